@@ -1,0 +1,7 @@
+// The process entry on non-Windows systems: the runtime's start-up hands over
+// to the program's WinMain, as the Windows runtime does.
+#include <windows.h>
+
+int main() {
+    return WinMain(platformModuleInstance(), NULL, const_cast<LPSTR>(""), SW_SHOWNORMAL);
+}

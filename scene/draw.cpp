@@ -1,0 +1,41 @@
+// drawScene, drawPegs and the drawBall hook of the ball pass.
+#include "scene.h"
+
+#include "../shell/scenehooks.h"
+#include "../sim/ballpass.h"
+#include "../sim/board.h"
+
+void drawPegs() {
+    for (int i = 0; i < pegCount; ++i) {
+        const Peg& peg = pegs[i];
+        glPushMatrix();
+        glTranslatef(peg.x, peg.y, peg.z);
+        gluDisk(pegQuadric, 0.0, peg.radius, 16, 16);
+        glPopMatrix();
+    }
+}
+
+// Called by stepBalls for each ball in flight, between its contacts and its
+// step; colour and lighting are the ones drawScene set.
+void drawBall(const Ball& ball) {
+    glPushMatrix();
+    glTranslatef(ball.x, ball.y, ball.z);
+    gluSphere(ballQuadric, ball.radius, 16, 16);
+    glPopMatrix();
+}
+
+void drawScene() {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glLoadIdentity();
+    glTranslatef(0.0f, 2.0f, -8.0f);
+    glLightfv(GL_LIGHT0, GL_POSITION, lightPosition);
+    glEnable(GL_LIGHTING);
+    glColor3f(1.0f, 0.0f, 0.0f);
+    drawPegs();
+    glLightfv(GL_LIGHT0, GL_POSITION, lightPosition);
+    glColor3f(0.0f, 1.0f, 0.0f); // the balls' green, left current for the bars
+    stepBalls();
+    glDisable(GL_LIGHTING);
+    drawHistogram();
+    glFlush();
+}

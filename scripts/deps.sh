@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that a group of tasks needs:
+#   deps.sh build     compilers, CMake, SDL2, Mesa GL/GLU, GoogleTest, Google Benchmark
+#   deps.sh x         Xvfb, xdotool, xwininfo/xprop, ImageMagick (runs without a display)
+#   deps.sh windows   mingw-w64 cross compilers and Wine (32- and 64-bit)
+# As root it runs apt-get; otherwise it prints the exact command and fails.
+set -euo pipefail
+
+declare -A groups=(
+  [build]="build-essential cmake libsdl2-dev libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri googletest libgtest-dev libbenchmark-dev"
+  [x]="xvfb xdotool x11-utils imagemagick"
+  [windows]="g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine64 wine32:i386"
+)
+
+wanted=()
+for group in "$@"; do
+  [[ -n "${groups[$group]:-}" ]] || { echo "deps.sh: unknown group '$group'" >&2; exit 2; }
+  wanted+=(${groups[$group]})
+done
+
+missing=()
+for package in "${wanted[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+    missing+=("$package")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+needs_i386=0
+for package in "${missing[@]}"; do [[ "$package" == *:i386 ]] && needs_i386=1; done
+
+if [[ $(id -u) -ne 0 ]]; then
+  echo "Some packages are missing. Install them as root with:" >&2
+  if [[ $needs_i386 -eq 1 ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+    echo "  dpkg --add-architecture i386 && apt-get update && apt-get install -y ${missing[*]}" >&2
+  else
+    echo "  apt-get update && apt-get install -y ${missing[*]}" >&2
+  fi
+  exit 1
+fi
+
+if [[ $needs_i386 -eq 1 ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  dpkg --add-architecture i386
+fi
+echo "Installing: ${missing[*]}"
+apt-get update -qq
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null

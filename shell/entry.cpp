@@ -1,0 +1,114 @@
+// The program entry: the start-up question, the class, and the outer loop that
+// builds one window per display mode the user passes through.
+#include "entry.h"
+
+#include "messages.h"
+#include "scenehooks.h"
+#include "window.h"
+
+#include <windows.h>
+
+#include <cstring>
+
+int32_t keepRunning;
+int32_t fullscreenWanted;
+
+namespace {
+
+const char WindowTitle[] = "Pegdrop - by Varonek - https://example.org/pegdrop";
+
+void showError(const char* text) {
+    MessageBoxA(NULL, text, "Error", MB_OK | MB_ICONEXCLAMATION);
+}
+
+void runFrame(AppWindow& window) {
+    const DWORD now = GetTickCount();
+    // Unsigned 32-bit difference: right across a wrap of the tick counter.
+    updateScene(static_cast<uint32_t>(now - window.lastTick));
+    window.lastTick = now;
+    drawScene();
+    SwapBuffers(window.deviceContext);
+}
+
+// Runs until WM_QUIT for this window is taken; frames fill the idle time.
+void runMessageLoop(AppWindow& window, MSG& message) {
+    for (;;) {
+        if (PeekMessageA(&message, window.windowHandle, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                return;
+            }
+            DispatchMessageA(&message);
+        } else if (window.visible) {
+            runFrame(window);
+        } else {
+            WaitMessage(); // minimised: no processor time until a message comes
+        }
+    }
+}
+
+} // namespace
+
+int registerAppClass(const AppClass& appClass) {
+    WNDCLASSEXA windowClass;
+    std::memset(&windowClass, 0, sizeof windowClass);
+    windowClass.cbSize = sizeof(WNDCLASSEXA);
+    windowClass.style = CS_HREDRAW | CS_VREDRAW | CS_OWNDC;
+    windowClass.lpfnWndProc = handleWindowMessage;
+    windowClass.hInstance = appClass.instance;
+    windowClass.hCursor = LoadCursorA(NULL, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_INACTIVEBORDER + 1));
+    windowClass.lpszClassName = appClass.className;
+    if (RegisterClassExA(&windowClass) == 0) {
+        showError("RegisterClassEx Failed!");
+        return 0;
+    }
+    return 1;
+}
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    AppClass appClass;
+    appClass.instance = instance;
+    AppWindow window;
+    std::memset(&window, 0, sizeof window);
+    KeyTable keys;
+    std::memset(&keys, 0, sizeof keys);
+    window.keys = &keys;
+    appClass.className = "OpenGL";
+    window.settings.appClass = &appClass;
+    window.settings.title = WindowTitle;
+    window.settings.width = 800;
+    window.settings.height = 600;
+    window.settings.colourBits = 32;
+    window.settings.fullscreen = 1;
+    MSG message;
+    std::memset(&message, 0, sizeof message);
+
+    if (MessageBoxA(NULL, "Would You Like To Run In Fullscreen Mode?", "Start FullScreen?",
+                    MB_YESNO | MB_ICONQUESTION) == IDNO) {
+        window.settings.fullscreen = 0;
+    }
+    if (!registerAppClass(appClass)) {
+        showError("Error Registering Window Class!");
+        return -1;
+    }
+    keepRunning = 1;
+    fullscreenWanted = window.settings.fullscreen;
+
+    while (keepRunning) {
+        window.settings.fullscreen = fullscreenWanted;
+        if (openWindow(window) != 1) {
+            showError("Error Creating OpenGL Window");
+            keepRunning = 0;
+            break;
+        }
+        if (initScene(window, keys)) {
+            runMessageLoop(window, message);
+        } else {
+            requestQuit(window);
+        }
+        shutdownScene();
+        closeWindow(window);
+    }
+    UnregisterClassA(appClass.className, appClass.instance);
+    return 0;
+}

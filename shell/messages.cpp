@@ -1,0 +1,62 @@
+#include "messages.h"
+
+#include "entry.h"
+#include "window.h"
+
+LRESULT CALLBACK handleWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    // Null until WM_CREATE has stored it; none of the messages that use it comes earlier.
+    AppWindow* app = reinterpret_cast<AppWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+
+    switch (message) {
+    case WM_CREATE: {
+        const CREATESTRUCTA* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+        return 0;
+    }
+    case WM_SIZE:
+        if (wParam == SIZE_MINIMIZED) {
+            app->visible = 0;
+            return 0;
+        }
+        if (wParam == SIZE_RESTORED || wParam == SIZE_MAXIMIZED) {
+            app->visible = 1;
+            reshapeView(LOWORD(lParam), HIWORD(lParam));
+            return 0;
+        }
+        break;
+    case WM_CLOSE:
+        // The window is destroyed by closeWindow once the loop has ended.
+        requestQuit(*app);
+        return 0;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+        if (wParam <= 255) {
+            app->keys->down[wParam] = message == WM_KEYDOWN ? 1 : 0;
+            return 0;
+        }
+        break;
+    case WM_SYSCOMMAND:
+        // The whole wParam is compared: the low four bits are not masked off.
+        if (wParam == SC_SCREENSAVE || wParam == SC_MONITORPOWER) {
+            return 0;
+        }
+        break;
+    case ModeToggleMessage:
+        fullscreenWanted = fullscreenWanted == 1 ? 0 : 1;
+        PostMessageA(window, WM_QUIT, 0, 0);
+        break;
+    default:
+        break;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+void requestQuit(AppWindow& window) {
+    // Posted to the window, not the thread: the loop only takes this window's messages.
+    PostMessageA(window.windowHandle, WM_QUIT, 0, 0);
+    keepRunning = 0;
+}
+
+void requestModeToggle(AppWindow& window) {
+    PostMessageA(window.windowHandle, ModeToggleMessage, 0, 0);
+}

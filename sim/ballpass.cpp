@@ -1,0 +1,83 @@
+#include "ballpass.h"
+
+#include <cmath>
+
+double dot2(Vec3 a, Vec3 b) {
+    return static_cast<double>(a.x) * b.x + static_cast<double>(a.y) * b.y;
+}
+
+namespace {
+
+// Every named value below is stored in single precision; each formula is
+// evaluated in double precision and narrowed once, when it is stored.
+void resolveContact(Ball& ball, const Peg& peg) {
+    const float dx = static_cast<float>(static_cast<double>(peg.x) - ball.x);
+    const float dy = static_cast<float>(static_cast<double>(peg.y) - ball.y);
+    const float rsum = static_cast<float>(static_cast<double>(ball.radius) + peg.radius);
+    // Exact prefilter: d can never be smaller than |dx| or |dy| (squares of
+    // floats are exact in double and sqrt and narrowing are monotone), so
+    // skipping the square root here changes no result.
+    if (std::fabs(dx) >= rsum || std::fabs(dy) >= rsum) {
+        return;
+    }
+    const float d = static_cast<float>(
+        std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy));
+    if (d >= rsum) {
+        return; // touching is no contact
+    }
+    // The push-out moves the ball by the full sum of the radii, away from the
+    // peg. A centre exactly on the peg's has no direction; it goes straight up,
+    // as if it had landed on the top of the peg.
+    if (d > 0.0f) {
+        ball.x = static_cast<float>(ball.x - static_cast<double>(rsum) * dx / d);
+        ball.y = static_cast<float>(ball.y - static_cast<double>(rsum) * dy / d);
+    } else {
+        ball.y = static_cast<float>(static_cast<double>(ball.y) + rsum);
+    }
+    const Vec3 m = {static_cast<float>(static_cast<double>(ball.x) - peg.x),
+                    static_cast<float>(static_cast<double>(ball.y) - peg.y), 0.0f};
+    const float l = static_cast<float>(std::sqrt(dot2(m, m)));
+    const Vec3 n = {static_cast<float>(static_cast<double>(m.x) / l),
+                    static_cast<float>(static_cast<double>(m.y) / l), 0.0f};
+    const Vec3 u = {-ball.vx, -ball.vy, 0.0f};
+    const float s = static_cast<float>(dot2(n, u));
+    ball.vx = static_cast<float>((2.0 * s * n.x - u.x) * static_cast<double>(BounceDamping));
+    ball.vy = static_cast<float>((2.0 * s * n.y - u.y) * static_cast<double>(BounceDamping));
+}
+
+void captureIfBelow(Ball& ball) {
+    if (!(ball.y < CaptureY)) {
+        return;
+    }
+    ball.y = ParkY;
+    ball.vx = 0.0f;
+    ball.vy = 0.0f;
+    ball.vz = 0.0f;
+    ball.active = 0;
+    for (int k = 0; k < BinCount; ++k) {
+        if (binEdge(k) < ball.x && ball.x < binEdge(k + 1)) {
+            binCounts[k] += 1;
+            capturedTotal += 1;
+        }
+    }
+}
+
+} // namespace
+
+void stepBalls() {
+    const double h = frameMillis;
+    for (Ball& ball : balls) {
+        for (int i = 0; i < pegCount; ++i) {
+            resolveContact(ball, pegs[i]);
+        }
+        if (ball.active != 1) {
+            continue;
+        }
+        drawBall(ball);
+        ball.x = static_cast<float>(ball.x + h * ball.vx);
+        ball.y = static_cast<float>(ball.y + h * ball.vy);
+        ball.z = static_cast<float>(ball.z + h * ball.vz);
+        ball.vy = static_cast<float>(ball.vy - h * static_cast<double>(Gravity));
+        captureIfBelow(ball);
+    }
+}

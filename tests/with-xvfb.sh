@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Runs a command on a private virtual X server of the given screen size:
+#   with-xvfb.sh 1024x768 COMMAND [ARGS...]
+# The server is stopped when the command ends, whatever its result.
+set -uo pipefail
+size=$1
+shift
+
+fdfile=$(mktemp)
+Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$fdfile" 2>/dev/null &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; rm -f "$fdfile"' EXIT
+
+for _ in $(seq 100); do
+  [[ -s "$fdfile" ]] && break
+  kill -0 "$xvfb" 2>/dev/null || { echo "with-xvfb.sh: Xvfb did not start" >&2; exit 1; }
+  sleep 0.05
+done
+display=$(head -n1 "$fdfile")
+[[ -n "$display" ]] || { echo "with-xvfb.sh: Xvfb gave no display" >&2; exit 1; }
+
+DISPLAY=":$display" "$@"
