@@ -12,12 +12,15 @@ jobs=$(nproc)
 declare -a results=()
 status=0
 
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+
 stage() {
   local name=$1
   shift
   echo
   echo "=== $name ==="
-  if "$@"; then
+  if "$@" 2>&1 | tee -a "$log"; then
     results+=("$name: passed")
   else
     results+=("$name: FAILED")
@@ -44,7 +47,12 @@ unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
 
 stage "Windows under Wine" scripts/windows/test.sh
 
+# Adds up ctest's closing lines ("N% tests passed, F tests failed out of T").
+read -r passed failed < <(awk '/tests passed, [0-9]+ tests? failed out of/ {
+    f += $4; t += $NF } END { print t - f, f }' "$log")
 echo
 echo "=== Summary ==="
 printf '%s\n' "${results[@]}"
+[[ $status -eq 0 ]] || failed=$((failed > 0 ? failed : 1))
+echo "Total: $passed passed, $failed failed"
 exit $status
