@@ -1,0 +1,56 @@
+#include "glwindow.h"
+
+#include <GL/gl.h>
+
+#include <cstdio>
+
+bool openGlWindow(GlWindow& gl) {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    // Shown, not hidden: a mapped window leaves no doubt about pixel ownership.
+    gl.window = SDL_CreateWindow("scene test", 0, 0, ViewWidth, ViewHeight,
+                                 SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+    if (!gl.window) {
+        std::fprintf(stderr, "SDL_CreateWindow: %s\n", SDL_GetError());
+        closeGlWindow(gl);
+        return false;
+    }
+    gl.context = SDL_GL_CreateContext(gl.window);
+    if (!gl.context) {
+        std::fprintf(stderr, "SDL_GL_CreateContext: %s\n", SDL_GetError());
+        closeGlWindow(gl);
+        return false;
+    }
+    return true;
+}
+
+void closeGlWindow(GlWindow& gl) {
+    if (gl.context) {
+        SDL_GL_MakeCurrent(gl.window, nullptr);
+        SDL_GL_DeleteContext(gl.context);
+        gl.context = nullptr;
+    }
+    if (gl.window) {
+        SDL_DestroyWindow(gl.window);
+        gl.window = nullptr;
+    }
+    SDL_Quit();
+}
+
+Frame readBackBuffer() {
+    Frame frame;
+    frame.rgb.resize(static_cast<size_t>(ViewWidth) * ViewHeight * 3);
+    glFinish();
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, ViewWidth, ViewHeight, GL_RGB, GL_UNSIGNED_BYTE, frame.rgb.data());
+    return frame;
+}

@@ -1,0 +1,13 @@
+#include "requestlog.h"
+
+#include "messages.h"
+
+std::vector<RequestEntry> requestLog;
+
+void requestQuit(AppWindow& window) {
+    requestLog.push_back({Request::Quit, &window});
+}
+
+void requestModeToggle(AppWindow& window) {
+    requestLog.push_back({Request::ModeToggle, &window});
+}

@@ -1,0 +1,45 @@
+// A scene set up in a real GL context, as the shell leaves it after opening a
+// window: view set for 800x600, initScene run, no ball in flight, no counts.
+#pragma once
+
+#include "glwindow.h"
+#include "requestlog.h"
+
+#include "board.h"
+#include "messages.h"
+#include "scenehooks.h"
+#include "window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+class SceneTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(openGlWindow(gl));
+        std::memset(&appWindow, 0, sizeof appWindow);
+        std::memset(&keys, 0, sizeof keys);
+        appWindow.keys = &keys;
+        requestLog.clear();
+        std::memset(binCounts, 0, sizeof binCounts);
+        capturedTotal = 0;
+        emitClock = 0.0f;
+        frameMillis = 0.0f;
+        reshapeView(ViewWidth, ViewHeight);
+        ASSERT_EQ(initScene(appWindow, keys), 1);
+        sceneReady = true;
+    }
+
+    void TearDown() override {
+        if (sceneReady) {
+            shutdownScene();
+        }
+        closeGlWindow(gl);
+    }
+
+    GlWindow gl;
+    AppWindow appWindow;
+    KeyTable keys;
+    bool sceneReady = false;
+};
