@@ -2,7 +2,25 @@
 
 #include <GL/gl.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <cstdio>
+
+namespace {
+
+// SDL unloads the GL library at SDL_Quit, and with it the Mesa driver. Leaks
+// that the leak checker then finds inside those libraries have no module name
+// left to match the suppression list, so every library loaded by now is kept
+// mapped until the process ends.
+int pinLoadedLibrary(dl_phdr_info* info, size_t, void*) {
+    if (info->dlpi_name && info->dlpi_name[0] != '\0') {
+        dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    }
+    return 0;
+}
+
+} // namespace
 
 bool openGlWindow(GlWindow& gl) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -29,6 +47,7 @@ bool openGlWindow(GlWindow& gl) {
         closeGlWindow(gl);
         return false;
     }
+    dl_iterate_phdr(pinLoadedLibrary, nullptr);
     return true;
 }
 
