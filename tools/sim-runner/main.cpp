@@ -1,0 +1,169 @@
+// pegdrop-sim: runs the simulation headless, exactly as the program's frames
+// do (frame time, emission, ball pass), and prints the bins it filled.
+#include "ballpass.h"
+#include "board.h"
+#include "emit.h"
+#include "frametime.h"
+#include "options.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+void drawBall(const Ball&) {}
+
+namespace {
+
+// Like printf's %a for the float widened to double, written out here so that
+// every C library prints the same text.
+std::string hexFloat(float value) {
+    const double v = value;
+    std::string out = std::signbit(v) ? "-" : "";
+    if (std::isnan(v)) {
+        return out + "nan";
+    }
+    if (std::isinf(v)) {
+        return out + "inf";
+    }
+    if (v == 0.0) {
+        return out + "0x0p+0";
+    }
+    int exponent = 0;
+    const double mantissa = std::frexp(std::fabs(v), &exponent); // in [0.5, 1)
+    uint64_t fraction = static_cast<uint64_t>(std::ldexp(mantissa, 53)) - (uint64_t{1} << 52);
+    std::string digits;
+    for (int shift = 48; shift >= 0; shift -= 4) {
+        digits += "0123456789abcdef"[(fraction >> shift) & 0xf];
+    }
+    digits.erase(digits.find_last_not_of('0') + 1);
+    out += digits.empty() ? "0x1" : "0x1." + digits;
+    const int power = exponent - 1;
+    return out + "p" + (power >= 0 ? "+" : "") + std::to_string(power);
+}
+
+void runFrame(uint32_t elapsedMillis) {
+    frameMillis = toFrameMillis(elapsedMillis);
+    emitBall();
+    stepBalls();
+}
+
+void printFrameTimes(const RunOptions& options) {
+    if (options.frameTimes.size() == 1) {
+        std::printf("%lu ms frames", static_cast<unsigned long>(options.frameTimes[0]));
+        return;
+    }
+    std::printf("frame times");
+    for (size_t i = 0; i < options.frameTimes.size(); ++i) {
+        std::printf("%s%lu", i == 0 ? " " : ",", static_cast<unsigned long>(options.frameTimes[i]));
+    }
+    std::printf(" ms in turn");
+}
+
+void printHistogram() {
+    constexpr int BarWidth = 50;
+    int32_t largest = 0;
+    double sum = 0.0, squares = 0.0;
+    for (int k = 0; k < BinCount; ++k) {
+        largest = binCounts[k] > largest ? binCounts[k] : largest;
+        sum += double(k) * binCounts[k];
+        squares += double(k) * k * binCounts[k];
+    }
+    std::printf("%3s  %5s %4s %7s  %6s\n", "bin", "from", "to", "count", "share");
+    for (int k = 0; k < BinCount; ++k) {
+        const double share = capturedTotal > 0 ? 100.0 * binCounts[k] / capturedTotal : 0.0;
+        const int bar =
+            largest > 0 ? int(std::lround(double(BarWidth) * binCounts[k] / largest)) : 0;
+        std::printf("%3d  %5g %4g %7ld  %5.1f%%  %s\n", k, double(binEdge(k)),
+                    double(binEdge(k + 1)), static_cast<long>(binCounts[k]), share,
+                    std::string(bar, '#').c_str());
+    }
+    if (capturedTotal > 0) {
+        const double mean = sum / capturedTotal;
+        const double variance = squares / capturedTotal - mean * mean;
+        std::printf("mean bin index %.3f, standard deviation %.3f\n", mean,
+                    std::sqrt(variance > 0.0 ? variance : 0.0));
+    } else {
+        std::printf("mean bin index -, standard deviation - (no ball counted)\n");
+    }
+}
+
+void printResults(const RunOptions& options, uint64_t framesRun, double frameSeconds) {
+    std::printf("seed %lu, ", static_cast<unsigned long>(options.seed));
+    printFrameTimes(options);
+    std::printf(", %llu frames (%.3f s of frame time), %ld balls counted\n",
+                static_cast<unsigned long long>(framesRun), frameSeconds,
+                static_cast<long>(capturedTotal));
+    printHistogram();
+    std::printf("bins:");
+    for (int32_t count : binCounts) {
+        std::printf(" %ld", static_cast<long>(count));
+    }
+    std::printf(" total: %ld\n", static_cast<long>(capturedTotal));
+    std::printf("emitClock: %s\n", hexFloat(emitClock).c_str());
+    if (options.dump) {
+        for (int i = 0; i < BallCapacity; ++i) {
+            const Ball& b = balls[i];
+            std::printf("slot %d active %d %s %s %s %s\n", i, int(b.active), hexFloat(b.x).c_str(),
+                        hexFloat(b.y).c_str(), hexFloat(b.vx).c_str(), hexFloat(b.vy).c_str());
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    RunOptions options;
+    std::string error;
+    if (!parseOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "pegdrop-sim: %s\n%s", error.c_str(), usageText());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(usageText(), stdout);
+        return 0;
+    }
+    if (!options.seedGiven) {
+        options.seed = static_cast<uint32_t>(std::time(nullptr));
+    }
+
+    // The scene setup's order: seed, board, empty pool; then the frames.
+    std::srand(options.seed);
+    layoutPegs();
+    resetBalls();
+
+    const std::vector<uint32_t>& times = options.frameTimes;
+    uint64_t frame = 0;
+    double frameSeconds = 0.0;
+    int status = 0;
+    if (options.countFrames) {
+        for (; frame < options.frames; ++frame) {
+            const uint32_t ms = times[frame % times.size()];
+            runFrame(ms);
+            frameSeconds += ms / 1000.0;
+        }
+    } else {
+        const uint64_t limit = frameLimit(options);
+        while (capturedTotal < int64_t{options.balls}) {
+            if (frame == limit) {
+                std::fprintf(
+                    stderr,
+                    "pegdrop-sim: stopped at the frame limit of %llu frames (%s) with "
+                    "%ld of %lu balls counted\n",
+                    static_cast<unsigned long long>(limit),
+                    options.maxFrames != 0 ? "--max-frames" : "default: 100000 + 1000 per ball",
+                    static_cast<long>(capturedTotal), static_cast<unsigned long>(options.balls));
+                status = 3;
+                break;
+            }
+            const uint32_t ms = times[frame % times.size()];
+            runFrame(ms);
+            frameSeconds += ms / 1000.0;
+            ++frame;
+        }
+    }
+    printResults(options, frame, frameSeconds);
+    std::fflush(stdout);
+    return status;
+}
