@@ -1,0 +1,25 @@
+# Shared part of the mingw-w64 cross toolchains. The including file sets
+# PEGDROP_MINGW_TRIPLE and CMAKE_SYSTEM_PROCESSOR first.
+set(CMAKE_SYSTEM_NAME Windows)
+
+# The posix thread model: its C++ library has std::mutex and std::thread,
+# which GoogleTest needs; the win32 model's has neither. With the static
+# runtime below its winpthread part is linked in, not imported.
+set(CMAKE_C_COMPILER ${PEGDROP_MINGW_TRIPLE}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${PEGDROP_MINGW_TRIPLE}-g++-posix)
+set(CMAKE_RC_COMPILER ${PEGDROP_MINGW_TRIPLE}-windres)
+
+# Libraries and packages come from the toolchain's sysroot and from prefixes
+# that the caller adds (the cross-built GoogleTest); programs from the host.
+set(CMAKE_FIND_ROOT_PATH /usr/${PEGDROP_MINGW_TRIPLE})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
+
+# A static runtime: the executables import only system DLLs and run on a
+# Windows machine with nothing else installed.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+
+# Test programs run under Wine; the wrapper picks up WINEPREFIX from the caller.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/windows/wine-run.sh)
