@@ -1,0 +1,95 @@
+// Display modes. A switch succeeds only for a mode the display offers; SDL
+// applies it while a fullscreen window is shown, and SDL_Quit or the restore
+// call gives the desktop its own mode back.
+#include "layer.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace {
+
+// X reports 24-bit modes whose pixels take 32 bits: they serve a 32 bpp request.
+bool depthMatches(Uint32 format, DWORD bitsPerPixel) {
+    const DWORD bits = SDL_BITSPERPIXEL(format);
+    return bits == bitsPerPixel ||
+           (bitsPerPixel == 32 && bits == 24 && SDL_BYTESPERPIXEL(format) == 4);
+}
+
+void applyToFullscreenWindows(const SDL_DisplayMode* mode) {
+    for (auto& entry : layer().windows) {
+        if (SDL_GetWindowFlags(entry.second.sdlWindow) & SDL_WINDOW_FULLSCREEN) {
+            SDL_SetWindowDisplayMode(entry.second.sdlWindow, mode);
+        }
+    }
+}
+
+LONG restoreDesktopMode() {
+    LayerState& state = layer();
+    if (state.displaySwitched) {
+        {
+            std::lock_guard<std::recursive_mutex> guard(state.lock);
+            state.displaySwitched = false;
+        }
+        applyToFullscreenWindows(nullptr);
+    }
+    releaseSdlIfIdle();
+    return DISP_CHANGE_SUCCESSFUL;
+}
+
+LONG switchMode(const DEVMODEA& mode, DWORD flags) {
+    if (mode.dmSize < offsetof(DEVMODEA, dmDisplayFrequency) + sizeof(DWORD)) {
+        return DISP_CHANGE_BADPARAM;
+    }
+    if (!ensureSdl()) {
+        return DISP_CHANGE_FAILED;
+    }
+    SDL_DisplayMode desktop{};
+    SDL_GetDesktopDisplayMode(0, &desktop);
+    const int width =
+        (mode.dmFields & DM_PELSWIDTH) ? static_cast<int>(mode.dmPelsWidth) : desktop.w;
+    const int height =
+        (mode.dmFields & DM_PELSHEIGHT) ? static_cast<int>(mode.dmPelsHeight) : desktop.h;
+    const bool anyDepth = !(mode.dmFields & DM_BITSPERPEL);
+    const bool anyRate = !(mode.dmFields & DM_DISPLAYFREQUENCY) || mode.dmDisplayFrequency <= 1;
+
+    const int count = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < count; ++i) {
+        SDL_DisplayMode offered{};
+        if (SDL_GetDisplayMode(0, i, &offered) != 0 || offered.w != width || offered.h != height ||
+            !(anyDepth || depthMatches(offered.format, mode.dmBitsPerPel)) ||
+            !(anyRate || offered.refresh_rate == static_cast<int>(mode.dmDisplayFrequency))) {
+            continue;
+        }
+        if (!(flags & CDS_TEST)) {
+            LayerState& state = layer();
+            {
+                std::lock_guard<std::recursive_mutex> guard(state.lock);
+                state.displaySwitched = true;
+                state.switchedMode = offered;
+            }
+            applyToFullscreenWindows(&offered);
+        }
+        releaseSdlIfIdle();
+        return DISP_CHANGE_SUCCESSFUL;
+    }
+    releaseSdlIfIdle(); // a refused switch changes nothing
+    return DISP_CHANGE_BADMODE;
+}
+
+} // namespace
+
+LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
+    LONG result;
+    if (forcedFailure("ChangeDisplaySettingsA")) {
+        result = mode ? DISP_CHANGE_BADMODE : DISP_CHANGE_FAILED;
+    } else {
+        result = mode ? switchMode(*mode, flags) : restoreDesktopMode();
+    }
+    if (mode) {
+        journalCall("ChangeDisplaySettingsA", 0,
+                    {mode->dmPelsWidth, mode->dmPelsHeight, mode->dmBitsPerPel, flags}, result);
+    } else {
+        journalCall("ChangeDisplaySettingsA", 0, {flags}, result);
+    }
+    return result;
+}

@@ -1,0 +1,93 @@
+// SDL events as the system's messages: keys are posted to the window, size
+// changes are sent to its procedure at once, the close button becomes SC_CLOSE.
+#include "layer.h"
+
+namespace {
+
+HWND keyTarget(Uint32 sdlId) {
+    if (const WindowRecord* record = findWindowBySdlId(sdlId)) {
+        return record->handle;
+    }
+    // SDL gives no window while none has the X focus; the active window takes the key.
+    const HWND active = layer().activeWindow;
+    return findWindow(active) ? active : NULL;
+}
+
+bool translateKey(const SDL_KeyboardEvent& key) {
+    const int virtualKey = virtualKeyFor(key.keysym.sym);
+    const HWND target = keyTarget(key.windowID);
+    if (virtualKey == 0 || !target) {
+        return false;
+    }
+    const bool down = key.type == SDL_KEYDOWN;
+    const bool alt = (key.keysym.mod & KMOD_ALT) != 0 || virtualKey == VK_MENU;
+    // Keys with Alt held, and F10, are system keys; the procedure passes them on.
+    const bool system = alt || virtualKey == VK_F10;
+    const UINT message =
+        system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
+    // Repeat count 1; bit 29 Alt held, bit 30 the key was down before, bit 31 released.
+    uint32_t flags = 1;
+    if (alt) {
+        flags |= 1u << 29;
+    }
+    if (!down || key.repeat) {
+        flags |= 1u << 30;
+    }
+    if (!down) {
+        flags |= 1u << 31;
+    }
+    return postToQueue(target, message, static_cast<WPARAM>(virtualKey),
+                       static_cast<LPARAM>(flags));
+}
+
+bool translateWindowEvent(const SDL_WindowEvent& event) {
+    WindowRecord* record = findWindowBySdlId(event.windowID);
+    if (!record) {
+        return false;
+    }
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(record->sdlWindow, &width, &height);
+    switch (event.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+        return postToQueue(record->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+    case SDL_WINDOWEVENT_MINIMIZED:
+        record->minimized = true;
+        return sendSize(*record, SIZE_MINIMIZED, 0, 0);
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        record->minimized = false;
+        record->maximized = true;
+        return sendSize(*record, SIZE_MAXIMIZED, width, height);
+    case SDL_WINDOWEVENT_RESTORED:
+        record->minimized = false;
+        record->maximized = false;
+        return sendSize(*record, SIZE_RESTORED, width, height);
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        if (record->minimized) {
+            return false; // the size is sent again when the window comes back
+        }
+        return sendSize(*record, record->maximized ? SIZE_MAXIMIZED : SIZE_RESTORED, event.data1,
+                        event.data2);
+    case SDL_WINDOWEVENT_FOCUS_GAINED: {
+        std::lock_guard<std::recursive_mutex> guard(layer().lock);
+        layer().activeWindow = record->handle;
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool translateEvent(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        return translateKey(event.key);
+    case SDL_WINDOWEVENT:
+        return translateWindowEvent(event.window);
+    default:
+        return false; // SDL_QUIT too: the close button arrives as a window event
+    }
+}

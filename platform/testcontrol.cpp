@@ -1,0 +1,176 @@
+// The test controls: forced failures, the call journal, scripted answers,
+// the tick offset, live counts and pushed input.
+#include "layer.h"
+#include "testcontrol.h"
+
+#include <deque>
+
+namespace {
+
+struct PendingFailure {
+    std::string name;
+    int after;
+};
+
+struct Controls {
+    std::mutex lock; // notes may come from helper threads
+    std::vector<TestCall> journal;
+    std::vector<PendingFailure> failures;
+    std::deque<int> answers;
+    uint32_t tickOffset = 0;
+};
+
+Controls& controls() {
+    static Controls state;
+    return state;
+}
+
+} // namespace
+
+void journalCall(const char* name, uintptr_t handle, std::initializer_list<int64_t> values,
+                 int64_t result, const char* text, const char* caption) {
+    Controls& state = controls();
+    std::lock_guard<std::mutex> guard(state.lock);
+    state.journal.push_back(
+        TestCall{name, text ? text : "", caption ? caption : "", handle, values, result});
+}
+
+bool forcedFailure(const char* name) {
+    Controls& state = controls();
+    std::lock_guard<std::mutex> guard(state.lock);
+    for (auto failure = state.failures.begin(); failure != state.failures.end(); ++failure) {
+        if (failure->name == name) {
+            if (failure->after > 0) {
+                failure->after -= 1;
+                return false;
+            }
+            state.failures.erase(failure);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool scriptedBoxAnswer(int& answer) {
+    Controls& state = controls();
+    std::lock_guard<std::mutex> guard(state.lock);
+    if (state.answers.empty()) {
+        return false;
+    }
+    answer = state.answers.front();
+    state.answers.pop_front();
+    return true;
+}
+
+uint32_t tickOffset() {
+    Controls& state = controls();
+    std::lock_guard<std::mutex> guard(state.lock);
+    return state.tickOffset;
+}
+
+void testReset() {
+    Controls& state = controls();
+    std::lock_guard<std::mutex> guard(state.lock);
+    state.journal.clear();
+    state.failures.clear();
+    state.answers.clear();
+    state.tickOffset = 0;
+}
+
+void testFailCall(const char* name, int after) {
+    Controls& state = controls();
+    std::lock_guard<std::mutex> guard(state.lock);
+    state.failures.push_back(PendingFailure{name, after});
+}
+
+std::vector<TestCall> testJournal() {
+    Controls& state = controls();
+    std::lock_guard<std::mutex> guard(state.lock);
+    return state.journal;
+}
+
+std::vector<TestCall> testCalls(const char* name) {
+    std::vector<TestCall> matching;
+    for (const TestCall& call : testJournal()) {
+        if (call.name == name) {
+            matching.push_back(call);
+        }
+    }
+    return matching;
+}
+
+void testClearJournal() {
+    Controls& state = controls();
+    std::lock_guard<std::mutex> guard(state.lock);
+    state.journal.clear();
+}
+
+void testNote(const char* name, int64_t value) {
+    journalCall(name, 0, {value}, 0);
+}
+
+void testAnswerBoxes(const std::vector<int>& answers) {
+    Controls& state = controls();
+    std::lock_guard<std::mutex> guard(state.lock);
+    state.answers.assign(answers.begin(), answers.end());
+}
+
+void testSetTickOffset(uint32_t offset) {
+    Controls& state = controls();
+    std::lock_guard<std::mutex> guard(state.lock);
+    state.tickOffset = offset;
+}
+
+TestCounts testCounts() {
+    LayerState& state = layer();
+    std::lock_guard<std::recursive_mutex> guard(state.lock);
+    TestCounts counts{};
+    counts.windows = static_cast<int>(state.windows.size());
+    for (const auto& entry : state.windows) {
+        counts.deviceContexts += entry.second.deviceHolds;
+    }
+    counts.glContexts = static_cast<int>(state.contexts.size());
+    counts.classes = static_cast<int>(state.classes.size());
+    counts.displaySwitched = state.displaySwitched;
+    counts.cursorCount = state.cursorCount;
+    counts.sdlRunning = state.sdlUp;
+    counts.currentContext = currentGlContext();
+    return counts;
+}
+
+SDL_Window* testSdlWindow(HWND window) {
+    const WindowRecord* record = findWindow(window);
+    return record ? record->sdlWindow : nullptr;
+}
+
+bool testPushKey(HWND window, SDL_Keycode key, bool down, Uint16 modifiers, bool repeat) {
+    const WindowRecord* record = findWindow(window);
+    if (!record) {
+        return false;
+    }
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.timestamp = SDL_GetTicks();
+    event.key.windowID = record->sdlId;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.repeat = repeat ? 1 : 0;
+    event.key.keysym.sym = key;
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    event.key.keysym.mod = modifiers;
+    return SDL_PushEvent(&event) == 1;
+}
+
+bool testPushWindowEvent(HWND window, SDL_WindowEventID windowEvent, int data1, int data2) {
+    const WindowRecord* record = findWindow(window);
+    if (!record) {
+        return false;
+    }
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.timestamp = SDL_GetTicks();
+    event.window.windowID = record->sdlId;
+    event.window.event = static_cast<Uint8>(windowEvent);
+    event.window.data1 = data1;
+    event.window.data2 = data2;
+    return SDL_PushEvent(&event) == 1;
+}

@@ -1,0 +1,103 @@
+// WGL rendering contexts over SDL GL contexts, and the buffer swap.
+#include "layer.h"
+
+namespace {
+
+// Each thread has at most one current context, as in WGL.
+thread_local HGLRC currentContext = NULL;
+
+ContextRecord* findContext(HGLRC context) {
+    LayerState& state = layer();
+    auto found = state.contexts.find(handleValue(context));
+    return found == state.contexts.end() ? nullptr : &found->second;
+}
+
+void makeNothingCurrent() {
+    if (layer().sdlUp) {
+        SDL_GL_MakeCurrent(NULL, NULL);
+    }
+    currentContext = NULL;
+}
+
+} // namespace
+
+HGLRC currentGlContext() {
+    return currentContext;
+}
+
+void dropCurrentOn(const WindowRecord& window) {
+    if (SDL_GL_GetCurrentWindow() == window.sdlWindow) {
+        makeNothingCurrent();
+    }
+}
+
+HGLRC wglCreateContext(HDC deviceContext) {
+    HGLRC made = NULL;
+    const WindowRecord* record = findWindowByDc(deviceContext);
+    if (!forcedFailure("wglCreateContext") && record && record->pixelFormat != 0) {
+        SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
+        SDL_GLContext previousContext = SDL_GL_GetCurrentContext();
+        SDL_GLContext context = SDL_GL_CreateContext(record->sdlWindow);
+        // SDL makes the new context current; WGL leaves the thread as it was.
+        SDL_GL_MakeCurrent(previousWindow, previousContext);
+        if (context) {
+            made = handleFrom<HGLRC>(newHandleValue());
+            LayerState& state = layer();
+            std::lock_guard<std::recursive_mutex> guard(state.lock);
+            state.contexts[handleValue(made)] = ContextRecord{made, context};
+        }
+    }
+    journalCall("wglCreateContext", handleValue(deviceContext), {}, handleValue(made));
+    return made;
+}
+
+BOOL wglMakeCurrent(HDC deviceContext, HGLRC context) {
+    BOOL done = FALSE;
+    if (!context) {
+        makeNothingCurrent(); // the DC does not matter then
+        done = TRUE;
+    } else if (!forcedFailure("wglMakeCurrent")) {
+        const WindowRecord* record = findWindowByDc(deviceContext);
+        const ContextRecord* made = findContext(context);
+        if (record && made && record->pixelFormat != 0 &&
+            SDL_GL_MakeCurrent(record->sdlWindow, made->sdlContext) == 0) {
+            currentContext = context;
+            done = TRUE;
+        }
+    }
+    if (!done) {
+        makeNothingCurrent(); // WGL's rule: a failed call leaves no context current
+    }
+    journalCall("wglMakeCurrent", handleValue(deviceContext),
+                {static_cast<int64_t>(handleValue(context))}, done);
+    return done;
+}
+
+BOOL wglDeleteContext(HGLRC context) {
+    BOOL done = FALSE;
+    if (ContextRecord* record = findContext(context)) {
+        if (currentContext == context) {
+            makeNothingCurrent();
+        }
+        SDL_GL_DeleteContext(record->sdlContext);
+        {
+            LayerState& state = layer();
+            std::lock_guard<std::recursive_mutex> guard(state.lock);
+            state.contexts.erase(handleValue(context));
+        }
+        done = TRUE;
+    }
+    journalCall("wglDeleteContext", handleValue(context), {}, done);
+    releaseSdlIfIdle();
+    return done;
+}
+
+BOOL SwapBuffers(HDC deviceContext) {
+    BOOL done = FALSE;
+    if (const WindowRecord* record = findWindowByDc(deviceContext)) {
+        SDL_GL_SwapWindow(record->sdlWindow);
+        done = TRUE;
+    }
+    journalCall("SwapBuffers", handleValue(deviceContext), {}, done);
+    return done;
+}
