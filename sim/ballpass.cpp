@@ -20,8 +20,8 @@ void resolveContact(Ball& ball, const Peg& peg) {
     if (std::fabs(dx) >= rsum || std::fabs(dy) >= rsum) {
         return;
     }
-    const float d = static_cast<float>(
-        std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy));
+    const float d =
+        static_cast<float>(std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy));
     if (d >= rsum) {
         return; // touching is no contact
     }
@@ -45,6 +45,46 @@ void resolveContact(Ball& ball, const Peg& peg) {
     ball.vy = static_cast<float>((2.0 * s * n.y - u.y) * static_cast<double>(BounceDamping));
 }
 
+// The pegs in columns, so that the reach test of one ball against every peg
+// is a plain loop over arrays that the compiler turns into vector operations.
+struct PegColumns {
+    float x[PegCapacity];
+    float y[PegCapacity];
+    float radius[PegCapacity];
+};
+
+// near[i] = 1 when neither component alone keeps the ball out of peg i's
+// reach; returns whether any is. A float difference or sum of two floats
+// rounds exactly as the double one narrowed, so this is resolveContact's
+// prefilter for all pegs at once. Lanes as wide as a float keep it vectorised.
+int32_t markNearPegs(const Ball& ball, const PegColumns& columns, int32_t near[PegCapacity]) {
+    const float bx = ball.x, by = ball.y, br = ball.radius;
+    int32_t any = 0;
+    for (int i = 0; i < PegCapacity; ++i) {
+        const float rsum = br + columns.radius[i];
+        near[i] = (std::fabs(columns.x[i] - bx) < rsum) & (std::fabs(columns.y[i] - by) < rsum);
+        any |= near[i];
+    }
+    return any;
+}
+
+void resolveContacts(Ball& ball, const PegColumns& columns) {
+    int32_t near[PegCapacity];
+    if (!markNearPegs(ball, columns, near)) {
+        return; // the usual case: no peg within reach
+    }
+    for (int i = 0; i < pegCount; ++i) {
+        if (!near[i]) {
+            continue;
+        }
+        const float x = ball.x, y = ball.y;
+        resolveContact(ball, pegs[i]);
+        if (ball.x != x || ball.y != y) {
+            markNearPegs(ball, columns, near); // later pegs see the new position
+        }
+    }
+}
+
 void captureIfBelow(Ball& ball) {
     if (!(ball.y < CaptureY)) {
         return;
@@ -66,10 +106,17 @@ void captureIfBelow(Ball& ball) {
 
 void stepBalls() {
     const double h = frameMillis;
+    PegColumns columns;
+    for (int i = 0; i < PegCapacity; ++i) {
+        // Entries past pegCount are out of every ball's reach: the negative
+        // radius makes the reach negative.
+        const bool used = i < pegCount;
+        columns.x[i] = used ? pegs[i].x : 0.0f;
+        columns.y[i] = used ? pegs[i].y : 0.0f;
+        columns.radius[i] = used ? pegs[i].radius : -1e30f;
+    }
     for (Ball& ball : balls) {
-        for (int i = 0; i < pegCount; ++i) {
-            resolveContact(ball, pegs[i]);
-        }
+        resolveContacts(ball, columns);
         if (ball.active != 1) {
             continue;
         }
