@@ -32,7 +32,7 @@ TEST_F(BallPassTest, ZeroFrameMovesNothingButDrawsEveryActiveBallInSlotOrder) {
     const int slots[] = {2, 5, 9};
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(drawCalls()[i].slot, slots[i]);
-        EXPECT_EQ(std::memcmp(&drawCalls()[i].ball, &before[slots[i]], sizeof(Ball)), 0);
+        EXPECT_TRUE(sameBall(drawCalls()[i].ball, before[slots[i]]));
     }
 }
 
@@ -71,7 +71,7 @@ TEST_P(FreshBall, IsDrawnWhereItWasPlacedAndOnlyGainsDownwardSpeed) {
     const Ball placed = balls[0];
     stepBalls();
     ASSERT_EQ(drawCalls().size(), 1u);
-    EXPECT_EQ(std::memcmp(&drawCalls()[0].ball, &placed, sizeof(Ball)), 0);
+    EXPECT_TRUE(sameBall(drawCalls()[0].ball, placed));
     EXPECT_EQ(balls[0].x, placed.x);
     EXPECT_EQ(balls[0].y, placed.y);
     EXPECT_EQ(balls[0].vx, 0.0f);
@@ -186,7 +186,7 @@ TEST_F(BallPassTest, FreeSlotBelowTheBoardIsNeitherMovedNorCounted) {
     const Ball parked = putBall(6, 0.5f, -8.0f, 0.01f, -0.01f, 0);
     frameMillis = 16.0f;
     stepBalls();
-    EXPECT_EQ(std::memcmp(&balls[6], &parked, sizeof(Ball)), 0);
+    EXPECT_TRUE(sameBall(balls[6], parked));
     EXPECT_EQ(capturedTotal, 0);
     EXPECT_TRUE(drawCalls().empty());
 }

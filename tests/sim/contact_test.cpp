@@ -195,6 +195,16 @@ INSTANTIATE_TEST_SUITE_P(ContactTest, OnThePegsCentre,
                                            CentreCase{1.0f, -2.5f, 0.016f, -0.032f},
                                            CentreCase{-3.0f, -6.5f, -0.01f, 0.01f}));
 
+TEST_F(ContactTest, PegsPastTheCountTakeNoPart) {
+    usePegs({{5.0f, 5.0f}});
+    pegs[1] = Peg{0.2f, 0.0f, 0.0f, 0.0f};
+    pegs[PegCapacity - 1] = Peg{0.2f, 0.0f, 0.0f, 0.0f};
+    const Ball ball = putBall(0, 0.0f, 0.1f, 0.0f, -0.01f);
+    stepBalls();
+    EXPECT_EQ(balls[0].y, ball.y);
+    EXPECT_EQ(balls[0].vy, ball.vy);
+}
+
 TEST_F(ContactTest, FreeSlotIsPushedOutButNeitherDrawnNorMoved) {
     usePegs({{0.0f, 0.0f}});
     putBall(7, 0.0f, 0.1f, 0.0f, 0.0f, 0);

@@ -10,6 +10,13 @@
 
 #include <cstring>
 
+// Every field bit for bit; the padding after `active` is not part of a ball.
+inline bool sameBall(const Ball& a, const Ball& b) {
+    const float fa[] = {a.x, a.y, a.z, a.vx, a.vy, a.vz, a.radius};
+    const float fb[] = {b.x, b.y, b.z, b.vx, b.vy, b.vz, b.radius};
+    return std::memcmp(fa, fb, sizeof fa) == 0 && a.active == b.active;
+}
+
 inline void clearSimState() {
     std::memset(pegs, 0, sizeof pegs);
     pegCount = 0;

@@ -48,10 +48,6 @@ Ball referenceContacts(Ball ball) {
     return ball;
 }
 
-bool sameBits(const Ball& a, const Ball& b) {
-    return std::memcmp(&a, &b, sizeof(Ball)) == 0;
-}
-
 class PrefilterTest : public SimTest {
   protected:
     void SetUp() override {
@@ -75,10 +71,10 @@ class PrefilterTest : public SimTest {
             for (size_t i = 0; i < count; ++i) {
                 const Ball& ball = balls[i];
                 const Ball expected = referenceContacts(samples[first + i]);
-                EXPECT_TRUE(sameBits(expected, ball))
+                EXPECT_TRUE(sameBall(expected, ball))
                     << "ball at " << samples[first + i].x << ", " << samples[first + i].y
                     << " moving " << samples[first + i].vx << ", " << samples[first + i].vy;
-                contacts += !sameBits(expected, samples[first + i]);
+                contacts += !sameBall(expected, samples[first + i]);
             }
         }
         return contacts;
@@ -147,15 +143,15 @@ TEST_F(PrefilterTest, SameBitsAsTheFullFormulaThroughALongRun) {
         size_t call = 0;
         for (int i = 0; i < BallCapacity; ++i) {
             const Ball expected = referenceContacts(before[i]);
-            contacts += !sameBits(expected, before[i]);
+            contacts += !sameBall(expected, before[i]);
             if (before[i].active == 1) {
                 ASSERT_LT(call, drawCalls().size());
                 ASSERT_EQ(drawCalls()[call].slot, i);
-                ASSERT_TRUE(sameBits(expected, drawCalls()[call].ball))
+                ASSERT_TRUE(sameBall(expected, drawCalls()[call].ball))
                     << "frame " << frame << " slot " << i;
                 ++call;
             } else {
-                ASSERT_TRUE(sameBits(expected, balls[i])) << "frame " << frame << " slot " << i;
+                ASSERT_TRUE(sameBall(expected, balls[i])) << "frame " << frame << " slot " << i;
             }
         }
         ASSERT_EQ(call, drawCalls().size());
