@@ -45,6 +45,9 @@ TEST_F(ContactTest, CentreOnTheRadiusSumIsNoContactOneStepCloserIs) {
     }
     const float onRadius = std::nextafter(inside, 1.0f);
     ASSERT_EQ(narrowedDistance(diagX, onRadius), Rsum);
+    // Unnarrowed, that distance is still short of rsum: only a distance stored
+    // in single precision before the test makes this offset no contact.
+    ASSERT_LT(std::sqrt(double(diagX) * diagX + double(onRadius) * onRadius), double(Rsum));
 
     struct Offset {
         float touchX, touchY, closerX, closerY;
