@@ -1,0 +1,314 @@
+// The whole program on the layer: WinMain with the recording scene, boxes
+// answered by script, under a 1024x768 screen.
+#include "support.h"
+
+#include "entry.h"
+
+#include <GL/gl.h>
+
+#include <atomic>
+#include <chrono>
+#include <ctime>
+#include <thread>
+
+namespace {
+
+int runProgram() {
+    return WinMain(platformModuleInstance(), NULL, const_cast<LPSTR>(""), SW_SHOWNORMAL);
+}
+
+const std::set<std::string> Milestones = {"CreateWindowExA", "initScene", "shutdownScene",
+                                          "DestroyWindow", "UnregisterClassA"};
+
+class ProgramRun : public LayerTest {};
+
+TEST_F(ProgramRun, HooksRunAroundEachWindowAcrossAToggle) {
+    testAnswerBoxes({IDNO, IDOK}); // windowed first; the toggle's switch is then refused
+    sceneOnUpdate = [](AppWindow& window, int frame, uint32_t) {
+        if (frame == 3) {
+            if (sceneRecord.openings.size() == 1) {
+                requestModeToggle(window);
+            } else {
+                requestQuit(window);
+            }
+        }
+    };
+    EXPECT_EQ(runProgram(), 0);
+    EXPECT_EQ(callNames(testJournal(), 0, Milestones),
+              (std::vector<std::string>{"CreateWindowExA", "initScene", "shutdownScene",
+                                        "DestroyWindow", "CreateWindowExA", "initScene",
+                                        "shutdownScene", "DestroyWindow", "UnregisterClassA"}));
+    ASSERT_EQ(sceneRecord.openings.size(), 2u);
+    for (const OpeningSnapshot& opening : sceneRecord.openings) {
+        EXPECT_TRUE(opening.contextCurrent);
+        EXPECT_TRUE(opening.visible);
+        EXPECT_TRUE(opening.keysClear);
+    }
+    EXPECT_EQ(sceneRecord.openings[0].fullscreen, 0);
+    EXPECT_EQ(sceneRecord.openings[1].fullscreen, 0); // asked for, refused
+    EXPECT_EQ(fullscreenWanted, 1);                   // the refusal leaves the wish alone
+    EXPECT_EQ(boxTexts(),
+              (std::vector<std::string>{"Would You Like To Run In Fullscreen Mode?",
+                                        "Mode Switch Failed.\nRunning In Windowed Mode."}));
+
+    // shutdownScene runs while the context is still current: before closeWindow lets go of it.
+    const std::vector<TestCall> journal = testJournal();
+    const size_t shutdown = findCall(journal, "shutdownScene");
+    const size_t released = findCall(journal, "wglMakeCurrent", shutdown);
+    ASSERT_NE(released, NotFound);
+    EXPECT_EQ(journal[released].values.at(0), 0);
+    EXPECT_EQ(findCall(journal, "DestroyWindow"), findCall(journal, "DestroyWindow", released));
+}
+
+TEST_F(ProgramRun, ToggleRebuildsWithAClearKeyTableAndAFreshClock) {
+    testAnswerBoxes({IDNO, IDOK});
+    sceneOnUpdate = [](AppWindow& window, int frame, uint32_t) {
+        if (sceneRecord.openings.size() == 1) {
+            if (frame == 2) {
+                testPushKey(window.windowHandle, SDLK_a, true);
+            } else if (frame == 3 && window.keys->down['A'] == 1) {
+                testSetTickOffset(100000); // a stale lastTick would show 100 s of elapsed time
+                requestModeToggle(window);
+            } else if (frame > 100) {
+                requestQuit(window);
+            }
+        } else if (frame == 2) {
+            requestQuit(window);
+        }
+    };
+    EXPECT_EQ(runProgram(), 0);
+    ASSERT_EQ(sceneRecord.openings.size(), 2u);
+    EXPECT_TRUE(sceneRecord.openings[1].keysClear);
+    const size_t firstOfSecond = sceneRecord.elapsed.size() - 2;
+    EXPECT_LT(sceneRecord.elapsed[firstOfSecond], 100000u);
+    const OpeningSnapshot& second = sceneRecord.openings[1];
+    EXPECT_LE(second.tickAtInit - second.lastTick, 1000u);
+}
+
+TEST_F(ProgramRun, TheQuittingFrameIsDrawnAndSwappedBeforeTheQuitIsTaken) {
+    testAnswerBoxes({IDNO});
+    sceneOnUpdate = [](AppWindow& window, int frame, uint32_t) {
+        if (frame == 2) {
+            requestQuit(window);
+        }
+    };
+    EXPECT_EQ(runProgram(), 0);
+    EXPECT_EQ(keepRunning, 0);
+    const std::vector<TestCall> journal = testJournal();
+    size_t lastUpdate = 0;
+    for (size_t i = 0; i < journal.size(); ++i) {
+        if (journal[i].name == "updateScene") {
+            lastUpdate = i;
+        }
+    }
+    const std::set<std::string> frameAndQueue = {"updateScene", "drawScene", "SwapBuffers",
+                                                 "PeekMessageA", "shutdownScene"};
+    EXPECT_EQ(callNames(journal, lastUpdate, frameAndQueue),
+              (std::vector<std::string>{"updateScene", "drawScene", "SwapBuffers", "PeekMessageA",
+                                        "shutdownScene"}));
+    const TestCall quit = testCalls("PeekMessageA").back();
+    EXPECT_EQ(quit.values.at(0), WM_QUIT);
+    EXPECT_EQ(sceneRecord.elapsed.size(), 2u);
+}
+
+TEST_F(ProgramRun, QuitAndToggleInOneFrameEndTheProgram) {
+    testAnswerBoxes({IDNO});
+    sceneOnUpdate = [](AppWindow& window, int frame, uint32_t) {
+        if (frame == 2) { // as Escape and F1 held together: the quit is asked for first
+            requestQuit(window);
+            requestModeToggle(window);
+        }
+    };
+    EXPECT_EQ(runProgram(), 0);
+    EXPECT_EQ(testCalls("CreateWindowExA").size(), 1u);
+    EXPECT_EQ(fullscreenWanted, 0);
+    for (const TestCall& call : testCalls("DispatchMessageA")) {
+        EXPECT_NE(call.values.at(0), ModeToggleMessage);
+    }
+    MSG leftOver;
+    EXPECT_FALSE(PeekMessageA(&leftOver, NULL, 0, 0, PM_REMOVE)); // dropped with the window
+}
+
+TEST_F(ProgramRun, TheCloseButtonEndsTheRunAsEscapeDoes) {
+    testAnswerBoxes({IDNO});
+    sceneOnUpdate = [](AppWindow& window, int frame, uint32_t) {
+        if (frame == 2) {
+            sendCloseRequest(window.windowHandle);
+        }
+    };
+    EXPECT_EQ(runProgram(), 0);
+    EXPECT_EQ(keepRunning, 0);
+    EXPECT_EQ(sceneRecord.openings.size(), 1u);
+    EXPECT_EQ(sceneRecord.shutdownCalls, 1);
+    EXPECT_EQ(testCalls("PeekMessageA").back().values.at(0), WM_QUIT);
+}
+
+TEST_F(ProgramRun, AFailedInitSceneQuitsAfterShuttingTheSceneDown) {
+    testAnswerBoxes({IDNO});
+    sceneInitResult = 0;
+    EXPECT_EQ(runProgram(), 0);
+    EXPECT_TRUE(sceneRecord.elapsed.empty());
+    EXPECT_EQ(callNames(testJournal(), 0, Milestones),
+              (std::vector<std::string>{"CreateWindowExA", "initScene", "shutdownScene",
+                                        "DestroyWindow", "UnregisterClassA"}));
+    EXPECT_EQ(keepRunning, 0);
+    EXPECT_EQ(boxTexts().size(), 1u);
+}
+
+TEST_F(ProgramRun, AFailedRegistrationShowsTwoBoxesAndReturnsMinusOne) {
+    testAnswerBoxes({IDNO, IDOK, IDOK});
+    testFailCall("RegisterClassExA");
+    EXPECT_EQ(runProgram(), -1);
+    const std::vector<TestCall> boxes = testCalls("MessageBoxA");
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[0].caption, "Start FullScreen?");
+    EXPECT_EQ(boxes[0].values.at(0), MB_YESNO | MB_ICONQUESTION);
+    EXPECT_EQ(boxes[1].text, "RegisterClassEx Failed!");
+    EXPECT_EQ(boxes[2].text, "Error Registering Window Class!");
+    for (size_t i = 1; i < boxes.size(); ++i) {
+        EXPECT_EQ(boxes[i].caption, "Error");
+        EXPECT_EQ(boxes[i].values.at(0), MB_OK | MB_ICONEXCLAMATION);
+        EXPECT_EQ(boxes[i].handle, 0u);
+    }
+    EXPECT_TRUE(testCalls("CreateWindowExA").empty());
+    EXPECT_TRUE(sceneRecord.openings.empty());
+}
+
+struct OpeningFailure {
+    const char* name;
+    const char* call;
+    int after;                       // openings that succeed first
+    std::vector<std::string> after_; // what follows the failing call
+};
+
+void PrintTo(const OpeningFailure& failure, std::ostream* out) {
+    *out << failure.name;
+}
+
+class FailedProgramOpening : public ProgramRun,
+                             public ::testing::WithParamInterface<OpeningFailure> {};
+
+TEST_P(FailedProgramOpening, ShowsTheErrorAndEndsWithoutClosingAnything) {
+    const OpeningFailure& failure = GetParam();
+    testAnswerBoxes({IDNO, IDOK, IDOK});
+    testFailCall(failure.call, failure.after);
+    sceneOnUpdate = [](AppWindow& window, int frame, uint32_t) {
+        if (frame == 2) {
+            requestModeToggle(window);
+        }
+    };
+    EXPECT_EQ(runProgram(), 0);
+    EXPECT_EQ(keepRunning, 0);
+    const TestCall lastBox = testCalls("MessageBoxA").back();
+    EXPECT_EQ(lastBox.text, "Error Creating OpenGL Window");
+    EXPECT_EQ(lastBox.caption, "Error");
+    EXPECT_EQ(lastBox.values.at(0), MB_OK | MB_ICONEXCLAMATION);
+    EXPECT_EQ(static_cast<int>(sceneRecord.openings.size()), failure.after);
+    EXPECT_EQ(sceneRecord.shutdownCalls, failure.after);
+
+    // After the failing call: the opening's own undoing, the box and the unregistering;
+    // neither shutdownScene nor closeWindow.
+    const std::vector<TestCall> journal = testJournal();
+    size_t failed = 0;
+    for (size_t i = 0; i < journal.size(); ++i) {
+        if (journal[i].name == failure.call) {
+            failed = i;
+        }
+    }
+    const std::set<std::string> anything = {
+        "wglMakeCurrent",         "wglDeleteContext", "ReleaseDC",
+        "DestroyWindow",          "shutdownScene",    "MessageBoxA",
+        "ChangeDisplaySettingsA", "ShowCursor",       "UnregisterClassA"};
+    EXPECT_EQ(callNames(journal, failed + 1, anything), failure.after_);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FirstOrAfterAToggle, FailedProgramOpening,
+    ::testing::Values(
+        OpeningFailure{
+            "FirstWindow", "GetDC", 0, {"DestroyWindow", "MessageBoxA", "UnregisterClassA"}},
+        OpeningFailure{
+            "WindowAfterAToggle", "CreateWindowExA", 1, {"MessageBoxA", "UnregisterClassA"}}),
+    [](const ::testing::TestParamInfo<OpeningFailure>& info) { return info.param.name; });
+
+TEST_F(ProgramRun, ElapsedTimeIsRightAcrossAWrapOfTheTickCounter) {
+    testAnswerBoxes({IDNO});
+    testSetTickOffset(0u - GetTickCount() - 150u); // the counter wraps 150 ms from now
+    sceneOnUpdate = [](AppWindow& window, int, uint32_t) {
+        uint64_t total = 0;
+        for (uint32_t elapsed : sceneRecord.elapsed) {
+            total += elapsed;
+        }
+        if (window.lastTick < 0x80000000u && total > 300) {
+            requestQuit(window);
+        }
+    };
+    EXPECT_EQ(runProgram(), 0);
+    const OpeningSnapshot& opening = sceneRecord.openings.at(0);
+    EXPECT_GT(opening.lastTick, 0xF0000000u); // opened before the wrap
+    uint64_t total = 0;
+    for (uint32_t elapsed : sceneRecord.elapsed) {
+        EXPECT_LT(elapsed, 5000u);
+        total += elapsed;
+    }
+    EXPECT_GT(total, 300u);
+}
+
+uint64_t threadCpuMicros() {
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<uint64_t>(now.tv_sec) * 1000000u +
+           static_cast<uint64_t>(now.tv_nsec) / 1000u;
+}
+
+TEST_F(ProgramRun, WhileMinimisedNoFrameRunsAndTheLoopWaits) {
+    testAnswerBoxes({IDNO});
+    static constexpr uint32_t MinimisedMillis = 400;
+    std::thread restorer;
+    uint64_t cpuAtMinimise = 0;
+    uint64_t cpuWhileMinimised = 0;
+    size_t journalAtMinimise = 0;
+    std::vector<int> viewportAfter;
+    sceneOnUpdate = [&](AppWindow& window, int frame, uint32_t) {
+        if (frame == 3) {
+            glViewport(0, 0, 1, 1); // the restore must set the view again
+            testPushWindowEvent(window.windowHandle, SDL_WINDOWEVENT_MINIMIZED);
+            const Uint32 sdlId = SDL_GetWindowID(testSdlWindow(window.windowHandle));
+            // Another thread restores it later, as the user would from the taskbar.
+            restorer = std::thread([sdlId] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(MinimisedMillis));
+                SDL_Event event{};
+                event.type = SDL_WINDOWEVENT;
+                event.window.windowID = sdlId;
+                event.window.event = SDL_WINDOWEVENT_RESTORED;
+                SDL_PushEvent(&event);
+            });
+            journalAtMinimise = testJournal().size();
+            cpuAtMinimise = threadCpuMicros();
+        } else if (frame == 4) {
+            cpuWhileMinimised = threadCpuMicros() - cpuAtMinimise;
+            viewportAfter = currentViewport();
+        } else if (frame == 5) {
+            requestQuit(window);
+        }
+    };
+    EXPECT_EQ(runProgram(), 0);
+    restorer.join();
+
+    ASSERT_EQ(sceneRecord.elapsed.size(), 5u);
+    EXPECT_GE(sceneRecord.elapsed[3], MinimisedMillis); // covers the whole minimised time
+    const std::vector<TestCall> journal = testJournal();
+    const size_t restoredFrame = findCall(journal, "updateScene", journalAtMinimise);
+    const std::vector<std::string> between =
+        callNames(journal, journalAtMinimise, {"drawScene", "WaitMessage", "updateScene"});
+    // The minimised frame's own drawing, then waiting, then the restored frame.
+    EXPECT_EQ(between.front(), "drawScene");
+    const auto waits = std::count(between.begin(), between.end(), "WaitMessage");
+    EXPECT_GE(waits, 1);
+    EXPECT_LE(waits, 5);
+    EXPECT_EQ(journal[restoredFrame].name, "updateScene");
+    EXPECT_LT(cpuWhileMinimised, MinimisedMillis * 1000u / 4); // no busy loop
+    EXPECT_EQ(viewportAfter, (std::vector<int>{0, 0, 800, 600}));
+}
+
+} // namespace

@@ -1,0 +1,225 @@
+// The window procedure on a real window: input arrives as SDL events, goes
+// through the layer's queue and is dispatched as the main loop does it.
+#include "support.h"
+
+#include "entry.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+class WindowMessages : public ShellWindowTest {
+  protected:
+    void SetUp() override {
+        ShellWindowTest::SetUp();
+        ASSERT_EQ(openWindowed(), 1);
+        keepRunning = 1;
+        fullscreenWanted = 0;
+    }
+    // Waits in the queue until `done` holds; each wait ends with the next event.
+    template <typename Condition> bool waitUntil(Condition done) {
+        for (int round = 0; round < 200 && !done(); ++round) {
+            WaitMessage();
+            for (UINT message : pumpWindow(window.windowHandle)) {
+                taken.push_back(message);
+            }
+        }
+        return done();
+    }
+    int defaultHandlingOf(UINT message, WPARAM wParam) {
+        int count = 0;
+        for (const TestCall& call : testCalls("DefWindowProcA")) {
+            count +=
+                call.values.at(0) == message && call.values.at(1) == static_cast<int64_t>(wParam);
+        }
+        return count;
+    }
+    std::vector<UINT> taken;
+};
+
+struct KeyCase {
+    SDL_Keycode sdlKey;
+    int virtualKey;
+};
+
+const KeyCase KeyCases[] = {
+    {SDLK_ESCAPE, VK_ESCAPE},
+    {SDLK_F1, VK_F1},
+    {SDLK_F2, 0x71},
+    {SDLK_F12, VK_F12},
+    {SDLK_a, 'A'},
+    {SDLK_z, 'Z'},
+    {SDLK_0, '0'},
+    {SDLK_9, '9'},
+    {SDLK_LEFT, VK_LEFT},
+    {SDLK_UP, VK_UP},
+    {SDLK_RIGHT, VK_RIGHT},
+    {SDLK_DOWN, VK_DOWN},
+    {SDLK_SPACE, VK_SPACE},
+    {SDLK_RETURN, VK_RETURN},
+    {SDLK_TAB, VK_TAB},
+    {SDLK_LSHIFT, VK_SHIFT},
+    {SDLK_RCTRL, VK_CONTROL},
+    {SDLK_KP_5, VK_NUMPAD0 + 5},
+    {SDLK_DELETE, VK_DELETE},
+    {SDLK_PAGEUP, VK_PRIOR},
+};
+
+TEST_F(WindowMessages, KeysDownHeldAndUpReachTheirVirtualKeyEntry) {
+    const HWND handle = window.windowHandle;
+    for (const KeyCase& key : KeyCases) {
+        SCOPED_TRACE(SDL_GetKeyName(key.sdlKey));
+        ASSERT_TRUE(testPushKey(handle, key.sdlKey, true));
+        pumpWindow(handle);
+        EXPECT_EQ(keys.down[key.virtualKey], 1);
+        ASSERT_TRUE(testPushKey(handle, key.sdlKey, true, 0, true)); // auto-repeat while held
+        pumpWindow(handle);
+        EXPECT_EQ(keys.down[key.virtualKey], 1);
+        ASSERT_TRUE(testPushKey(handle, key.sdlKey, false));
+        pumpWindow(handle);
+        EXPECT_EQ(keys.down[key.virtualKey], 0);
+    }
+    for (int32_t entry : keys.down) {
+        EXPECT_EQ(entry, 0);
+    }
+}
+
+TEST_F(WindowMessages, KeysWithAltHeldAreSystemKeysAndLeaveTheTableAlone) {
+    ASSERT_TRUE(testPushKey(window.windowHandle, SDLK_x, true, KMOD_LALT));
+    pumpWindow(window.windowHandle);
+    EXPECT_EQ(keys.down['X'], 0);
+    EXPECT_EQ(defaultHandlingOf(WM_SYSKEYDOWN, 'X'), 1);
+}
+
+TEST_F(WindowMessages, KeyMessagesAbove255GoToDefaultHandling) {
+    for (WPARAM wParam : {WPARAM{256}, WPARAM{0x1FF}, WPARAM{0xFFFFFFFFu}}) {
+        for (UINT message : {WM_KEYDOWN, WM_KEYUP}) {
+            ASSERT_TRUE(PostMessageA(window.windowHandle, message, wParam, 0));
+            pumpWindow(window.windowHandle);
+            EXPECT_EQ(defaultHandlingOf(message, wParam), 1) << wParam;
+        }
+    }
+    for (int32_t entry : keys.down) {
+        EXPECT_EQ(entry, 0);
+    }
+}
+
+TEST_F(WindowMessages, KeysFromTheXServerReachTheTable) {
+    const char* command = "xdotool keydown F1";
+    ASSERT_EQ(std::system(command), 0);
+    EXPECT_TRUE(waitUntil([&] { return keys.down[VK_F1] == 1; }));
+    ASSERT_EQ(std::system("xdotool keyup F1"), 0);
+    EXPECT_TRUE(waitUntil([&] { return keys.down[VK_F1] == 0; }));
+}
+
+TEST_F(WindowMessages, MinimisingStopsFramesAndRestoringSetsTheViewAgain) {
+    ASSERT_TRUE(testPushWindowEvent(window.windowHandle, SDL_WINDOWEVENT_MINIMIZED));
+    pumpWindow(window.windowHandle);
+    EXPECT_EQ(window.visible, 0);
+    EXPECT_EQ(currentViewport(), (std::vector<int>{0, 0, 800, 600})); // not touched
+
+    glViewport(0, 0, 1, 1); // so that the restore's view shows
+    ASSERT_TRUE(testPushWindowEvent(window.windowHandle, SDL_WINDOWEVENT_RESTORED));
+    pumpWindow(window.windowHandle);
+    EXPECT_EQ(window.visible, 1);
+    EXPECT_EQ(currentViewport(), (std::vector<int>{0, 0, 800, 600}));
+}
+
+TEST_F(WindowMessages, MaximisingSetsTheViewForTheNewSize) {
+    SDL_SetWindowSize(testSdlWindow(window.windowHandle), 1000, 700);
+    ASSERT_TRUE(testPushWindowEvent(window.windowHandle, SDL_WINDOWEVENT_MAXIMIZED));
+    pumpWindow(window.windowHandle);
+    EXPECT_EQ(window.visible, 1);
+    EXPECT_EQ(currentViewport(), (std::vector<int>{0, 0, 1000, 700}));
+    const ServerGeometry geometry = serverGeometry(window.windowHandle);
+    EXPECT_EQ(geometry.width, 1000);
+    EXPECT_EQ(geometry.height, 700);
+    const TestCall lastSize = [] {
+        TestCall found{};
+        for (const TestCall& call : testCalls("WindowProc")) {
+            if (call.values.at(0) == WM_SIZE) {
+                found = call;
+            }
+        }
+        return found;
+    }();
+    EXPECT_EQ(lastSize.values.at(1), SIZE_MAXIMIZED);
+    EXPECT_EQ(lastSize.values.at(2), (700 << 16) | 1000);
+}
+
+TEST_F(WindowMessages, AClientHeightOfZeroDoesNoHarm) {
+    EXPECT_EQ(handleWindowMessage(window.windowHandle, WM_SIZE, SIZE_RESTORED, 640), 0);
+    EXPECT_EQ(window.visible, 1);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    GLdouble projection[16];
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    for (GLdouble value : projection) {
+        EXPECT_TRUE(std::isfinite(value));
+    }
+}
+
+struct SystemCommand {
+    WPARAM wParam;
+    bool refused;
+};
+
+TEST_F(WindowMessages, ScreenSaverAndMonitorPowerAreRefusedOtherCommandsPassOn) {
+    const SystemCommand commands[] = {
+        {SC_SCREENSAVE, true},         {SC_MONITORPOWER, true},
+        {SC_SCREENSAVE + 1, false}, // the whole wParam is compared
+        {SC_MONITORPOWER | 2, false},  {0xF100 /* SC_KEYMENU */, false},
+        {0xF000 /* SC_SIZE */, false},
+    };
+    for (const SystemCommand& command : commands) {
+        ASSERT_TRUE(PostMessageA(window.windowHandle, WM_SYSCOMMAND, command.wParam, 0));
+        pumpWindow(window.windowHandle);
+        EXPECT_EQ(defaultHandlingOf(WM_SYSCOMMAND, command.wParam), command.refused ? 0 : 1)
+            << std::hex << command.wParam;
+        const TestCall dispatched = testCalls("DispatchMessageA").back();
+        EXPECT_EQ(dispatched.values.at(1), static_cast<int64_t>(command.wParam));
+        if (command.refused) {
+            EXPECT_EQ(dispatched.result, 0);
+        }
+    }
+}
+
+TEST_F(WindowMessages, TheCloseButtonQuitsWithoutDestroyingTheWindow) {
+    sendCloseRequest(window.windowHandle);
+    EXPECT_TRUE(waitUntil([&] { return !taken.empty() && taken.back() == WM_QUIT; }));
+    EXPECT_EQ(keepRunning, 0);
+    EXPECT_EQ(defaultHandlingOf(WM_SYSCOMMAND, SC_CLOSE), 1);
+    bool closeReached = false;
+    for (const TestCall& call : testCalls("WindowProc")) {
+        closeReached = closeReached || call.values.at(0) == WM_CLOSE;
+    }
+    EXPECT_TRUE(closeReached);
+    EXPECT_EQ(testCounts().windows, 1); // closeWindow does that after the loop
+}
+
+TEST_F(WindowMessages, TheModeToggleFlipsTheWishAndEndsTheLoopOnly) {
+    for (int32_t before : {0, 1}) {
+        fullscreenWanted = before;
+        requestModeToggle(window);
+        const std::vector<UINT> messages = pumpWindow(window.windowHandle);
+        EXPECT_EQ(fullscreenWanted, before == 1 ? 0 : 1);
+        EXPECT_EQ(messages, (std::vector<UINT>{ModeToggleMessage, WM_QUIT}));
+        EXPECT_EQ(keepRunning, 1);
+    }
+}
+
+TEST_F(WindowMessages, AQuitRequestPostsToTheWindowAndClearsKeepRunning) {
+    requestQuit(window);
+    EXPECT_EQ(keepRunning, 0);
+    MSG message{};
+    const HWND otherWindow = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x1234));
+    EXPECT_FALSE(PeekMessageA(&message, otherWindow, 0, 0, PM_NOREMOVE));
+    ASSERT_TRUE(PeekMessageA(&message, window.windowHandle, 0, 0, PM_REMOVE));
+    EXPECT_EQ(message.message, static_cast<UINT>(WM_QUIT));
+    EXPECT_EQ(message.hwnd, window.windowHandle);
+}
+
+} // namespace

@@ -1,0 +1,165 @@
+#include "support.h"
+
+#include "entry.h"
+
+#include <GL/gl.h>
+#include <SDL_syswm.h>
+
+#include <X11/Xlib.h>
+
+#include <cstdio>
+#include <cstring>
+
+void LayerTest::SetUp() {
+    testReset();
+    resetScene();
+}
+
+void LayerTest::TearDown() {
+    const TestCounts counts = testCounts();
+    EXPECT_EQ(counts.windows, 0);
+    EXPECT_EQ(counts.deviceContexts, 0);
+    EXPECT_EQ(counts.glContexts, 0);
+    EXPECT_EQ(counts.classes, 0);
+    EXPECT_FALSE(counts.displaySwitched);
+    EXPECT_EQ(counts.cursorCount, 0);
+    EXPECT_FALSE(counts.sdlRunning);
+    EXPECT_EQ(counts.currentContext, nullptr);
+}
+
+void ShellWindowTest::SetUp() {
+    LayerTest::SetUp();
+    appClass.instance = platformModuleInstance();
+    appClass.className = "OpenGL";
+    ASSERT_EQ(registerAppClass(appClass), 1);
+    window.keys = &keys;
+    window.settings.appClass = &appClass;
+    window.settings.title = "Pegdrop shell test";
+    window.settings.width = 800;
+    window.settings.height = 600;
+    window.settings.colourBits = 32;
+    window.settings.fullscreen = 0;
+}
+
+void ShellWindowTest::TearDown() {
+    if (window.windowHandle) {
+        closeWindow(window);
+    }
+    EXPECT_TRUE(UnregisterClassA(appClass.className, appClass.instance));
+    LayerTest::TearDown();
+}
+
+int ShellWindowTest::openWindowed() {
+    for (int32_t& entry : keys.down) {
+        entry = 1;
+    }
+    window.settings.fullscreen = 0;
+    return openWindow(window);
+}
+
+namespace {
+
+unsigned long xWindowOf(HWND window, Display** display) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    SDL_Window* sdlWindow = testSdlWindow(window);
+    if (!sdlWindow || !SDL_GetWindowWMInfo(sdlWindow, &info) || info.subsystem != SDL_SYSWM_X11) {
+        return 0;
+    }
+    *display = info.info.x11.display;
+    return info.info.x11.window;
+}
+
+int fieldAfter(const std::string& text, const char* label) {
+    const size_t at = text.find(label);
+    return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + std::strlen(label));
+}
+
+} // namespace
+
+ServerGeometry serverGeometry(HWND window) {
+    Display* display = nullptr;
+    const unsigned long xWindow = xWindowOf(window, &display);
+    if (!xWindow) {
+        return ServerGeometry{-1, -1, -1, -1, false};
+    }
+    XSync(display, False); // everything SDL asked for has reached the server
+    const std::string command = "xwininfo -id " + std::to_string(xWindow);
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, pipe)) {
+            output += buffer;
+        }
+        pclose(pipe);
+    }
+    return ServerGeometry{fieldAfter(output, "Absolute upper-left X:"),
+                          fieldAfter(output, "Absolute upper-left Y:"),
+                          fieldAfter(output, "Width:"), fieldAfter(output, "Height:"),
+                          output.find("Map State: IsViewable") != std::string::npos};
+}
+
+void sendCloseRequest(HWND window) {
+    Display* sdlDisplay = nullptr;
+    const unsigned long xWindow = xWindowOf(window, &sdlDisplay);
+    ASSERT_NE(xWindow, 0u);
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    XEvent event;
+    std::memset(&event, 0, sizeof event);
+    event.xclient.type = ClientMessage;
+    event.xclient.window = xWindow;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, xWindow, False, NoEventMask, &event);
+    XSync(display, False);
+    XCloseDisplay(display);
+}
+
+std::vector<UINT> pumpWindow(HWND window) {
+    std::vector<UINT> taken;
+    MSG message;
+    while (PeekMessageA(&message, window, 0, 0, PM_REMOVE)) {
+        taken.push_back(message.message);
+        if (message.message != WM_QUIT) {
+            DispatchMessageA(&message);
+        }
+    }
+    return taken;
+}
+
+std::vector<std::string> callNames(const std::vector<TestCall>& journal, size_t from,
+                                   const std::set<std::string>& only) {
+    std::vector<std::string> names;
+    for (size_t i = from; i < journal.size(); ++i) {
+        if (only.count(journal[i].name)) {
+            names.push_back(journal[i].name);
+        }
+    }
+    return names;
+}
+
+size_t findCall(const std::vector<TestCall>& journal, const std::string& name, size_t from) {
+    for (size_t i = from; i < journal.size(); ++i) {
+        if (journal[i].name == name) {
+            return i;
+        }
+    }
+    return NotFound;
+}
+
+std::vector<std::string> boxTexts() {
+    std::vector<std::string> texts;
+    for (const TestCall& call : testCalls("MessageBoxA")) {
+        texts.push_back(call.text);
+    }
+    return texts;
+}
+
+std::vector<int> currentViewport() {
+    GLint viewport[4] = {-1, -1, -1, -1};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    return {viewport[0], viewport[1], viewport[2], viewport[3]};
+}

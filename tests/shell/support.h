@@ -1,0 +1,58 @@
+// Helpers shared by the shell's tests: a fixture that checks nothing is left
+// open, the X server's view of a window, and journal queries.
+#pragma once
+
+#include "recordingscene.h"
+#include "testcontrol.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+// Every test starts with fresh controls and scene and must leave no window,
+// DC, context, class, switched mode, hidden cursor or running SDL behind.
+class LayerTest : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
+// A registered "OpenGL" class and the settings the entry uses, not yet opened.
+class ShellWindowTest : public LayerTest {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+    int openWindowed(); // openWindow with fullscreen 0, key table filled first
+
+    AppClass appClass{};
+    KeyTable keys{};
+    AppWindow window{};
+};
+
+struct ServerGeometry {
+    int x, y, width, height;
+    bool mapped;
+};
+
+// Asked of the X server by xwininfo, as any other client would see it.
+ServerGeometry serverGeometry(HWND window);
+// A window manager's close request (WM_DELETE_WINDOW) from a client of its own.
+void sendCloseRequest(HWND window);
+
+// Takes and dispatches this window's waiting messages; returns their numbers
+// (a WM_QUIT is taken but not dispatched).
+std::vector<UINT> pumpWindow(HWND window);
+
+// Names of the journal's calls from index `from` on, keeping only those in `only`.
+std::vector<std::string> callNames(const std::vector<TestCall>& journal, size_t from,
+                                   const std::set<std::string>& only);
+// Index of the first entry with that name (and, if given, first value) at or after `from`.
+size_t findCall(const std::vector<TestCall>& journal, const std::string& name, size_t from = 0);
+constexpr size_t NotFound = static_cast<size_t>(-1);
+
+std::vector<std::string> boxTexts();
+
+// The viewport the current context holds.
+std::vector<int> currentViewport();

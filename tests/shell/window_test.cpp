@@ -1,0 +1,228 @@
+// Opening and closing the window on real SDL, X and Mesa under a 1024x768
+// screen, where an 800x600 fullscreen switch is refused.
+#include "support.h"
+
+#include "entry.h"
+
+#include <GL/gl.h>
+
+namespace {
+
+const std::set<std::string> ReleaseCalls = {
+    "wglMakeCurrent",         "wglDeleteContext", "ReleaseDC",  "DestroyWindow",
+    "ChangeDisplaySettingsA", "ShowCursor",       "MessageBoxA"};
+
+TEST_F(ShellWindowTest, WindowedOpeningHasAnExact800x600ClientAtTheTopLeft) {
+    ASSERT_EQ(openWindowed(), 1);
+    EXPECT_EQ(window.settings.fullscreen, 0);
+    const TestCall create = testCalls("CreateWindowExA").at(0);
+    EXPECT_EQ(create.values, (std::vector<int64_t>{WS_EX_APPWINDOW, WS_OVERLAPPEDWINDOW, 0, 0,
+                                                   800 + 2 * 8, 600 + 31 + 8}));
+    EXPECT_EQ(create.text, "OpenGL");
+    const ServerGeometry geometry = serverGeometry(window.windowHandle);
+    EXPECT_TRUE(geometry.mapped);
+    EXPECT_EQ(geometry.x, 0);
+    EXPECT_EQ(geometry.y, 0);
+    EXPECT_EQ(geometry.width, 800);
+    EXPECT_EQ(geometry.height, 600);
+    EXPECT_TRUE(boxTexts().empty());
+}
+
+TEST_F(ShellWindowTest, OpeningLeavesACurrentDoubleBufferedContextWithDepthAndStencil) {
+    ASSERT_EQ(openWindowed(), 1);
+    EXPECT_EQ(testCounts().currentContext, window.glContext);
+    GLint depthBits = 0;
+    GLint stencilBits = 0;
+    GLboolean doubleBuffered = GL_FALSE;
+    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
+    glGetBooleanv(GL_DOUBLEBUFFER, &doubleBuffered);
+    EXPECT_GE(depthBits, 16);
+    EXPECT_GE(stencilBits, 1);
+    EXPECT_TRUE(doubleBuffered);
+    EXPECT_EQ(currentViewport(), (std::vector<int>{0, 0, 800, 600}));
+
+    // The far corner of the back buffer is drawable: the surface is the full client area.
+    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    unsigned char pixel[4] = {0, 0, 0, 0};
+    glReadPixels(799, 599, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    EXPECT_EQ(pixel[0], 255);
+    EXPECT_EQ(pixel[1], 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_TRUE(SwapBuffers(window.deviceContext));
+
+    const TestCall choose = testCalls("ChoosePixelFormat").at(0);
+    EXPECT_EQ(choose.values, (std::vector<int64_t>{0x25, 32, 16, 1}));
+    EXPECT_EQ(choose.result, 1);
+}
+
+TEST_F(ShellWindowTest, OpeningClearsKeysAndStartsTheClockWithTheWindowVisible) {
+    const DWORD before = GetTickCount();
+    ASSERT_EQ(openWindowed(), 1);
+    for (int32_t entry : keys.down) {
+        ASSERT_EQ(entry, 0);
+    }
+    EXPECT_EQ(window.visible, 1);
+    EXPECT_GE(window.lastTick, before);
+    EXPECT_LE(window.lastTick, GetTickCount());
+    EXPECT_EQ(GetWindowLongPtrA(window.windowHandle, GWLP_USERDATA),
+              reinterpret_cast<LONG_PTR>(&window));
+}
+
+TEST_F(ShellWindowTest, ClosingReleasesNewestFirstAndLeavesTheDisplayAlone) {
+    ASSERT_EQ(openWindowed(), 1);
+    const size_t from = testJournal().size();
+    closeWindow(window);
+    EXPECT_EQ(window.windowHandle, nullptr);
+    EXPECT_EQ(window.deviceContext, nullptr);
+    EXPECT_EQ(window.glContext, nullptr);
+    EXPECT_EQ(callNames(testJournal(), from, ReleaseCalls),
+              (std::vector<std::string>{"wglMakeCurrent", "wglDeleteContext", "ReleaseDC",
+                                        "DestroyWindow"}));
+}
+
+TEST_F(ShellWindowTest, RefusedSwitchShowsOneBoxAndOpensAFramedWindowOfOuterSize800x600) {
+    fullscreenWanted = 1;
+    testAnswerBoxes({IDOK});
+    window.settings.fullscreen = 1;
+    ASSERT_EQ(openWindow(window), 1);
+
+    const std::vector<TestCall> boxes = testCalls("MessageBoxA");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Mode Switch Failed.\nRunning In Windowed Mode.");
+    EXPECT_EQ(boxes[0].caption, "Error");
+    EXPECT_EQ(boxes[0].handle, 0u);
+    EXPECT_EQ(boxes[0].values.at(0), MB_OK | MB_ICONEXCLAMATION);
+    EXPECT_EQ(window.settings.fullscreen, 0);
+    EXPECT_EQ(fullscreenWanted, 1);
+    EXPECT_FALSE(testCounts().displaySwitched);
+    EXPECT_EQ(testCounts().cursorCount, 0);
+
+    const TestCall create = testCalls("CreateWindowExA").at(0);
+    EXPECT_EQ(create.values,
+              (std::vector<int64_t>{WS_EX_APPWINDOW, WS_OVERLAPPEDWINDOW, 0, 0, 800, 600}));
+    const ServerGeometry geometry = serverGeometry(window.windowHandle);
+    EXPECT_EQ(geometry.width, 800 - 16);
+    EXPECT_EQ(geometry.height, 600 - 39);
+    EXPECT_EQ(geometry.x, 0);
+    EXPECT_EQ(geometry.y, 0);
+    // The view is set for the settings' size until the next size message.
+    EXPECT_EQ(currentViewport(), (std::vector<int>{0, 0, 800, 600}));
+
+    const size_t from = testJournal().size();
+    closeWindow(window);
+    EXPECT_EQ(findCall(testJournal(), "ChangeDisplaySettingsA", from), NotFound);
+    EXPECT_EQ(findCall(testJournal(), "ShowCursor", from), NotFound);
+}
+
+TEST_F(ShellWindowTest, ANewContextDoesNotBecomeCurrent) {
+    ASSERT_EQ(openWindowed(), 1);
+    const HGLRC second = wglCreateContext(window.deviceContext);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(testCounts().currentContext, window.glContext);
+    EXPECT_EQ(currentViewport(), (std::vector<int>{0, 0, 800, 600})); // still the window's
+    EXPECT_TRUE(wglDeleteContext(second));
+    EXPECT_EQ(testCounts().currentContext, window.glContext);
+}
+
+struct PixelRequest {
+    const char* name;
+    DWORD flags;
+    BYTE pixelType;
+    BYTE colourBits;
+    BYTE depthBits;
+    BYTE stencilBits;
+    BYTE accumBits;
+    int expected;
+};
+
+TEST_F(ShellWindowTest, PixelFormatIsOfferedOnlyForRequestsTheVisualMeets) {
+    ASSERT_EQ(openWindowed(), 1);
+    const PixelRequest requests[] = {
+        {"the shell's", 0x25, PFD_TYPE_RGBA, 32, 16, 1, 0, 1},
+        {"16-bit colour", 0x25, PFD_TYPE_RGBA, 16, 16, 0, 0, 1},
+        {"more depth than there is", 0x25, PFD_TYPE_RGBA, 32, 64, 1, 0, 0},
+        {"colour index", 0x25, PFD_TYPE_COLORINDEX, 8, 16, 0, 0, 0},
+        {"accumulation buffer", 0x25, PFD_TYPE_RGBA, 32, 16, 0, 64, 0},
+    };
+    for (const PixelRequest& request : requests) {
+        PIXELFORMATDESCRIPTOR descriptor{};
+        descriptor.nSize = sizeof descriptor;
+        descriptor.nVersion = 1;
+        descriptor.dwFlags = request.flags;
+        descriptor.iPixelType = request.pixelType;
+        descriptor.cColorBits = request.colourBits;
+        descriptor.cDepthBits = request.depthBits;
+        descriptor.cStencilBits = request.stencilBits;
+        descriptor.cAccumBits = request.accumBits;
+        EXPECT_EQ(ChoosePixelFormat(window.deviceContext, &descriptor), request.expected)
+            << request.name;
+    }
+}
+
+// One row per failing step of an opening, with what must be undone, newest first.
+struct FailingStep {
+    const char* call;
+    std::vector<std::string> undone;
+};
+
+const FailingStep FailingSteps[] = {
+    {"CreateWindowExA", {}},
+    {"GetDC", {"DestroyWindow"}},
+    {"ChoosePixelFormat", {"ReleaseDC", "DestroyWindow"}},
+    {"SetPixelFormat", {"ReleaseDC", "DestroyWindow"}},
+    {"wglCreateContext", {"ReleaseDC", "DestroyWindow"}},
+    {"wglMakeCurrent", {"wglDeleteContext", "ReleaseDC", "DestroyWindow"}},
+};
+
+// Short, stable names in test listings instead of the bytes of the row.
+void PrintTo(const FailingStep& step, std::ostream* out) {
+    *out << step.call;
+}
+
+class FailedOpening : public ShellWindowTest,
+                      public ::testing::WithParamInterface<std::tuple<FailingStep, bool>> {};
+
+TEST_P(FailedOpening, UndoesExactlyWhatWasMadeNewestFirst) {
+    const FailingStep& step = std::get<0>(GetParam());
+    const bool switched = std::get<1>(GetParam());
+    if (switched) { // the screen's own size: the switch is granted
+        window.settings.width = 1024;
+        window.settings.height = 768;
+        window.settings.fullscreen = 1;
+    }
+    testFailCall(step.call);
+    EXPECT_EQ(openWindow(window), 0);
+    EXPECT_EQ(window.windowHandle, nullptr);
+    EXPECT_EQ(window.deviceContext, nullptr);
+    EXPECT_EQ(window.glContext, nullptr);
+
+    const std::vector<TestCall> journal = testJournal();
+    size_t failed = 0;
+    for (size_t i = 0; i < journal.size(); ++i) {
+        if (journal[i].name == step.call) {
+            failed = i; // the last one: the failing call
+        }
+    }
+    std::vector<std::string> expected = step.undone;
+    if (switched) { // the screen and the cursor are given back before returning 0
+        expected.push_back("ChangeDisplaySettingsA");
+        expected.push_back("ShowCursor");
+    }
+    EXPECT_EQ(callNames(journal, failed + 1, ReleaseCalls), expected);
+    EXPECT_TRUE(boxTexts().empty());
+    EXPECT_EQ(findCall(journal, "ShowWindow"), NotFound);
+    // TearDown checks that no handle, switched mode or hidden cursor is left.
+}
+
+std::string failureName(const ::testing::TestParamInfo<std::tuple<FailingStep, bool>>& info) {
+    return std::string(std::get<0>(info.param).call) +
+           (std::get<1>(info.param) ? "_Switched" : "_Windowed");
+}
+
+INSTANTIATE_TEST_SUITE_P(EachStep, FailedOpening,
+                         ::testing::Combine(::testing::ValuesIn(FailingSteps), ::testing::Bool()),
+                         failureName);
+
+} // namespace
