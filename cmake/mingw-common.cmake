@@ -21,5 +21,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
 # Windows machine with nothing else installed.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
-# Test programs run under Wine; the wrapper picks up WINEPREFIX from the caller.
+# Test programs run under Wine, in the prefix that the caller names.
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/windows/wine-run.sh)
+
+# List the GoogleTest cases when ctest runs, not at build time: the build then
+# needs no Wine, and listing happens in the prefix that the test run provides.
+set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)

@@ -1,21 +1,16 @@
 #!/usr/bin/env bash
 # Runs one Windows program under Wine, quietly, and passes its exit code on:
-#   wine-run.sh PROGRAM.exe [ARGS...]
-# Uses the caller's WINEPREFIX; without one it makes a throw-away prefix for
-# this call alone and removes it afterwards. Carriage returns are taken out of
-# the program's standard output, which the C runtime writes in text mode, so
-# that tools reading it (ctest's test discovery) see plain lines.
+#   WINEPREFIX=DIR wine-run.sh PROGRAM.exe [ARGS...]
+# The prefix must exist already (scripts/windows/test.sh makes one for a test
+# run and removes it afterwards); this never falls back to the user's own.
+# Carriage returns are taken out of the program's standard output, which the
+# C runtime writes in text mode, so that tools reading it (ctest's listing of
+# GoogleTest cases) see plain lines.
 set -uo pipefail
+if [[ -z "${WINEPREFIX:-}" || ! -f "$WINEPREFIX/system.reg" ]]; then
+  echo "wine-run.sh: WINEPREFIX must name an initialised Wine prefix" >&2
+  exit 1
+fi
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
-
-own_prefix=""
-if [[ -z "${WINEPREFIX:-}" ]]; then
-  own_prefix=$(mktemp -d "${TMPDIR:-/tmp}/pegdrop-wine.XXXXXX")
-  export WINEPREFIX=$own_prefix
-  trap 'wineserver -k 2>/dev/null; wineserver -w 2>/dev/null; rm -rf "$own_prefix"' EXIT
-  wineboot -i >/dev/null 2>&1
-  wineserver -w
-fi
-
 wine "$@" | tr -d '\r'

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Builds both Windows targets and runs their tests under Wine through ctest in
+# each cross build tree: the simulation suite (in one Wine prefix made here for
+# the run) and the end-to-end runs of pegdrop.exe (each on its own X server in
+# its own prefix). Every prefix is removed afterwards.
+#   test.sh [i686|x86_64|all]      (default: all)
+set -uo pipefail
+cd "$(dirname "$0")/../.."
+targets=${1:-all}
+[[ $targets == all ]] && targets="i686 x86_64"
+
+for tool in wine wineserver Xvfb xdotool xwininfo import convert cc; do
+  command -v "$tool" >/dev/null || { echo "test.sh: '$tool' is missing (scripts/deps.sh windows x)" >&2; exit 1; }
+done
+
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/pegdrop-wine.XXXXXX")
+export WINEPREFIX
+# Stopping the server is enough: waiting on it afterwards would start a new one.
+trap 'wineserver -k 2>/dev/null; rm -rf "$WINEPREFIX"' EXIT
+echo "--- Wine prefix for the simulation suite"
+wineboot -i >/dev/null 2>&1
+wineserver -w
+
+status=0
+for target in $targets; do
+  if ! scripts/windows/build.sh "$target" >"$WINEPREFIX/build.log" 2>&1; then
+    cat "$WINEPREFIX/build.log"
+    echo "build for $target failed" >&2
+    status=1
+    continue
+  fi
+  grep -E '^---|warning:' "$WINEPREFIX/build.log"
+  echo
+  echo "=== Windows $target under Wine ==="
+  ctest --test-dir "out/windows/$target/build" --output-on-failure -j"$(nproc)" || status=1
+done
+exit $status

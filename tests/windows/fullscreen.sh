@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# A fullscreen run on a screen that can run 800 x 600: answer Yes, check the
+# topmost popup, then F1 to a framed window and F1 back, with the bars kept
+# and the board emptied each time; end with Escape.
+#   fullscreen.sh PEGDROP.EXE PROBE.EXE     (on an 800 x 600 X screen)
+source "$(dirname "$0")/lib.sh"
+
+# F1 on WINDOW; waits for the window that replaces it and prints its id.
+toggle() {
+    local old=$1 id
+    press "$old" F1
+    for _ in $(seq 150); do
+        xwininfo -id "$old" >/dev/null 2>&1 || break
+        sleep 0.2
+    done
+    xwininfo -id "$old" >/dev/null 2>&1 && fail "F1 did not close the window"
+    id=$(find_window "^Pegdrop - by Varonek") || fail "no window after F1"
+    echo "$id"
+}
+
+# The bars of the last snapshot against those of the one before the toggle:
+# the counts carry over, so they must still stand, at about the same height;
+# the balls in flight do not, so the board holds only the few new ones.
+expect_carried_over() {
+    [[ $bars -gt $((barsBefore / 2)) ]] || fail "bars lost across F1 ($barsBefore -> $bars)"
+    [[ $balls -lt $((ballsBefore / 2)) ]] || fail "balls kept across F1 ($ballsBefore -> $balls)"
+}
+
+step "fresh Wine prefix"
+make_prefix
+start_app
+answer_start_question y
+
+step "fullscreen popup"
+window=$(find_window "^Pegdrop - by Varonek") || fail "no program window"
+description=$(describe_window)
+echo "$description"
+expect_field "$description" popup 1
+expect_field "$description" topmost 1
+expect_field "$description" outer 0,0,800x600
+expect_field "$description" screen 800x600x32
+snapshot_until_bars "$window" fullscreen
+# Let the board fill up before leaving it.
+sleep 4
+snapshot "$window" fullscreen-full
+barsBefore=$bars ballsBefore=$balls
+
+step "F1: framed window"
+window=$(toggle "$window")
+snapshot "$window" framed
+description=$(describe_window)
+echo "$description"
+expect_field "$description" framed 1
+expect_field "$description" topmost 0
+# No client size check here: on a screen of 800 x 600 the system keeps the
+# framed window within the screen (windowed.sh checks it on a larger one).
+expect_carried_over
+sleep 4
+snapshot "$window" framed-full
+barsBefore=$bars ballsBefore=$balls
+
+step "F1: fullscreen again"
+window=$(toggle "$window")
+snapshot "$window" fullscreen-again
+description=$(describe_window)
+echo "$description"
+expect_field "$description" popup 1
+expect_field "$description" topmost 1
+expect_carried_over
+
+step "Escape"
+press "$window" Escape
+expect_exit 0

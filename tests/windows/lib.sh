@@ -1,0 +1,151 @@
+# Shared steps of the end-to-end runs of pegdrop.exe under Wine, sourced by the
+# scripts next to it. They run on an X server of their own (tests/with-xvfb.sh)
+# and drive the program as a user would: through the X server's keyboard,
+# reading back what the screen shows. The probe program looks at the windows
+# from the Windows side, where class names and styles are visible.
+set -uo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+exe=$1
+probe=$2
+name=$(basename "$0" .sh)
+shots=$PWD # screenshots stay in the test's working directory for a look
+
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=" # no prompts to install Mono or Gecko
+WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/pegdrop-e2e.XXXXXX")
+export WINEPREFIX
+app=""
+
+cleanup() {
+    [[ -n "$app" ]] && kill "$app" 2>/dev/null
+    wineserver -k 2>/dev/null # stops every Wine process of this prefix
+    rm -rf "$WINEPREFIX"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL ($name): $*" >&2
+    exit 1
+}
+step() { echo "--- $*"; }
+
+# A fresh prefix, as a new user's first run makes it.
+make_prefix() {
+    wineboot -i >/dev/null 2>&1 || fail "wineboot failed"
+    wineserver -w
+}
+
+start_app() {
+    wine "$exe" >/dev/null 2>&1 &
+    app=$!
+}
+
+# X window id of the first window whose name matches, waiting up to 60 s.
+find_window() {
+    local id
+    for _ in $(seq 300); do
+        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1)
+        [[ -n "$id" ]] && { echo "$id"; return 0; }
+        kill -0 "$app" 2>/dev/null || return 1
+        sleep 0.2
+    done
+    return 1
+}
+
+# Holds a key for a moment, as a finger does: the program reads its key table
+# once per frame, and a press and release that both arrive between two frames
+# would cancel out before any frame saw them.
+press() {
+    local window=$1 key=$2
+    xdotool windowfocus "$window" 2>/dev/null
+    sleep 0.2
+    xdotool keydown --window "$window" "$key"
+    sleep 0.3
+    xdotool keyup --window "$window" "$key"
+}
+
+# key=value lines from the probe (see probe.cpp).
+probe() {
+    wine "$probe" "$@" 2>/dev/null | tr -d '\r'
+}
+field() { sed -n "s/^$2=//p" <<<"$1" | head -n1; } # field TEXT KEY
+expect_field() {
+    local got
+    got=$(field "$1" "$2")
+    [[ "$got" == "$3" ]] || fail "$2 is '$got', expected '$3'"
+}
+
+# The window of class "OpenGL" must be the only program window; prints the
+# probe's description of it.
+describe_window() {
+    local description
+    description=$(probe window) || fail "no visible window of class OpenGL"
+    expect_field "$description" class "OpenGL"
+    expect_field "$description" title "Pegdrop - by Varonek - https://example.org/pegdrop"
+    echo "$description"
+}
+
+# Number of pixels in the region GEOMETRY (WxH+X+Y) of IMAGE for which the
+# ImageMagick expression holds.
+count_pixels() {
+    convert "$1" -crop "$2" +repage -colorspace sRGB -fx "$3" -format '%[fx:round(mean*w*h)]' info:
+}
+
+# Screenshot of one X window (for the program's window, its client area) and
+# the counts of what it shows, with the view set for 800 x 600: the red pegs
+# and the lit green balls on the board, the unlit green bars below the last
+# peg row (model y -6.8 to -9 is rows 480 to 563, x -3 to 4 columns 287 to 550).
+Board=800x478+0+0
+Bars=270x86+284+480
+Red='r>0.5 && g<0.3 && b<0.3'
+Lit='g>0.35 && r<0.45 && b<0.45'
+Flat='g>0.9 && r<0.1 && b<0.1'
+snapshot() {
+    local window=$1 file=$shots/e2e-$name-$2.png
+    import -window "$window" "$file" 2>/dev/null || fail "no screenshot of window $window"
+    pegs=$(count_pixels "$file" "$Board" "$Red")
+    balls=$(count_pixels "$file" "$Board" "$Lit")
+    bars=$(count_pixels "$file" "$Bars" "$Flat")
+    echo "$2: red peg pixels $pegs, green ball pixels $balls, bar pixels $bars ($file)"
+}
+
+# Pegs and balls at once; bars once the first balls are counted, which takes
+# some seconds of simulated time: waits up to 90 s for them.
+snapshot_until_bars() {
+    local window=$1 label=$2
+    for attempt in $(seq 45); do
+        snapshot "$window" "$label"
+        [[ $bars -gt 400 ]] && break
+        kill -0 "$app" 2>/dev/null || fail "the program ended while waiting for bars"
+        sleep 2
+    done
+    [[ $pegs -gt 3000 ]] || fail "$label: no pegs to be seen"
+    [[ $balls -gt 20 ]] || fail "$label: no balls to be seen"
+    [[ $bars -gt 400 ]] || fail "$label: no bars after $attempt screenshots"
+}
+
+# Waits up to 30 s for the program to end and checks its exit code.
+expect_exit() {
+    local want=$1 code
+    for _ in $(seq 150); do
+        kill -0 "$app" 2>/dev/null || break
+        sleep 0.2
+    done
+    kill -0 "$app" 2>/dev/null && fail "the program is still running"
+    wait "$app"
+    code=$?
+    app=""
+    [[ $code -eq $want ]] || fail "exit code $code, expected $want"
+    echo "exit code $code"
+}
+
+# Answers the start-up question ("y" or "n") through the X server.
+answer_start_question() {
+    local box description
+    box=$(find_window "^Start FullScreen[?]$") || fail "no start-up question"
+    description=$(probe box "Start FullScreen?")
+    expect_field "$description" text "Would You Like To Run In Fullscreen Mode?"
+    expect_field "$description" owner 0
+    press "$box" "$1"
+}

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# A fullscreen start on a screen that can't run 800 x 600: answer Yes, get the
+# mode-switch error box, then a framed window; close it with its close button.
+#   modefail.sh PEGDROP.EXE PROBE.EXE     (on a 1024 x 768 X screen)
+source "$(dirname "$0")/lib.sh"
+
+xclose=$WINEPREFIX/xclose # the prefix is removed at the end: no leftovers
+cc -O -o "$xclose" "$here/xclose.c" -lX11 || fail "can't build xclose"
+
+step "fresh Wine prefix"
+make_prefix
+start_app
+answer_start_question y
+
+step "mode switch refused"
+box=$(find_window "^Error$") || fail "no error box"
+description=$(probe box Error)
+echo "$description"
+expect_field "$description" text 'Mode Switch Failed.\nRunning In Windowed Mode.'
+expect_field "$description" owner 0
+expect_field "$description" button OK
+press "$box" Return
+
+step "framed window, outer size 800 x 600"
+window=$(find_window "^Pegdrop - by Varonek") || fail "no program window"
+description=$(describe_window)
+echo "$description"
+expect_field "$description" framed 1
+expect_field "$description" topmost 0
+expect_field "$description" outer 0,0,800x600
+expect_field "$description" screen 1024x768x32
+sleep 3
+snapshot "$window" framed
+[[ $pegs -gt 3000 && $balls -gt 0 ]] || fail "no pegs or no balls in the framed window"
+
+step "close button"
+"$xclose" "$window" || fail "xclose failed"
+expect_exit 0
