@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# On a screen of 800x600 the start-up question answered Yes gives a fullscreen
+# window; F1 brings the framed one; the close button ends the program.
+source "$(dirname "$0")/lib.sh"
+
+start_program
+step "start-up question answered Yes"
+answer_box "Start FullScreen?" Return
+win=$(wait_window "$Title" 10) || fail "no window"
+read -r left top width height < <(geometry "$win")
+[[ "${width}x$height+$left+$top" == "800x600+0+0" ]] || fail "window ${width}x$height+$left+$top"
+is_fullscreen "$win" || fail "not a fullscreen window"
+wait_window "Error" 1 >/dev/null && fail "an error box although the mode is offered"
+wait_drawn fullscreen "$left" "$top" || fail "only $pegs peg pixels"
+
+step "F1: framed"
+press "$win" F1
+wait_destroyed "$win" 2 || fail "the fullscreen window is still there"
+framed=$(wait_window "$Title" 10) || fail "no framed window"
+is_fullscreen "$framed" && fail "still fullscreen after F1"
+read -r left top width height < <(geometry "$framed")
+[[ "${width}x$height+$left+$top" == "800x600+0+0" ]] || fail "drawing area ${width}x$height+$left+$top"
+[[ "$(xdpyinfo | awk '/dimensions:/ {print $2}')" == "800x600" ]] || fail "the screen changed size"
+
+step "the close button"
+mark_events
+"$probe" close "$framed" || fail "could not send WM_DELETE_WINDOW"
+wait_exit 1
+((status == 0)) || fail "exit code $status"
+echo "PASS"

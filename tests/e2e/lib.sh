@@ -1,0 +1,167 @@
+# Steps shared by the end-to-end scripts: start the program, find its windows,
+# answer its boxes, press its keys, read screenshots. Sourced by each script,
+# which runs on a private X server of its own (tests/with-xvfb.sh) and is given
+# the program and the probe as its two arguments.
+set -uo pipefail
+
+program=$1
+probe=$2
+readonly Title="Pegdrop - by Varonek - https://example.org/pegdrop"
+
+work=$(mktemp -d)
+pid=""
+watcher=""
+cleanup() {
+  for p in "$pid" "$watcher"; do
+    if [[ -n "$p" ]] && kill -0 "$p" 2>/dev/null; then
+      kill "$p" 2>/dev/null
+      wait "$p" 2>/dev/null
+    fi
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  if [[ -s "$work/windows.log" ]]; then
+    echo "top-level windows created and destroyed:" >&2
+    sed 's/^/   /' "$work/windows.log" >&2
+  fi
+  exit 1
+}
+step() { echo "-- $*"; }
+
+# The program, with a log of the top-level windows created and destroyed from
+# then on (the only safe way to tell a rebuilt window from the old one).
+start_program() {
+  "$probe" watch >"$work/windows.log" &
+  watcher=$!
+  for _ in {1..50}; do
+    grep -q watching "$work/windows.log" 2>/dev/null && break
+    sleep 0.1
+  done
+  "$program" &
+  pid=$!
+  mark=0
+}
+
+# Later waits look at window events from this moment on.
+mark_events() { mark=$(wc -l <"$work/windows.log"); }
+
+wait_destroyed() {
+  local id=$1 tries=$((${2:-5} * 20))
+  for ((i = 0; i < tries; i++)); do
+    tail -n +$((mark + 1)) "$work/windows.log" | grep -qx "destroyed $id" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+# The id of the top-level window with exactly this name, once it exists (no
+# window manager runs: top-level windows are the root's children).
+wait_window() {
+  local name=$1 tries=$((${2:-10} * 10)) id
+  for ((i = 0; i < tries; i++)); do
+    id=$(xwininfo -root -children 2>/dev/null | grep -F "\"$name\"" | awk '{print $1}' | head -n1)
+    if [[ -n "$id" ]]; then
+      echo "$id"
+      return 0
+    fi
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+# A message box answered through the X server: Return takes Yes/OK, Escape No/OK.
+answer_box() {
+  local caption=$1 key=$2 box
+  box=$(wait_window "$caption" 10) || fail "no \"$caption\" box"
+  mark_events
+  xdotool windowfocus "$box" 2>/dev/null
+  xdotool key --window "$box" "$key"
+  wait_destroyed "$box" 5 || fail "the \"$caption\" box stayed after $key"
+}
+
+# A key held for a moment, as a person presses it: the program reads the key
+# table once per frame. The key goes through the server's test extension to the
+# focused window, as a real keyboard's would (an event sent straight to a window
+# that was made after a refused mode switch goes unheard by SDL).
+press() {
+  local win=$1 key=$2
+  mark_events
+  xdotool windowfocus --sync "$win" 2>/dev/null || fail "cannot focus window $win"
+  xdotool keydown "$key"
+  sleep 0.15
+  xdotool keyup "$key"
+}
+
+# "left top width height" of a window's drawing area on the screen.
+geometry() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
+    /^ *Width:/ {w = $NF} /^ *Height:/ {h = $NF} END {print x, y, w, h}'
+}
+
+# The fullscreen window is a topmost popup over the whole screen. Without a
+# window manager the fullscreen state is not recorded on the window, but the
+# topmost one (_NET_WM_STATE_ABOVE) is, and a framed window has neither.
+is_fullscreen() {
+  xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep -qE '_NET_WM_STATE_(FULLSCREEN|ABOVE)'
+}
+
+# Screenshot of the whole screen, then what the view at (left, top) shows:
+# sets pegs, balls, bars (seven heights) and shares (seven estimates).
+shoot() {
+  local name=$1 left=$2 top=$3
+  import -window root -depth 8 "$work/$name.ppm" || fail "import failed"
+  local out
+  out=$("$probe" inspect "$work/$name.ppm" "$left" "$top") || fail "probe failed"
+  pegs=$(awk '$1 == "pegs" {print $2}' <<<"$out")
+  balls=$(awk '$1 == "balls" {print $2}' <<<"$out")
+  read -r -a bars <<<"$(awk '$1 == "bars" {$1 = ""; print}' <<<"$out")"
+  read -r -a shares <<<"$(awk '$1 == "shares" {$1 = ""; print}' <<<"$out")"
+  echo "   $name: pegs $pegs, ball pixels $balls, bars ${bars[*]}"
+}
+
+bars_shown() {
+  for h in "${bars[@]}"; do ((h >= 3)) || return 1; done
+}
+
+# Waits (taking screenshots) until all seven bars are up: a ball has been counted.
+wait_bars() {
+  local left=$1 top=$2 tries=${3:-60}
+  for ((n = 0; n < tries; n++)); do
+    shoot "bars$n" "$left" "$top" >/dev/null
+    bars_shown && return 0
+    sleep 0.5
+  done
+  return 1
+}
+
+# Screenshots until the view shows its pegs: a new window's first frames are drawn.
+wait_drawn() {
+  local name=$1 left=$2 top=$3
+  for ((n = 0; n < 40; n++)); do
+    shoot "$name" "$left" "$top" >/dev/null
+    ((pegs > 5000)) && break
+    sleep 0.05
+  done
+  echo "   $name: pegs $pegs, ball pixels $balls, bars ${bars[*]}"
+  ((pegs > 5000))
+}
+
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
+
+# Waits for the program to end within the given seconds; sets status to its exit code.
+wait_exit() {
+  local tries=$((${1:-1} * 20))
+  for ((i = 0; i < tries; i++)); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  kill -0 "$pid" 2>/dev/null && fail "the program still runs ${1:-1} s later"
+  wait "$pid"
+  status=$?
+  pid=""
+}

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# A first run on a screen larger than 800x600: the start-up question answered
+# No, a framed window, the board filling up, then Escape.
+source "$(dirname "$0")/lib.sh"
+
+start_program
+step "start-up question answered No"
+answer_box "Start FullScreen?" Escape
+win=$(wait_window "$Title" 10) || fail "no window titled \"$Title\""
+read -r left top width height < <(geometry "$win")
+[[ "${width}x$height+$left+$top" == "800x600+0+0" ]] ||
+  fail "drawing area ${width}x$height+$left+$top, wanted 800x600 at the top-left corner"
+is_fullscreen "$win" && fail "a fullscreen window after No"
+
+step "pegs, moving balls and bars"
+wait_bars "$left" "$top" || fail "no bars within 30 s"
+shoot first "$left" "$top"
+sleep 0.3
+shoot second "$left" "$top"
+# 36 disks of 7.5 px radius make some 6300 red pixels; balls in front hide a few.
+((pegs > 5000)) || fail "only $pegs peg pixels"
+((balls > 0)) || fail "no ball to be seen"
+bars_shown || fail "bars missing: ${bars[*]}"
+changed=$("$probe" balldiff "$work/first.ppm" "$work/second.ppm" "$left" "$top" | awk '{print $2}')
+((changed > 0)) || fail "the balls did not move between two screenshots"
+echo "   ball pixels changed between the two: $changed"
+
+step "Escape"
+press "$win" Escape
+wait_exit 1
+((status == 0)) || fail "exit code $status"
+wait_destroyed "$win" 1 || fail "the window outlived the program"
+echo "PASS"
