@@ -3,6 +3,26 @@
 // and closed at exit whatever the program left open.
 #include "layer.h"
 
+#include <dlfcn.h>
+#include <link.h>
+
+namespace {
+
+// SDL_Quit unloads the GL library and the X extension libraries it loaded, and
+// with them the Mesa driver. Keeping every loaded library mapped makes the next
+// SDL start cheap (no second load of the driver) and leaves leak reports of
+// those libraries a module name to be matched by.
+int keepLoaded(dl_phdr_info* info, size_t, void*) {
+    if (info->dlpi_name && info->dlpi_name[0] != '\0') {
+        if (void* library = dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE)) {
+            dlclose(library); // only the reference just taken; NODELETE stays
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
 LayerState& layer() {
     static LayerState state;
     return state;
@@ -41,6 +61,7 @@ void releaseSdlIfIdle() {
         state.displaySwitched) {
         return;
     }
+    dl_iterate_phdr(keepLoaded, nullptr);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
     state.sdlUp = false;
@@ -58,5 +79,6 @@ LayerState::~LayerState() {
     for (auto& entry : windows) {
         SDL_DestroyWindow(entry.second.sdlWindow);
     }
+    dl_iterate_phdr(keepLoaded, nullptr);
     SDL_Quit(); // also gives the desktop its own display mode back
 }

@@ -233,25 +233,28 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ProgramRun, ElapsedTimeIsRightAcrossAWrapOfTheTickCounter) {
     testAnswerBoxes({IDNO});
-    testSetTickOffset(0u - GetTickCount() - 150u); // the counter wraps 150 ms from now
-    sceneOnUpdate = [](AppWindow& window, int, uint32_t) {
-        uint64_t total = 0;
-        for (uint32_t elapsed : sceneRecord.elapsed) {
-            total += elapsed;
-        }
-        if (window.lastTick < 0x80000000u && total > 300) {
+    // The counter wraps 3 s from now: after the opening, however slow the machine.
+    testSetTickOffset(0u - GetTickCount() - 3000u);
+    static uint32_t frameStart;
+    static int framesAfterWrap;
+    framesAfterWrap = 0;
+    sceneOnUpdate = [](AppWindow& window, int, uint32_t elapsed) {
+        frameStart = window.lastTick + elapsed; // this frame's reading of the counter
+        if (frameStart < 0x80000000u && ++framesAfterWrap == 5) {
             requestQuit(window);
         }
     };
     EXPECT_EQ(runProgram(), 0);
     const OpeningSnapshot& opening = sceneRecord.openings.at(0);
     EXPECT_GT(opening.lastTick, 0xF0000000u); // opened before the wrap
+    EXPECT_LT(frameStart, 0x80000000u);       // ended after it
     uint64_t total = 0;
     for (uint32_t elapsed : sceneRecord.elapsed) {
-        EXPECT_LT(elapsed, 5000u);
+        EXPECT_LT(elapsed, 3000u); // no frame sees the wrap as a jump
         total += elapsed;
     }
-    EXPECT_GT(total, 300u);
+    // The frames' times add up to exactly the time from the opening to the last frame.
+    EXPECT_EQ(total, static_cast<uint32_t>(frameStart - opening.lastTick));
 }
 
 uint64_t threadCpuMicros() {

@@ -4,28 +4,46 @@
 
 #include "entry.h"
 
-#include <cstdlib>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <string>
-#include <thread>
+
+extern char** environ;
 
 namespace {
 
-// Waits for the box titled `caption`, gives it the keyboard and presses `key`.
+// A shell command that presses `key` in the box titled `caption` once it can be seen, and again
+// while it stays up (a key sent just as the box maps may be lost); succeeds
+// once the box has gone.
 std::string answerCommand(const std::string& caption, const std::string& key) {
-    return "for i in $(seq 200); do w=$(xdotool search --name '^" + caption +
-           "$' | head -n1); [ -n \"$w\" ] && break; sleep 0.05; done; [ -n \"$w\" ] && "
-           "xdotool windowfocus --sync \"$w\" && xdotool key --window \"$w\" " +
-           key;
+    return "for i in $(seq 400); do "
+           "w=$(xdotool search --onlyvisible --name '^" +
+           caption +
+           "$' 2>/dev/null | head -n1); "
+           "if [ -n \"$w\" ]; then xdotool windowfocus \"$w\" 2>/dev/null || true; "
+           "xdotool key --window \"$w\" " +
+           key +
+           " 2>/dev/null || true; pressed=1; "
+           "elif [ -n \"$pressed\" ]; then exit 0; fi; sleep 0.05; done; "
+           "echo 'no box \"" +
+           caption + "\" went away; windows:' >&2; xwininfo -root -tree >&2; exit 1";
 }
 
+// The user is a process of its own: no second thread of this process may be
+// half-way through anything when SDL forks to show a box.
 class RealBoxes : public LayerTest {
   protected:
     int runWithAnswers(const std::vector<std::string>& commands) {
-        std::thread user([&] {
-            for (const std::string& command : commands) {
-                results.push_back(std::system(command.c_str()));
-            }
-        });
+        std::string script = "true";
+        for (const std::string& command : commands) {
+            script += " && (" + command + ")"; // each exits on its own
+        }
+        const char* arguments[] = {"/bin/sh", "-c", script.c_str(), nullptr};
+        pid_t user = 0;
+        EXPECT_EQ(posix_spawn(&user, "/bin/sh", nullptr, nullptr,
+                              const_cast<char* const*>(arguments), environ),
+                  0);
         sceneOnUpdate = [](AppWindow& window, int frame, uint32_t) {
             if (frame == 2) {
                 requestQuit(window);
@@ -33,15 +51,17 @@ class RealBoxes : public LayerTest {
         };
         const int exitCode =
             WinMain(platformModuleInstance(), NULL, const_cast<LPSTR>(""), SW_SHOWNORMAL);
-        user.join();
+        int status = -1;
+        waitpid(user, &status, 0);
+        userStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         return exitCode;
     }
-    std::vector<int> results;
+    int userStatus = -1;
 };
 
 TEST_F(RealBoxes, EscapeAnswersNoAndTheWindowIsFramed) {
     EXPECT_EQ(runWithAnswers({answerCommand("Start FullScreen\\?", "Escape")}), 0);
-    EXPECT_EQ(results, (std::vector<int>{0}));
+    EXPECT_EQ(userStatus, 0);
     const std::vector<TestCall> boxes = testCalls("MessageBoxA");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].result, IDNO);
@@ -54,7 +74,7 @@ TEST_F(RealBoxes, ReturnAnswersYesAndTheRefusedSwitchIsReportedInASecondBox) {
     EXPECT_EQ(runWithAnswers({answerCommand("Start FullScreen\\?", "Return"),
                               answerCommand("Error", "Return")}),
               0);
-    EXPECT_EQ(results, (std::vector<int>{0, 0}));
+    EXPECT_EQ(userStatus, 0);
     const std::vector<TestCall> boxes = testCalls("MessageBoxA");
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].result, IDYES);
