@@ -118,12 +118,13 @@ TEST_F(ShellWindowTest, RefusedSwitchShowsOneBoxAndOpensAFramedWindowOfOuterSize
 
 TEST_F(ShellWindowTest, ANewContextDoesNotBecomeCurrent) {
     ASSERT_EQ(openWindowed(), 1);
+    glViewport(1, 2, 3, 4); // a mark only the window's own context carries
     const HGLRC second = wglCreateContext(window.deviceContext);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(testCounts().currentContext, window.glContext);
-    EXPECT_EQ(currentViewport(), (std::vector<int>{0, 0, 800, 600})); // still the window's
+    EXPECT_EQ(currentViewport(), (std::vector<int>{1, 2, 3, 4}));
     EXPECT_TRUE(wglDeleteContext(second));
-    EXPECT_EQ(testCounts().currentContext, window.glContext);
+    EXPECT_EQ(currentViewport(), (std::vector<int>{1, 2, 3, 4}));
 }
 
 struct PixelRequest {
