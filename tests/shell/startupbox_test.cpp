@@ -7,6 +7,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
 #include <string>
 
 extern char** environ;
@@ -84,6 +85,17 @@ TEST_F(RealBoxes, ReturnAnswersYesAndTheRefusedSwitchIsReportedInASecondBox) {
     EXPECT_EQ(create.values.at(1), WS_OVERLAPPEDWINDOW);
     EXPECT_EQ(create.values.at(4), 800);
     EXPECT_EQ(fullscreenWanted, 1);
+}
+
+TEST_F(LayerTest, ABoxThatCannotBeShownAnswersZero) {
+    const std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+    setenv("DISPLAY", ":65000", 1); // no server there
+    EXPECT_EQ(MessageBoxA(NULL, "Would You Like To Run In Fullscreen Mode?", "Start FullScreen?",
+                          MB_YESNO | MB_ICONQUESTION),
+              0);
+    setenv("DISPLAY", display.c_str(), 1);
+    ASSERT_EQ(testCalls("MessageBoxA").size(), 1u);
+    EXPECT_EQ(testCalls("MessageBoxA")[0].text, "Would You Like To Run In Fullscreen Mode?");
 }
 
 } // namespace

@@ -19,6 +19,17 @@ TEST_F(ShellWindowTest, WindowedOpeningHasAnExact800x600ClientAtTheTopLeft) {
     EXPECT_EQ(create.values, (std::vector<int64_t>{WS_EX_APPWINDOW, WS_OVERLAPPEDWINDOW, 0, 0,
                                                    800 + 2 * 8, 600 + 31 + 8}));
     EXPECT_EQ(create.text, "OpenGL");
+    // The first size message comes from inside CreateWindowExA, before any context is
+    // current: its reshapeView must do no harm.
+    const std::vector<TestCall> journal = testJournal();
+    size_t firstSize = NotFound;
+    for (size_t i = 0; i < journal.size() && firstSize == NotFound; ++i) {
+        if (journal[i].name == "WindowProc" && journal[i].values.at(0) == WM_SIZE) {
+            firstSize = i;
+        }
+    }
+    EXPECT_LT(firstSize, findCall(journal, "CreateWindowExA"));
+    EXPECT_LT(firstSize, findCall(journal, "wglMakeCurrent"));
     const ServerGeometry geometry = serverGeometry(window.windowHandle);
     EXPECT_TRUE(geometry.mapped);
     EXPECT_EQ(geometry.x, 0);
@@ -159,6 +170,37 @@ TEST_F(ShellWindowTest, PixelFormatIsOfferedOnlyForRequestsTheVisualMeets) {
         descriptor.cAccumBits = request.accumBits;
         EXPECT_EQ(ChoosePixelFormat(window.deviceContext, &descriptor), request.expected)
             << request.name;
+    }
+}
+
+struct ModeRequest {
+    DWORD width, height, bitsPerPixel, flags;
+    LONG expected;
+    bool switched;
+};
+
+TEST_F(LayerTest, OnlyModesTheDisplayOffersAreGranted) {
+    // Xvfb offers its one screen size at depth 24, which serves 24 and 32 bpp alike.
+    const ModeRequest requests[] = {
+        {1024, 768, 32, CDS_FULLSCREEN, DISP_CHANGE_SUCCESSFUL, true},
+        {1024, 768, 24, CDS_FULLSCREEN, DISP_CHANGE_SUCCESSFUL, true},
+        {1024, 768, 32, CDS_TEST, DISP_CHANGE_SUCCESSFUL, false},
+        {800, 600, 32, CDS_FULLSCREEN, DISP_CHANGE_BADMODE, false},
+        {1024, 768, 16, CDS_FULLSCREEN, DISP_CHANGE_BADMODE, false},
+    };
+    for (const ModeRequest& request : requests) {
+        DEVMODEA mode{};
+        mode.dmSize = sizeof mode;
+        mode.dmPelsWidth = request.width;
+        mode.dmPelsHeight = request.height;
+        mode.dmBitsPerPel = request.bitsPerPixel;
+        mode.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
+        EXPECT_EQ(ChangeDisplaySettingsA(&mode, request.flags), request.expected)
+            << request.width << "x" << request.height << "x" << request.bitsPerPixel;
+        EXPECT_EQ(testCounts().displaySwitched, request.switched);
+        EXPECT_EQ(ChangeDisplaySettingsA(NULL, 0), DISP_CHANGE_SUCCESSFUL);
+        EXPECT_FALSE(testCounts().displaySwitched);
+        EXPECT_FALSE(testCounts().sdlRunning); // nothing open: SDL is stopped again
     }
 }
 
