@@ -56,7 +56,8 @@ int registerAppClass(const AppClass& appClass) {
     windowClass.lpfnWndProc = handleWindowMessage;
     windowClass.hInstance = appClass.instance;
     windowClass.hCursor = LoadCursorA(NULL, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_INACTIVEBORDER + 1));
+    windowClass.hbrBackground =
+        reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_INACTIVEBORDER + 1));
     windowClass.lpszClassName = appClass.className;
     if (RegisterClassExA(&windowClass) == 0) {
         showError("RegisterClassEx Failed!");

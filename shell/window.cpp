@@ -82,10 +82,10 @@ int openWindow(AppWindow& window) {
         AdjustWindowRectEx(&rectangle, WS_OVERLAPPEDWINDOW, FALSE, WS_EX_APPWINDOW);
     }
 
-    window.windowHandle = CreateWindowExA(
-        exStyle, settings.appClass->className, settings.title, style, 0, 0,
-        rectangle.right - rectangle.left, rectangle.bottom - rectangle.top, NULL, NULL,
-        settings.appClass->instance, &window);
+    window.windowHandle =
+        CreateWindowExA(exStyle, settings.appClass->className, settings.title, style, 0, 0,
+                        rectangle.right - rectangle.left, rectangle.bottom - rectangle.top, NULL,
+                        NULL, settings.appClass->instance, &window);
     if (!window.windowHandle) {
         return failOpening(window);
     }

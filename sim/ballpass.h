@@ -3,7 +3,7 @@
 
 #include "board.h"
 
-constexpr float Gravity = 0.000008f;    // board units per millisecond squared
+constexpr float Gravity = 0.000008f;     // board units per millisecond squared
 constexpr float BounceDamping = 0.0625f; // applied to the whole reflected velocity
 constexpr float CaptureY = -6.5f;
 constexpr float ParkY = 2.0f;

@@ -37,7 +37,9 @@ extern float frameMillis; // this frame's duration in milliseconds
 extern float emitClock;   // seconds of frame time gathered since the last release
 
 // Edge k (0..7) of the bins; bin i lies strictly between edge i and edge i + 1.
-inline float binEdge(int k) { return pegs[FirstEdgePeg + k].x; }
+inline float binEdge(int k) {
+    return pegs[FirstEdgePeg + k].x;
+}
 
 // Writes the 36 pegs, eight rows centred on x = 0.5, then sets pegCount.
 void layoutPegs();
