@@ -1,6 +1,7 @@
 #include "support.h"
 
 #include "entry.h"
+#include "../e2e/closewindow.h"
 
 #include <GL/gl.h>
 #include <SDL_syswm.h>
@@ -103,19 +104,7 @@ void sendCloseRequest(HWND window) {
     Display* sdlDisplay = nullptr;
     const unsigned long xWindow = xWindowOf(window, &sdlDisplay);
     ASSERT_NE(xWindow, 0u);
-    Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
-    XEvent event;
-    std::memset(&event, 0, sizeof event);
-    event.xclient.type = ClientMessage;
-    event.xclient.window = xWindow;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, xWindow, False, NoEventMask, &event);
-    XSync(display, False);
-    XCloseDisplay(display);
+    ASSERT_TRUE(sendDeleteWindow(xWindow));
 }
 
 std::vector<UINT> pumpWindow(HWND window) {
