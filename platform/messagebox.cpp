@@ -2,6 +2,7 @@
 // cancelling one, so the box can be answered from the keyboard alone.
 #include "layer.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -113,7 +114,9 @@ int showBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     int pressed = -1;
     const PortableBoxLocale locale(isAscii(box.title) && isAscii(box.message));
     if (SDL_ShowMessageBox(&box, &pressed) != 0) {
-        return 0; // no display to show it on
+        // No display to show it on: the terminal is the only place left to say it.
+        std::fprintf(stderr, "%s: %s\n", box.title, box.message);
+        return 0;
     }
     if (pressed < 0) { // closed by the window manager: as the cancelling button
         return set.escapeButton >= 0 ? set.results[set.escapeButton] : 0;

@@ -3,6 +3,7 @@
 // and closed at exit whatever the program left open.
 #include "layer.h"
 
+#include <cstring>
 #include <dlfcn.h>
 #include <link.h>
 
@@ -19,6 +20,10 @@ int keepLoaded(dl_phdr_info* info, size_t, void*) {
         }
     }
     return 0;
+}
+
+bool showsWindows(const char* driver) {
+    return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
 }
 
 } // namespace
@@ -47,6 +52,13 @@ bool ensureSdl() {
     // A topmost popup stays where it is when it loses the keyboard, as on Windows.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        return false;
+    }
+    // Without a display SDL falls back to drivers that show nothing; a program
+    // running there could never be seen or ended, so that counts as no display.
+    if (!showsWindows(SDL_GetCurrentVideoDriver())) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_Quit();
         return false;
     }
     state.sdlUp = true;
