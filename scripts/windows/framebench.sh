@@ -36,7 +36,8 @@ scripts/windows/build.sh all >/dev/null || { echo "framebench.sh: Windows build 
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/pegdrop-framebench.XXXXXX")
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-mkdir "$WINEPREFIX"
+export TMPDIR=$work/tmp # where Wine makes its server's socket folder
+mkdir "$WINEPREFIX" "$TMPDIR"
 trap 'wineserver -k 2>/dev/null; rm -rf "$work"' EXIT
 
 tests/with-xvfb.sh 1024x768 "$0" --on-display "$work" "${args[@]}" ||

@@ -15,23 +15,27 @@ done
 
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
-WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/pegdrop-wine.XXXXXX")
-export WINEPREFIX
+work=$(mktemp -d "${TMPDIR:-/tmp}/pegdrop-wine.XXXXXX")
+export WINEPREFIX=$work/prefix
+# Wine makes its server's socket folder under TMPDIR, and so does every test
+# with its own temporary files: all of it goes with the work folder.
+export TMPDIR=$work/tmp
+mkdir "$WINEPREFIX" "$TMPDIR"
 # Stopping the server is enough: waiting on it afterwards would start a new one.
-trap 'wineserver -k 2>/dev/null; rm -rf "$WINEPREFIX"' EXIT
+trap 'wineserver -k 2>/dev/null; rm -rf "$work"' EXIT
 echo "--- Wine prefix for the simulation suite"
 wineboot -i >/dev/null 2>&1
 wineserver -w
 
 status=0
 for target in $targets; do
-  if ! scripts/windows/build.sh "$target" >"$WINEPREFIX/build.log" 2>&1; then
-    cat "$WINEPREFIX/build.log"
+  if ! scripts/windows/build.sh "$target" >"$work/build.log" 2>&1; then
+    cat "$work/build.log"
     echo "build for $target failed" >&2
     status=1
     continue
   fi
-  grep -E '^---|warning:' "$WINEPREFIX/build.log"
+  grep -E '^---|warning:' "$work/build.log"
   echo
   echo "=== Windows $target under Wine ==="
   ctest --test-dir "out/windows/$target/build" --output-on-failure -j"$(nproc)" || status=1

@@ -13,14 +13,17 @@ shots=$PWD # screenshots stay in the test's working directory for a look
 
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=" # no prompts to install Mono or Gecko
-WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/pegdrop-e2e.XXXXXX")
-export WINEPREFIX
+work=$(mktemp -d "${TMPDIR:-/tmp}/pegdrop-e2e.XXXXXX")
+export WINEPREFIX=$work/prefix
+# Wine makes its server's socket folder under TMPDIR: keep it in the work folder too.
+export TMPDIR=$work/tmp
+mkdir "$WINEPREFIX" "$TMPDIR"
 app=""
 
 cleanup() {
     [[ -n "$app" ]] && kill "$app" 2>/dev/null
     wineserver -k 2>/dev/null # stops every Wine process of this prefix
-    rm -rf "$WINEPREFIX"
+    rm -rf "$work"
 }
 trap cleanup EXIT
 
