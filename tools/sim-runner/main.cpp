@@ -124,6 +124,10 @@ int main(int argc, char** argv) {
         std::fputs(usageText(), stdout);
         return 0;
     }
+    if (options.version) {
+        std::printf("pegdrop-sim %s\n", PEGDROP_VERSION);
+        return 0;
+    }
     if (!options.seedGiven) {
         options.seed = static_cast<uint32_t>(std::time(nullptr));
     }

@@ -71,6 +71,7 @@ bool parseFrameTimes(const std::string& text, std::vector<uint32_t>& times, std:
 const char* usageText() {
     return "usage: pegdrop-sim [--seed N] [--frame-ms MS | --frame-ms-list A,B,...]\n"
            "                   [--frames N | --balls N [--max-frames N]] [--dump] [--help]\n"
+           "       pegdrop-sim --version\n"
            "Runs the bean machine without a window, frame by frame, and prints the bins.\n"
            "  --seed N              seed of the generator (default: the current time)\n"
            "  --frame-ms MS         every frame lasts MS milliseconds (default 16)\n"
@@ -81,6 +82,7 @@ const char* usageText() {
            "                        (default 100000 + 1000 per ball)\n"
            "  --dump                after the last frame, print every slot of the pool\n"
            "  --help                print this text\n"
+           "  --version             print the version\n"
            "Numbers are decimal; times and the seed go up to 4294967295.\n"
            "Exit codes: 0 done, 2 bad command line, 3 frame limit reached.\n";
 }
@@ -96,6 +98,10 @@ bool parseOptions(int argc, const char* const* argv, RunOptions& options, std::s
         const std::string option = argv[i];
         if (option == "--help") {
             options.help = true;
+            return true;
+        }
+        if (option == "--version") {
+            options.version = true;
             return true;
         }
         if (option == "--dump") {

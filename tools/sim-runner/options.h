@@ -7,6 +7,7 @@
 
 struct RunOptions {
     bool help = false;
+    bool version = false;
     bool seedGiven = false;
     uint32_t seed = 0;
     std::vector<uint32_t> frameTimes{16}; // milliseconds, used in turn

@@ -1,0 +1,79 @@
+# What a release ships, from the one project version: resources in the Windows
+# executables; the install layout (program, runner, menu entry, icons, man
+# pages, README, copyright) and the Debian package made from it by CPack.
+set(PEGDROP_COPYRIGHT "Copyright (c) 2026 the Pegdrop authors")
+set(PEGDROP_MAINTAINER "The Pegdrop authors <pegdrop@example.org>")
+set(Packaging ${PROJECT_SOURCE_DIR}/packaging)
+set(Generated ${PROJECT_BINARY_DIR}/packaging)
+
+include(GNUInstallDirs)
+install(TARGETS pegdrop pegdrop-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+if(WIN32)
+  # Icon, version block and manifest, written into the executable by windres.
+  # The window class still has no icon: Explorer and shortcuts take this one.
+  function(pegdrop_windows_resources target description)
+    set(RcTarget ${target})
+    set(RcDescription ${description})
+    set(RcManifest ${Generated}/${target}.manifest)
+    configure_file(${Packaging}/windows/app.manifest.in ${RcManifest} @ONLY)
+    configure_file(${Packaging}/windows/resources.rc.in ${Generated}/${target}.rc @ONLY)
+    target_sources(${target} PRIVATE ${Generated}/${target}.rc)
+    set_source_files_properties(${Generated}/${target}.rc TARGET_DIRECTORY ${target} PROPERTIES
+                                OBJECT_DEPENDS "${Packaging}/icons/pegdrop.ico;${RcManifest}")
+  endfunction()
+  pegdrop_windows_resources(pegdrop "Pegdrop bean machine")
+  pegdrop_windows_resources(pegdrop-sim "Pegdrop headless simulation runner")
+  return()
+endif()
+
+# Man pages and the changelog are installed compressed, as Debian wants them.
+find_program(GZIP gzip REQUIRED)
+set(Compressed)
+foreach(file man/pegdrop.1 man/pegdrop-sim.1 changelog)
+  configure_file(${Packaging}/${file}.in ${Generated}/${file} @ONLY)
+  add_custom_command(OUTPUT ${Generated}/${file}.gz
+                     COMMAND ${GZIP} -9nkf ${Generated}/${file}
+                     DEPENDS ${Generated}/${file} VERBATIM)
+  list(APPEND Compressed ${Generated}/${file}.gz)
+endforeach()
+add_custom_target(pegdrop_release_files ALL DEPENDS ${Compressed})
+
+install(FILES ${Packaging}/pegdrop.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+foreach(size 48 128 256)
+  install(FILES ${Packaging}/icons/pegdrop-${size}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+          RENAME pegdrop.png)
+endforeach()
+install(FILES ${Generated}/man/pegdrop.1.gz ${Generated}/man/pegdrop-sim.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES README.md ${Packaging}/copyright ${Generated}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES docs/screenshot.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME pegdrop)
+set(CPACK_PACKAGE_VENDOR "The Pegdrop authors")
+set(CPACK_PACKAGE_CONTACT ${PEGDROP_MAINTAINER})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${PROJECT_DESCRIPTION})
+set(CPACK_PACKAGE_DESCRIPTION
+    "Balls drop one at a time onto a triangle of 36 pegs in 8 rows, bounce
+down under gravity and are counted into 7 bins, while seven bars under the
+board show the distribution building up. The program runs fullscreen or in
+an 800x600 window; Escape quits and F1 switches between the two.
+
+The package also has pegdrop-sim, which runs the same simulation without a
+window and prints the bins it filled.")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${PEGDROP_MAINTAINER})
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${PROJECT_HOMEPAGE_URL})
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+    GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+include(CPack)
