@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the Linux build, the same build under
 # AddressSanitizer + UndefinedBehaviorSanitizer, then the Windows executables
-# under Wine. Each stage ends with ctest's closing line; a summary follows.
+# under Wine, then the release packages (built, unpacked and run). Each stage
+# ends with ctest's closing line (or one in its style); a summary follows.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-scripts/deps.sh build x windows || exit 1
+scripts/deps.sh build x windows package || exit 1
 
 jobs=$(nproc)
 declare -a results=()
@@ -51,6 +52,8 @@ stage "Linux, sanitized" linux_build build-asan -DCMAKE_BUILD_TYPE=Debug \
 unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS GALLIUM_DRIVER
 
 stage "Windows under Wine" scripts/windows/test.sh
+
+stage "Packaging" tests/packaging/check.sh
 
 # Adds up ctest's closing lines ("N% tests passed, F tests failed out of T").
 read -r passed failed < <(awk '/tests passed, [0-9]+ tests? failed out of/ {

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Builds the release packages into out/packages/:
+#   pegdrop_VERSION_ARCH.deb        the Debian package (CPack), from a Linux build
+#                                   with Debian's build flags in out/package/linux
+#   pegdrop-VERSION-windows.zip     both Windows builds (out/package/{i686,x86_64}),
+#                                   README.txt and LICENSE.txt
+#   SHA256SUMS
+# The version is the project's, from CMakeLists.txt. Installs the Debian
+# packages it needs as the other scripts do (scripts/deps.sh).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+jobs=$(nproc)
+
+scripts/deps.sh build windows package
+
+version=$(sed -n 's/^project(pegdrop VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+[[ -n "$version" ]] || { echo "package.sh: no project version in CMakeLists.txt" >&2; exit 1; }
+packages=$root/out/packages
+rm -rf "$packages"
+mkdir -p "$packages"
+
+echo "--- Debian package of pegdrop $version"
+# Debian's own compiler and linker flags, hardening included; they add to the
+# project's flags (strict floating point stays as it is).
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+linux=$root/out/package/linux
+cmake -S . -B "$linux" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPEGDROP_TESTS=OFF -DPEGDROP_BENCH=OFF \
+  -DCMAKE_C_FLAGS="$(dpkg-buildflags --get CFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
+  -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
+  -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
+cmake --build "$linux" -j"$jobs" >/dev/null
+rm -f "$linux"/*.deb
+(cd "$linux" && cpack -G DEB >cpack.log 2>&1) || { cat "$linux/cpack.log" >&2; exit 1; }
+cp "$linux/pegdrop_${version}_$(dpkg --print-architecture).deb" "$packages/"
+
+echo "--- Windows zip"
+stage=$root/out/package/zip
+rm -rf "$stage"
+mkdir -p "$stage"
+for target in i686 x86_64; do
+  build=$root/out/package/$target
+  cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-$target.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DPEGDROP_TESTS=OFF -DPEGDROP_BENCH=OFF >/dev/null
+  cmake --build "$build" -j"$jobs" --target pegdrop pegdrop-sim >/dev/null
+  cmake --install "$build" --strip --prefix "$stage/install-$target" >/dev/null
+  mv "$stage/install-$target/bin" "$stage/$target"
+  rm -rf "$stage/install-$target"
+done
+# Windows' own line ends, so that Notepad of any age shows the lines.
+sed "s/@VERSION@/$version/" packaging/windows/README.txt.in | sed 's/$/\r/' >"$stage/README.txt"
+sed 's/$/\r/' LICENSE >"$stage/LICENSE.txt"
+# Every entry gets the time of the last commit: the same tree, the same zip.
+stamp=$(git log -1 --format=%ct 2>/dev/null || date +%s)
+find "$stage" -exec touch -d "@$stamp" {} +
+zip=$packages/pegdrop-$version-windows.zip
+(cd "$stage" && zip -X -q -r "$zip" README.txt LICENSE.txt x86_64 i686)
+
+(cd "$packages" && sha256sum -- *.deb *.zip >SHA256SUMS)
+echo "--- packages in $packages"
+ls -l "$packages"
