@@ -64,17 +64,25 @@ int ballsInFlight() {
 
 using LongRun = SimTest;
 
+// The sanitized build runs the pass some 25 times slower; it makes a tenth of
+// the run, the plain and the Windows builds the whole of it.
+#ifdef PEGDROP_SANITIZED
+constexpr int LongRunFrames = 200000;
+#else
+constexpr int LongRunFrames = 2000000;
+#endif
+
 // The headless runner's seed 3, which once filled the pool with balls stuck
 // on the top peg: frames of 16 ms from the program's own start-up, for about
 // nine hours of frame time.
-TEST_F(LongRun, TwoMillionFramesKeepCountingWithAFewBallsInFlight) {
+TEST_F(LongRun, KeepsCountingWithAFewBallsInFlight) {
     std::srand(3);
     layoutPegs();
     resetBalls();
     frameMillis = FrameMillis;
     long releases = 0;
     int mostInFlight = 0;
-    for (int frame = 1; frame <= 2000000; ++frame) {
+    for (int frame = 1; frame <= LongRunFrames; ++frame) {
         emitBall();
         releases += emitClock == 0.0f; // with 16 ms frames the clock is 0 only after a release
         stepBalls();
@@ -96,14 +104,14 @@ TEST_F(LongRun, TwoMillionFramesKeepCountingWithAFewBallsInFlight) {
                         std::isfinite(b.vy))
                 << "frame " << frame << " slot " << i;
         }
-        if (frame == 1000000) {
+        if (frame == LongRunFrames / 2) {
             EXPECT_LT(inFlight, 150);
         }
     }
     // A release every 7th frame; each ball takes well under 150 of them.
-    EXPECT_EQ(releases, 2000000 / 7);
+    EXPECT_EQ(releases, LongRunFrames / 7);
     EXPECT_LT(mostInFlight, 150);
-    EXPECT_GT(capturedTotal, 2000000 / 7 - 150 - releases / 1000);
+    EXPECT_GT(capturedTotal, LongRunFrames / 7 - 150 - releases / 1000);
 }
 
 } // namespace
