@@ -102,6 +102,7 @@ const char* usageText() {
            "  --dump                after the last frame, print every slot of the pool\n"
            "  --help                print this text\n"
            "Numbers are decimal; times and the seed go up to 4294967295.\n"
+           "While a long run goes on, a terminal on standard error shows its progress.\n"
            "Exit codes: 0 done, 2 bad command line, 3 frame limit reached.\n";
 }
 
