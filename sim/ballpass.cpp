@@ -1,6 +1,7 @@
 #include "ballpass.h"
 
 #include <cmath>
+#include <limits>
 
 double dot2(Vec3 a, Vec3 b) {
     return static_cast<double>(a.x) * b.x + static_cast<double>(a.y) * b.y;
@@ -8,10 +9,13 @@ double dot2(Vec3 a, Vec3 b) {
 
 namespace {
 
+constexpr float Infinity = std::numeric_limits<float>::infinity();
+
 // Every named value below is stored in single precision; each formula is
 // evaluated in double precision and narrowed once, when it is stored.
-void resolveContact(Ball& ball, const Peg& peg) {
-    const float dx = static_cast<float>(static_cast<double>(peg.x) - ball.x);
+// `side` is the way a ball centred exactly above or below the peg is nudged.
+void resolveContact(Ball& ball, const Peg& peg, float side) {
+    float dx = static_cast<float>(static_cast<double>(peg.x) - ball.x);
     const float dy = static_cast<float>(static_cast<double>(peg.y) - ball.y);
     const float rsum = static_cast<float>(static_cast<double>(ball.radius) + peg.radius);
     // Exact prefilter: d can never be smaller than |dx| or |dy| (squares of
@@ -20,10 +24,21 @@ void resolveContact(Ball& ball, const Peg& peg) {
     if (std::fabs(dx) >= rsum || std::fabs(dy) >= rsum) {
         return;
     }
-    const float d =
+    float d =
         static_cast<float>(std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy));
     if (d >= rsum) {
         return; // touching is no contact
+    }
+    // A centre exactly above or below the peg's would be pushed, turned and
+    // pulled only vertically, and would bounce on the peg's top for ever. One
+    // float step aside (right from an even slot, left from an odd one) breaks
+    // the tie; the offset then about doubles at each contact and the ball
+    // rolls off within some twenty of them. Every other contact is as before.
+    if (dx == 0.0f && dy != 0.0f) {
+        ball.x = std::nextafter(ball.x, side);
+        dx = static_cast<float>(static_cast<double>(peg.x) - ball.x);
+        d = static_cast<float>(
+            std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy));
     }
     // The push-out moves the ball by the full sum of the radii, away from the
     // peg. A centre exactly on the peg's has no direction; it goes straight up,
@@ -68,7 +83,7 @@ int32_t markNearPegs(const Ball& ball, const PegColumns& columns, int32_t near[P
     return any;
 }
 
-void resolveContacts(Ball& ball, const PegColumns& columns) {
+void resolveContacts(Ball& ball, const PegColumns& columns, float side) {
     int32_t near[PegCapacity];
     if (!markNearPegs(ball, columns, near)) {
         return; // the usual case: no peg within reach
@@ -78,7 +93,7 @@ void resolveContacts(Ball& ball, const PegColumns& columns) {
             continue;
         }
         const float x = ball.x, y = ball.y;
-        resolveContact(ball, pegs[i]);
+        resolveContact(ball, pegs[i], side);
         if (ball.x != x || ball.y != y) {
             markNearPegs(ball, columns, near); // later pegs see the new position
         }
@@ -115,8 +130,9 @@ void stepBalls() {
         columns.y[i] = used ? pegs[i].y : 0.0f;
         columns.radius[i] = used ? pegs[i].radius : -1e30f;
     }
-    for (Ball& ball : balls) {
-        resolveContacts(ball, columns);
+    for (int slot = 0; slot < BallCapacity; ++slot) {
+        Ball& ball = balls[slot];
+        resolveContacts(ball, columns, slot % 2 == 0 ? Infinity : -Infinity);
         if (ball.active != 1) {
             continue;
         }

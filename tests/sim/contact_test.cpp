@@ -3,6 +3,7 @@
 #include "fixture.h"
 
 #include <cmath>
+#include <limits>
 #include <ostream>
 
 namespace {
@@ -73,30 +74,57 @@ TEST_F(ContactTest, CentreOnTheRadiusSumIsNoContactOneStepCloserIs) {
     }
 }
 
-struct FallCase {
-    float overlap; // height of the ball's centre above the peg's
-    float speed;
+struct CentredCase {
+    float pegX, pegY;
+    float offset; // height of the ball's centre above the peg's; below when negative
+    float speed;  // towards the peg
+    int slot;
 };
-std::ostream& operator<<(std::ostream& out, const FallCase& c) {
-    return out << "overlap " << c.overlap << " speed " << c.speed;
+std::ostream& operator<<(std::ostream& out, const CentredCase& c) {
+    return out << "peg " << c.pegX << ", " << c.pegY << " offset " << c.offset << " speed "
+               << c.speed << " slot " << c.slot;
 }
 
-class StraightDown : public ContactTest, public ::testing::WithParamInterface<FallCase> {};
+class StraightAbove : public ContactTest, public ::testing::WithParamInterface<CentredCase> {};
 
-TEST_P(StraightDown, IsLiftedByTheRadiusSumAndBouncesAtOneSixteenth) {
-    const FallCase c = GetParam();
-    usePegs({{0.0f, 0.0f}});
-    putBall(0, 0.0f, c.overlap, 0.0f, -c.speed);
+// Straight above or below the peg, the ball first takes one float step to the
+// right from an even slot, to the left from an odd one; from there on it is
+// pushed, turned and damped exactly like a ball placed one step aside.
+TEST_P(StraightAbove, StepsOneFloatAsideThenBouncesLikeABallPlacedThere) {
+    const CentredCase c = GetParam();
+    usePegs({{c.pegX, c.pegY}});
+    const int side = c.slot % 2 == 0 ? 1 : -1;
+    const float aside = std::nextafter(c.pegX, side * std::numeric_limits<float>::infinity());
+    const float y = c.pegY + c.offset;
+    const float vy = c.offset > 0.0f ? -c.speed : c.speed;
+    putBall(c.slot, aside, y, 0.0f, vy);
     stepBalls();
-    EXPECT_EQ(balls[0].x, 0.0f);
-    EXPECT_EQ(balls[0].y, static_cast<float>(static_cast<double>(c.overlap) + Rsum));
-    EXPECT_EQ(balls[0].vx, 0.0f);
-    EXPECT_EQ(balls[0].vy, c.speed / 16);
+    const Ball placedAside = balls[c.slot];
+
+    putBall(c.slot, c.pegX, y, 0.0f, vy);
+    stepBalls();
+    const Ball& ball = balls[c.slot];
+    EXPECT_TRUE(sameBall(ball, placedAside)) << "x " << ball.x << " vs " << placedAside.x << ", vx "
+                                             << ball.vx << " vs " << placedAside.vx;
+    // Still, to the eye, lifted (or lowered) by the radius sum and bounced
+    // at a sixteenth; but now a little to its side, and drifting that way.
+    EXPECT_GT(side * (ball.x - c.pegX), 0.0f);
+    EXPECT_NEAR(ball.x, c.pegX, 1e-4);
+    EXPECT_GT(side * ball.vx, 0.0f);
+    const float away = c.offset > 0.0f ? 1.0f : -1.0f;
+    EXPECT_FLOAT_EQ(ball.y, static_cast<float>(double(y) + away * double(Rsum)));
+    EXPECT_FLOAT_EQ(ball.vy, -vy / 16);
 }
 
-INSTANTIATE_TEST_SUITE_P(ContactTest, StraightDown,
-                         ::testing::Values(FallCase{0.05f, 0.001f}, FallCase{0.2f, 0.01f},
-                                           FallCase{0.27f, 0.125f}, FallCase{1e-6f, 0.003f}));
+INSTANTIATE_TEST_SUITE_P(ContactTest, StraightAbove,
+                         ::testing::Values(CentredCase{0.5f, 0.5f, 0.05f, 0.001f, 0},
+                                           CentredCase{0.5f, 0.5f, 0.05f, 0.001f, 1},
+                                           CentredCase{0.5f, 0.5f, 0.27f, 0.125f, 498},
+                                           CentredCase{0.5f, 0.5f, 0.01f, 0.003f, 499},
+                                           CentredCase{1.0f, -2.5f, 0.2f, 0.01f, 2},
+                                           CentredCase{1.0f, -2.5f, 0.2f, 0.01f, 3},
+                                           CentredCase{-2.5f, -5.5f, -0.1f, 0.02f, 4},
+                                           CentredCase{-2.5f, -5.5f, -0.1f, 0.02f, 7}));
 
 struct OverlapCase {
     double angle; // direction from the peg to the ball, radians
@@ -214,7 +242,10 @@ TEST_F(ContactTest, FreeSlotIsPushedOutButNeitherDrawnNorMoved) {
     frameMillis = 16.0f;
     stepBalls();
     EXPECT_EQ(balls[7].active, 0);
-    EXPECT_EQ(balls[7].x, 0.0f);
+    // Straight above the peg: stepped aside to the left, an odd slot, by far
+    // less than anything the eye could see.
+    EXPECT_LT(balls[7].x, 0.0f);
+    EXPECT_GT(balls[7].x, -1e-30f);
     EXPECT_EQ(balls[7].y, static_cast<float>(0.1 + Rsum)); // pushed, not stepped
     EXPECT_EQ(balls[7].vx, 0.0f);
     EXPECT_EQ(balls[7].vy, 0.0f); // zero velocity reflects to zero, no gravity

@@ -7,10 +7,13 @@
 #include "emit.h"
 #include "fixture.h"
 #include "frametime.h"
+#include "reference.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ostream>
+#include <string>
 
 namespace {
 
@@ -35,36 +38,36 @@ class Fnv1a {
     }
     uint64_t value() const { return hash_; }
 
+    // Every stored bit of the simulation's state, field by field (no padding).
+    void hashState() {
+        for (const Ball& ball : balls) {
+            f32(ball.x);
+            f32(ball.y);
+            f32(ball.z);
+            f32(ball.vx);
+            f32(ball.vy);
+            f32(ball.vz);
+            f32(ball.radius);
+            byte(ball.active);
+        }
+        for (const Peg& peg : pegs) {
+            f32(peg.radius);
+            f32(peg.x);
+            f32(peg.y);
+            f32(peg.z);
+        }
+        i32(pegCount);
+        for (int32_t count : binCounts) {
+            i32(count);
+        }
+        i32(capturedTotal);
+        f32(frameMillis);
+        f32(emitClock);
+    }
+
   private:
     uint64_t hash_ = 0xcbf29ce484222325ull;
 };
-
-// Every stored bit of the simulation's state, field by field (no padding).
-void hashState(Fnv1a& hash) {
-    for (const Ball& ball : balls) {
-        hash.f32(ball.x);
-        hash.f32(ball.y);
-        hash.f32(ball.z);
-        hash.f32(ball.vx);
-        hash.f32(ball.vy);
-        hash.f32(ball.vz);
-        hash.f32(ball.radius);
-        hash.byte(ball.active);
-    }
-    for (const Peg& peg : pegs) {
-        hash.f32(peg.radius);
-        hash.f32(peg.x);
-        hash.f32(peg.y);
-        hash.f32(peg.z);
-    }
-    hash.i32(pegCount);
-    for (int32_t count : binCounts) {
-        hash.i32(count);
-    }
-    hash.i32(capturedTotal);
-    hash.f32(frameMillis);
-    hash.f32(emitClock);
-}
 
 // Frames as the shell reports them: none, short ones, and pauses up to the
 // longest count the tick difference can give.
@@ -74,11 +77,13 @@ const uint32_t ShortFrames[] = {0u, 1u, 16u, 17u, 33u};
 constexpr int ShortFrameRounds = 120; // about 8 s of simulated time
 
 // Slots spread over the whole board and beyond its sides, from integer
-// patterns: many start inside a peg, one in five is free.
-void placeSpreadPool() {
+// patterns: many start inside a peg, one in five is free. Unshifted, the
+// columns of slots fall on the pegs' x, and those with no sideways speed land
+// exactly on top of a peg.
+void placeSpreadPool(double shift) {
     for (int i = 0; i < BallCapacity; ++i) {
         Ball& ball = balls[i];
-        ball.x = static_cast<float>(-3.6 + (i * 37 % 160) * 0.05);
+        ball.x = static_cast<float>(-3.6 + (i * 37 % 160) * 0.05 + shift);
         ball.y = static_cast<float>(-6.4 + (i * 53 % 170) * 0.05);
         ball.z = 0.0f;
         ball.vx = static_cast<float>(((i * 29) % 21 - 10) * 0.0004);
@@ -98,22 +103,31 @@ bool poolFull() {
     return true;
 }
 
-void runFrame(uint32_t elapsedMillis, Fnv1a& hash) {
+struct SceneRun {
+    Fnv1a hash;
+    ReferencePass reference; // run beside the real pass on a copy of the pool
+    int framesUnlikeReference = 0;
+};
+
+void runFrame(uint32_t elapsedMillis, SceneRun& run) {
     frameMillis = toFrameMillis(elapsedMillis);
     // A release would draw from rand(); with every slot in flight there is none.
     if (poolFull()) {
         emitBall();
     }
+    PoolState expected = currentPool();
+    run.reference.step(expected, frameMillis);
     stepBalls();
     clearDrawCalls();
-    hashState(hash);
+    const PoolState actual = currentPool();
+    run.framesUnlikeReference += std::memcmp(&expected, &actual, sizeof actual) != 0;
+    run.hash.hashState();
 }
 
 // Phase one: every slot in flight, frames of every length reach only the
 // emission clock. Phase two: the spread pool bounces through the board and
 // the long frames at the end carry every ball below it.
-uint64_t runScene() {
-    Fnv1a hash;
+void runScene(double shift, SceneRun& run) {
     layoutPegs();
     for (Ball& ball : balls) {
         ball = Ball{0.5f, 2.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.075f, 1};
@@ -121,26 +135,45 @@ uint64_t runScene() {
     for (uint32_t elapsed : LongFrames) {
         frameMillis = toFrameMillis(elapsed);
         emitBall();
-        hashState(hash);
+        run.hash.hashState();
     }
-    placeSpreadPool();
+    placeSpreadPool(shift);
     for (int round = 0; round < ShortFrameRounds; ++round) {
         for (uint32_t elapsed : ShortFrames) {
-            runFrame(elapsed, hash);
+            runFrame(elapsed, run);
         }
     }
     for (uint32_t elapsed : LongFrames) {
-        runFrame(elapsed, hash);
+        runFrame(elapsed, run);
     }
-    return hash.value();
 }
 
-using DeterminismTest = SimTest;
+struct Scene {
+    const char* name;
+    double shift;
+    CentredContact rule; // of the reference the pass must match frame by frame
+    bool reachesCentredContacts;
+    const char* hash;
+};
 
-TEST_F(DeterminismTest, FixedSceneHashesToThePinnedValueOnEveryBuild) {
-    uint64_t result = 0;
-    const int draws = drawsMadeBy(12345u, [&] { result = runScene(); });
+std::ostream& operator<<(std::ostream& out, const Scene& scene) {
+    return out << scene.name;
+}
+
+class DeterminismTest : public SimTest, public ::testing::WithParamInterface<Scene> {};
+
+TEST_P(DeterminismTest, FixedSceneHashesToThePinnedValueOnEveryBuild) {
+    const Scene scene = GetParam();
+    SceneRun run;
+    run.reference.centred = scene.rule;
+    const int draws = drawsMadeBy(12345u, [&] { runScene(scene.shift, run); });
     EXPECT_EQ(draws, 0) << "the scene must not depend on the C library's generator";
+    EXPECT_EQ(run.framesUnlikeReference, 0);
+    if (scene.reachesCentredContacts) {
+        EXPECT_GT(run.reference.centredContacts, 0);
+    } else {
+        EXPECT_EQ(run.reference.centredContacts, 0);
+    }
 
     // The state the hash stands for: balls did reach the bins, and the
     // phase with the full pool never released one.
@@ -153,11 +186,22 @@ TEST_F(DeterminismTest, FixedSceneHashesToThePinnedValueOnEveryBuild) {
     EXPECT_GT(emitClock, 4000000.0f);
 
     char hex[17];
-    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(result));
-    EXPECT_STREQ(hex, "a4d0551c147102bb")
-        << "bins " << binCounts[0] << " " << binCounts[1] << " " << binCounts[2] << " "
-        << binCounts[3] << " " << binCounts[4] << " " << binCounts[5] << " " << binCounts[6]
-        << ", captured " << capturedTotal << ", emitClock " << emitClock;
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(run.hash.value()));
+    EXPECT_STREQ(hex, scene.hash) << "bins " << binCounts[0] << " " << binCounts[1] << " "
+                                  << binCounts[2] << " " << binCounts[3] << " " << binCounts[4]
+                                  << " " << binCounts[5] << " " << binCounts[6] << ", captured "
+                                  << capturedTotal << ", emitClock " << emitClock
+                                  << ", centred contacts " << run.reference.centredContacts;
 }
+
+// Where no ball is ever centred on a peg, the pass is the one from before
+// balls were stepped aside: same frames as that pass, same hash as it gave.
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, DeterminismTest,
+    ::testing::Values(Scene{"BallsOnThePegColumns", 0.0, CentredContact::StepAside, true,
+                            "90abd4a55bab290a"},
+                      Scene{"BallsBesideThePegColumns", 0.0125, CentredContact::Vertical, false,
+                            "c2b20ee4394b3106"}),
+    [](const ::testing::TestParamInfo<Scene>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "emit.h"
 #include "fixture.h"
 #include "frametime.h"
+#include "reference.h"
 
 #include <cmath>
 #include <cstring>
@@ -17,37 +18,6 @@ float narrow(double value) {
     return static_cast<float>(value);
 }
 
-// The contact written straight from its formulas, root always taken.
-void referenceContact(Ball& ball, const Peg& peg) {
-    const float dx = narrow(double(peg.x) - ball.x);
-    const float dy = narrow(double(peg.y) - ball.y);
-    const float d = narrow(std::sqrt(double(dx) * dx + double(dy) * dy));
-    const float rsum = narrow(double(ball.radius) + peg.radius);
-    if (!(d < rsum)) {
-        return;
-    }
-    if (d == 0.0f) {
-        ball.y = narrow(double(ball.y) + rsum);
-    } else {
-        ball.x = narrow(ball.x - double(rsum) * dx / d);
-        ball.y = narrow(ball.y - double(rsum) * dy / d);
-    }
-    const Vec3 m = {narrow(double(ball.x) - peg.x), narrow(double(ball.y) - peg.y), 0.0f};
-    const float l = narrow(std::sqrt(dot2(m, m)));
-    const Vec3 n = {narrow(m.x / double(l)), narrow(m.y / double(l)), 0.0f};
-    const Vec3 u = {-ball.vx, -ball.vy, 0.0f};
-    const float s = narrow(dot2(n, u));
-    ball.vx = narrow((2.0 * s * n.x - u.x) * double(BounceDamping));
-    ball.vy = narrow((2.0 * s * n.y - u.y) * double(BounceDamping));
-}
-
-Ball referenceContacts(Ball ball) {
-    for (int i = 0; i < pegCount; ++i) {
-        referenceContact(ball, pegs[i]);
-    }
-    return ball;
-}
-
 class PrefilterTest : public SimTest {
   protected:
     void SetUp() override {
@@ -57,7 +27,9 @@ class PrefilterTest : public SimTest {
 
     // Contacts alone: free slots with no frame time are only pushed. Puts the
     // samples into the pool, runs one pass and checks each against the reference.
-    static int checkSamples(const std::vector<Ball>& samples) {
+    // Each sample goes into the slot of its index in a pool-sized batch, so
+    // that even and odd slots both come up.
+    static int checkSamples(const std::vector<Ball>& samples, ReferencePass& reference) {
         int contacts = 0;
         for (size_t first = 0; first < samples.size(); first += BallCapacity) {
             parkAllSlots();
@@ -70,10 +42,11 @@ class PrefilterTest : public SimTest {
             stepBalls();
             for (size_t i = 0; i < count; ++i) {
                 const Ball& ball = balls[i];
-                const Ball expected = referenceContacts(samples[first + i]);
+                const Ball expected = reference.contactsOf(samples[first + i], int(i));
                 EXPECT_TRUE(sameBall(expected, ball))
                     << "ball at " << samples[first + i].x << ", " << samples[first + i].y
-                    << " moving " << samples[first + i].vx << ", " << samples[first + i].vy;
+                    << " moving " << samples[first + i].vx << ", " << samples[first + i].vy
+                    << " in slot " << i;
                 contacts += !sameBall(expected, samples[first + i]);
             }
         }
@@ -93,7 +66,8 @@ TEST_F(PrefilterTest, SameBitsAsTheFullFormulaAroundEveryPeg) {
         samples.push_back(Ball{peg.x + offset(random), peg.y + offset(random), 0.0f, speed(random),
                                speed(random), 0.0f, 0.075f, 0});
     }
-    const int contacts = checkSamples(samples);
+    ReferencePass reference;
+    const int contacts = checkSamples(samples, reference);
     EXPECT_GT(contacts, 50000); // most samples really hit a peg
 }
 
@@ -119,8 +93,38 @@ TEST_F(PrefilterTest, SameBitsAsTheFullFormulaOnTheEdgeOfReach) {
             }
         }
     }
-    const int contacts = checkSamples(samples);
+    ReferencePass reference;
+    const int contacts = checkSamples(samples, reference);
     EXPECT_GT(contacts, 0);
+    EXPECT_GT(reference.centredContacts, 0); // straight above and below, within reach
+}
+
+TEST_F(PrefilterTest, SameBitsAsTheFullFormulaForCentresStraightAboveOrBelowAPeg) {
+    // Where the ball is stepped aside before its push-out: every peg of the
+    // board, at heights from a hair to just out of reach, above and below,
+    // and with the ball's x one step off the peg's on either side.
+    layoutPegs();
+    const float rsum = narrow(double(0.075f) + 0.2f);
+    const float heights[] = {1e-30f, 1e-6f, 0.05f, 0.2f, 0.27f, std::nextafter(rsum, 0.0f), rsum};
+    std::vector<Ball> samples;
+    for (int i = 0; i < pegCount; ++i) {
+        const Peg& peg = pegs[i];
+        const float xs[] = {peg.x, std::nextafter(peg.x, -1.0f), std::nextafter(peg.x, 1.0f)};
+        for (float x : xs) {
+            for (float h : heights) {
+                for (float y : {peg.y + h, peg.y - h}) {
+                    for (float vx : {0.0f, 0.003f}) {
+                        // Even and odd slots in turn for the same ball.
+                        samples.push_back(Ball{x, y, 0.0f, vx, -0.02f, 0.0f, 0.075f, 0});
+                        samples.push_back(samples.back());
+                    }
+                }
+            }
+        }
+    }
+    ReferencePass reference;
+    checkSamples(samples, reference);
+    EXPECT_GT(reference.centredContacts, 800);
 }
 
 TEST_F(PrefilterTest, SameBitsAsTheFullFormulaThroughALongRun) {
@@ -133,6 +137,7 @@ TEST_F(PrefilterTest, SameBitsAsTheFullFormulaThroughALongRun) {
     std::mt19937 random(7);
     std::uniform_int_distribution<uint32_t> frameTime(0, 40);
     Ball before[BallCapacity];
+    ReferencePass reference;
     int contacts = 0;
     for (int frame = 0; frame < 10000; ++frame) {
         frameMillis = toFrameMillis(frame % 500 == 499 ? 1000u : frameTime(random));
@@ -142,7 +147,7 @@ TEST_F(PrefilterTest, SameBitsAsTheFullFormulaThroughALongRun) {
         stepBalls();
         size_t call = 0;
         for (int i = 0; i < BallCapacity; ++i) {
-            const Ball expected = referenceContacts(before[i]);
+            const Ball expected = reference.contactsOf(before[i], i);
             contacts += !sameBall(expected, before[i]);
             if (before[i].active == 1) {
                 ASSERT_LT(call, drawCalls().size());
@@ -158,6 +163,7 @@ TEST_F(PrefilterTest, SameBitsAsTheFullFormulaThroughALongRun) {
     }
     EXPECT_GT(capturedTotal, 100);
     EXPECT_GT(contacts, 1000);
+    EXPECT_GT(reference.centredContacts, 0); // some balls were dropped exactly above the top peg
 }
 
 } // namespace

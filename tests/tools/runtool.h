@@ -2,12 +2,16 @@
 // output streams apart.
 #pragma once
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
+#include <pty.h>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 struct ToolRun {
@@ -40,5 +44,59 @@ inline ToolRun runTool(const std::string& arguments) {
     text << errFile.rdbuf();
     run.err = text.str();
     unlink(errPath);
+    return run;
+}
+
+// The same with standard error on a terminal of its own (a pseudo-terminal,
+// as a terminal window gives it); what the runner wrote there is `err`, byte
+// for byte, with no newline translation.
+inline ToolRun runToolOnTerminal(const std::string& arguments) {
+    ToolRun run;
+    char outPath[] = "/tmp/pegdrop-sim-test-XXXXXX";
+    const int outFd = mkstemp(outPath);
+    if (outFd < 0) {
+        return run;
+    }
+    int terminal = -1;
+    const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (child == 0) {
+        termios mode;
+        if (tcgetattr(STDERR_FILENO, &mode) == 0) {
+            mode.c_oflag &= ~OPOST;
+            tcsetattr(STDERR_FILENO, TCSANOW, &mode);
+        }
+        dup2(outFd, STDOUT_FILENO);
+        const int nothing = open("/dev/null", O_RDONLY);
+        dup2(nothing, STDIN_FILENO);
+        const std::string command = std::string(PEGDROP_SIM_PATH) + " " + arguments;
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(outFd);
+    if (child < 0) {
+        unlink(outPath);
+        return run;
+    }
+    char buffer[4096];
+    while (true) {
+        const ssize_t n = read(terminal, buffer, sizeof buffer);
+        if (n > 0) {
+            run.err.append(buffer, static_cast<size_t>(n));
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            break; // the last writer closed the terminal (EIO on Linux)
+        }
+    }
+    close(terminal);
+    int result = 0;
+    if (waitpid(child, &result, 0) == child && WIFEXITED(result)) {
+        run.status = WEXITSTATUS(result);
+    }
+    std::ifstream outFile(outPath);
+    std::stringstream text;
+    text << outFile.rdbuf();
+    run.out = text.str();
+    unlink(outPath);
     return run;
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <regex>
@@ -109,38 +110,120 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"extra", "unknown option 'extra'"}, BadLine{"--seed", "--seed needs a value"},
         BadLine{"--frames 10 --frame-ms", "--frame-ms needs a value"},
         BadLine{"--seed --dump", "--seed needs a value"},
-        BadLine{"--seed abc", "'abc' is not a whole number"},
-        BadLine{"--frame-ms 1.5", "'1.5' is not a whole number"},
-        BadLine{"--frames 0x10", "'0x10' is not a whole number"},
-        BadLine{"--balls ''", "'' is not a whole number"}, BadLine{"--seed -1", "-1 is negative"},
-        BadLine{"--frame-ms -16", "-16 is negative"},
+        BadLine{"--seed abc", "'abc' is not a plain decimal number"},
+        BadLine{"--frame-ms 1.5", "'1.5' is not a plain decimal number"},
+        BadLine{"--frames 0x10", "'0x10' is not a plain decimal number"},
+        BadLine{"--balls ''", "'' is not a plain decimal number"},
+        BadLine{"--seed +5", "'+5' is not a plain decimal number"},
+        BadLine{"--seed -0", "--seed: '-0' is not a plain decimal number"},
+        BadLine{"--frame-ms -000", "'-000' is not a plain decimal number"},
+        BadLine{"--frame-ms-list 16,-0", "'-0' is not a plain decimal number"},
+        BadLine{"--seed -1", "'-1' is negative"}, BadLine{"--frames -007", "'-007' is negative"},
+        BadLine{"--frame-ms -16", "'-16' is negative"},
         BadLine{"--seed 4294967296", "out of range (0 to 4294967295)"},
         BadLine{"--frame-ms 4294967296", "out of range (0 to 4294967295)"},
         BadLine{"--frames 99999999999999999999999", "out of range"},
         BadLine{"--balls 2147483648", "out of range (1 to 2147483647)"},
-        BadLine{"--frames 0", "--frames: 0 is too small"},
-        BadLine{"--balls 0", "--balls: 0 is too small"},
-        BadLine{"--balls 5 --max-frames 0", "--max-frames: 0 is too small"},
+        BadLine{"--frames 0", "--frames: '0' is too small"},
+        BadLine{"--balls 0", "--balls: '0' is too small"},
+        BadLine{"--balls 5 --max-frames 0", "--max-frames: '0' is too small"},
         BadLine{"--frame-ms-list 16,,33", "empty entry"},
         BadLine{"--frame-ms-list 16,", "empty entry"},
-        BadLine{"--frame-ms-list 16,x", "'x' is not a whole number"},
-        BadLine{"--frame-ms-list 16,-1", "-1 is negative"},
+        BadLine{"--frame-ms-list 16,x", "'x' is not a plain decimal number"},
+        BadLine{"--frame-ms-list 16,-1", "'-1' is negative"},
         BadLine{"--frames 10 --balls 10", "--frames and --balls exclude each other"},
         BadLine{"--frame-ms 16 --frame-ms-list 16,17",
                 "--frame-ms and --frame-ms-list exclude each other"},
         BadLine{"--frames 10 --max-frames 10", "--max-frames only applies to a --balls run"},
-        BadLine{"--seed 1 --seed 1", "--seed given twice"}));
+        BadLine{"--seed 1 --seed 1", "--seed given twice"},
+        // --help does not hide a mistake, wherever it stands.
+        BadLine{"--help --bogus", "unknown option '--bogus'"},
+        BadLine{"--bogus --help", "unknown option '--bogus'"},
+        BadLine{"--help --seed", "--seed needs a value"},
+        BadLine{"--seed -0 --help", "'-0' is not a plain decimal number"},
+        BadLine{"--frames 10 --help --balls 10", "--frames and --balls exclude each other"}));
+
+struct LongValue {
+    const char* option;
+    std::string value;
+    const char* complaint;
+    size_t quotedFrom = 0; // where in the value the bad part begins
+};
+
+std::ostream& operator<<(std::ostream& out, const LongValue& c) {
+    return out << c.option << " with " << c.value.size() << " characters";
+}
+
+class LongBadValue : public ::testing::TestWithParam<LongValue> {};
+
+// However long the argument, the error stays one short line: at most 60
+// characters of the value are quoted, and a cut is marked.
+TEST_P(LongBadValue, IsQuotedAtMostSixtyCharactersWithTheCutMarked) {
+    const LongValue c = GetParam();
+    const ToolRun run = runTool(std::string(c.option) + " '" + c.value + "'");
+    EXPECT_EQ(run.status, 2);
+    const std::vector<std::string> lines = linesOf(run.err);
+    ASSERT_GE(lines.size(), 2u);
+    const std::string& line = lines[0];
+    EXPECT_NE(line.find(c.complaint), std::string::npos) << line;
+    const size_t open = line.find('\'');
+    const size_t close = line.find('\'', open + 1);
+    ASSERT_NE(close, std::string::npos) << line;
+    const std::string quoted = line.substr(open + 1, close - open - 1);
+    EXPECT_LE(quoted.size(), 60u);
+    EXPECT_GE(quoted.size(), 59u);
+    // The start of the value, cut between two characters.
+    EXPECT_EQ(c.value.compare(c.quotedFrom, quoted.size(), quoted), 0);
+    EXPECT_NE(static_cast<unsigned char>(c.value[c.quotedFrom + quoted.size()]) & 0xc0, 0x80);
+    EXPECT_EQ(line.compare(close + 1, 3, "..."), 0) << line;
+    EXPECT_LT(line.size(), 160u) << line;
+    EXPECT_EQ(lines[1].rfind("usage: pegdrop-sim", 0), 0u);
+}
+
+std::string frameList(int entries) {
+    std::string list = "16";
+    for (int i = 1; i < entries; ++i) {
+        list += ",16";
+    }
+    return list;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SimRunner, LongBadValue,
+    ::testing::Values(
+        LongValue{"--frame-ms-list", frameList(40000) + ",,16", "empty entry in"},
+        LongValue{"--frame-ms-list", "16," + std::string(120000, '7'), "is out of range", 3},
+        LongValue{"--frame-ms-list", "1," + std::string(120000, 'x'), "is not a plain decimal", 2},
+        LongValue{"--frames", std::string(120000, '9'), "is out of range"},
+        LongValue{"--seed", "-" + std::string(120000, '1'), "is negative"},
+        LongValue{"--seed", std::string(61, 'a'), "is not a plain decimal number"},
+        // A two-byte character across the 60th byte is left out whole.
+        LongValue{"--seed", std::string(59, 'a') + "\xc3\xa9" + std::string(20, 'b'), "is not"}));
+
+TEST(SimRunner, ValueOfSixtyCharactersIsQuotedWhole) {
+    const std::string value(60, 'z');
+    const ToolRun run = runTool("--seed " + value);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("--seed: '" + value + "' is not a plain decimal number\n"),
+              std::string::npos)
+        << run.err;
+}
 
 TEST(SimRunner, HelpGoesToStandardOutputAndRunsNothing) {
-    const ToolRun run = runTool("--help");
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.out.rfind("usage: pegdrop-sim", 0), 0u);
-    for (const char* option : {"--seed", "--frame-ms ", "--frame-ms-list", "--frames", "--balls",
-                               "--max-frames", "--dump", "--help"}) {
-        EXPECT_NE(run.out.find(option), std::string::npos) << option;
+    // Among good options, wherever it stands; the long run is not started.
+    for (const char* arguments : {"--help", "--seed 3 --balls 2000000 --help",
+                                  "--help --dump --frame-ms-list 16,17 --frames 99999999"}) {
+        SCOPED_TRACE(arguments);
+        const ToolRun run = runTool(arguments);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out.rfind("usage: pegdrop-sim", 0), 0u);
+        for (const char* option : {"--seed", "--frame-ms ", "--frame-ms-list", "--frames",
+                                   "--balls", "--max-frames", "--dump", "--help"}) {
+            EXPECT_NE(run.out.find(option), std::string::npos) << option;
+        }
+        EXPECT_TRUE(linesStartingWith(run.out, "bins:").empty());
     }
-    EXPECT_TRUE(linesStartingWith(run.out, "bins:").empty());
 }
 
 struct FixedRun {
@@ -275,5 +358,123 @@ INSTANTIATE_TEST_SUITE_P(
                  "frame limit of 900 frames (--max-frames)"},
         StuckRun{"--seed 1 --frame-ms 0 --balls 1",
                  "frame limit of 101000 frames (default: 100000 + 1000 per ball)"}));
+
+// The ball that one drop in 200 puts exactly above the top peg once stayed
+// there, until every slot held one and nothing more was counted.
+TEST(SimRunner, TwoHundredThousandBallsFromSeedThreeAreCounted) {
+#ifdef PEGDROP_SANITIZED
+    GTEST_SKIP()
+        << "1.4 million frames take minutes in the sanitized build; the plain one runs them";
+#endif
+    const ToolRun run = runTool("--seed 3 --balls 200000");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    std::smatch m;
+    const std::string bins = linesStartingWith(run.out, "bins:").at(0);
+    ASSERT_TRUE(std::regex_match(bins, m, std::regex(R"(bins:( \d+){7} total: (\d+))")));
+    EXPECT_GE(std::stol(m[2]), 200000);
+}
+
+struct ProgressRun {
+    std::string arguments;
+    std::string line;    // one state of the progress line: balls counted, then frames
+    uint64_t lastFrames; // 0: whatever the run printed as its frame count
+    int exitStatus;
+};
+
+std::ostream& operator<<(std::ostream& out, const ProgressRun& c) {
+    return out << c.arguments;
+}
+
+class Progress : public ::testing::TestWithParam<ProgressRun> {};
+
+// Runs of a few seconds, longer than the first update takes to come. The
+// sanitized build runs the pass some 25 times slower, so its runs are shorter.
+#ifdef PEGDROP_SANITIZED
+constexpr int RunScale = 1;
+#else
+constexpr int RunScale = 10;
+#endif
+const std::string ProgressBalls = std::to_string(2000 * RunScale);
+const std::string ProgressFrames = std::to_string(15000 * RunScale);
+
+INSTANTIATE_TEST_SUITE_P(
+    SimRunner, Progress,
+    ::testing::Values(ProgressRun{"--seed 3 --balls " + ProgressBalls,
+                                  R"(pegdrop-sim: (\d+) of )" + ProgressBalls +
+                                      R"( balls counted, (\d+) frames, \d+ frames/s *)",
+                                  0, 0},
+                      ProgressRun{"--seed 3 --frames " + ProgressFrames,
+                                  R"(pegdrop-sim: (\d+) balls counted, (\d+) of )" +
+                                      ProgressFrames + R"( frames, \d+ frames/s *)",
+                                  15000u * RunScale, 0},
+                      ProgressRun{
+                          "--seed 3 --frame-ms 0 --balls 2 --max-frames " + ProgressFrames,
+                          R"(pegdrop-sim: (\d+) of 2 balls counted, (\d+) frames, \d+ frames/s *)",
+                          15000u * RunScale, 3}));
+
+TEST_P(Progress, IsRewrittenInPlaceOnATerminalAndEndsWithANewline) {
+    const ProgressRun c = GetParam();
+    const ToolRun run = runToolOnTerminal(c.arguments);
+    ASSERT_EQ(run.status, c.exitStatus) << run.err;
+    std::string progress = run.err;
+    if (c.exitStatus == 3) {
+        // The frame limit's message comes on a line of its own after it.
+        const size_t limit = run.err.find("\npegdrop-sim: stopped at the frame limit");
+        ASSERT_NE(limit, std::string::npos) << run.err;
+        EXPECT_EQ(run.err.back(), '\n');
+        progress = run.err.substr(0, limit + 1);
+    }
+    ASSERT_GE(progress.size(), 2u) << run.err;
+    EXPECT_EQ(progress.front(), '\r');
+    EXPECT_EQ(progress.back(), '\n');
+    EXPECT_EQ(progress.find('\n'), progress.size() - 1) << "one line, rewritten in place";
+
+    // Every state of the line, in order: counts that only grow, the last
+    // one the run's end.
+    std::vector<std::string> states;
+    std::istringstream in(progress.substr(1, progress.size() - 2));
+    for (std::string state; std::getline(in, state, '\r');) {
+        states.push_back(state);
+    }
+    ASSERT_GE(states.size(), 2u) << "a first update and the final one";
+    const std::regex line(c.line);
+    long lastCounted = 0, lastFrames = 0;
+    size_t longest = 0;
+    for (const std::string& state : states) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(state, m, line)) << "'" << state << "'";
+        EXPECT_GE(std::stol(m[1]), lastCounted);
+        EXPECT_GE(std::stol(m[2]), lastFrames);
+        EXPECT_GE(state.size(), longest) << "a shorter line is padded over the longer one";
+        longest = std::max(longest, state.size());
+        lastCounted = std::stol(m[1]);
+        lastFrames = std::stol(m[2]);
+    }
+    std::smatch total;
+    ASSERT_TRUE(std::regex_search(run.out, total, std::regex(R"(, (\d+) frames \()")));
+    EXPECT_EQ(lastFrames, std::stol(total[1]));
+    if (c.lastFrames != 0) {
+        EXPECT_EQ(uint64_t(lastFrames), c.lastFrames);
+    }
+    const std::string bins = linesStartingWith(run.out, "bins:").at(0);
+    EXPECT_NE(bins.find(" total: " + std::to_string(lastCounted)), std::string::npos) << bins;
+
+    // Standard output is the same as when nothing watches.
+    const ToolRun plain = runTool(c.arguments);
+    EXPECT_EQ(run.out, plain.out);
+}
+
+TEST_P(Progress, IsNotWrittenWhenStandardErrorIsNotATerminal) {
+    const ProgressRun c = GetParam();
+    const ToolRun run = runTool(c.arguments);
+    ASSERT_EQ(run.status, c.exitStatus);
+    if (c.exitStatus == 3) {
+        EXPECT_EQ(linesOf(run.err).size(), 1u) << run.err;
+        EXPECT_EQ(run.err.rfind("pegdrop-sim: stopped at the frame limit", 0), 0u) << run.err;
+    } else {
+        EXPECT_EQ(run.err, "");
+    }
+}
 
 } // namespace

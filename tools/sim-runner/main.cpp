@@ -6,11 +6,18 @@
 #include "frametime.h"
 #include "options.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 void drawBall(const Ball&) {}
 
@@ -42,6 +49,77 @@ std::string hexFloat(float value) {
     const int power = exponent - 1;
     return out + "p" + (power >= 0 ? "+" : "") + std::to_string(power);
 }
+
+bool standardErrorIsTerminal() {
+#ifdef _WIN32
+    return _isatty(_fileno(stderr)) != 0;
+#else
+    return isatty(fileno(stderr)) != 0;
+#endif
+}
+
+// A line on standard error that a long run rewrites in place twice a second,
+// for someone watching it on a terminal; a run whose standard error goes to a
+// file or a pipe writes nothing there.
+class ProgressLine {
+  public:
+    ProgressLine(const RunOptions& options, bool shown) : options_(options), shown_(shown) {}
+
+    // Called after every frame; looks at the clock only now and then.
+    void frameDone(uint64_t frames) {
+        if (!shown_ || frames % 1024 != 0) {
+            return;
+        }
+        const Clock::time_point now = Clock::now();
+        if (now - lastShown_ >= std::chrono::milliseconds(500)) {
+            show(frames, now);
+        }
+    }
+
+    // Brings the line up to date and ends it, if there is one.
+    void finish(uint64_t frames) {
+        if (written_ == 0) {
+            return;
+        }
+        show(frames, Clock::now());
+        std::fputc('\n', stderr);
+        written_ = 0;
+    }
+
+  private:
+    using Clock = std::chrono::steady_clock;
+
+    void show(uint64_t frames, Clock::time_point now) {
+        const double seconds = std::chrono::duration<double>(now - start_).count();
+        const double rate = seconds > 0.0 ? frames / seconds : 0.0;
+        char line[160];
+        int length;
+        if (options_.countFrames) {
+            length = std::snprintf(line, sizeof line,
+                                   "pegdrop-sim: %ld balls counted, %llu of %llu frames, %.0f "
+                                   "frames/s",
+                                   static_cast<long>(capturedTotal),
+                                   static_cast<unsigned long long>(frames),
+                                   static_cast<unsigned long long>(options_.frames), rate);
+        } else {
+            length = std::snprintf(
+                line, sizeof line,
+                "pegdrop-sim: %ld of %lu balls counted, %llu frames, %.0f frames/s",
+                static_cast<long>(capturedTotal), static_cast<unsigned long>(options_.balls),
+                static_cast<unsigned long long>(frames), rate);
+        }
+        // Spaces wipe what a longer line before it left on the right.
+        std::fprintf(stderr, "\r%s%*s", line, written_ > length ? written_ - length : 0, "");
+        written_ = length > written_ ? length : written_;
+        lastShown_ = now;
+    }
+
+    const RunOptions& options_;
+    const bool shown_;
+    const Clock::time_point start_ = Clock::now();
+    Clock::time_point lastShown_ = start_;
+    int written_ = 0; // longest line so far, 0 while none is shown
+};
 
 void runFrame(uint32_t elapsedMillis) {
     frameMillis = toFrameMillis(elapsedMillis);
@@ -141,16 +219,20 @@ int main(int argc, char** argv) {
     uint64_t frame = 0;
     double frameSeconds = 0.0;
     int status = 0;
+    ProgressLine progress(options, standardErrorIsTerminal());
     if (options.countFrames) {
-        for (; frame < options.frames; ++frame) {
+        while (frame < options.frames) {
             const uint32_t ms = times[frame % times.size()];
             runFrame(ms);
             frameSeconds += ms / 1000.0;
+            progress.frameDone(++frame);
         }
+        progress.finish(frame);
     } else {
         const uint64_t limit = frameLimit(options);
         while (capturedTotal < int64_t{options.balls}) {
             if (frame == limit) {
+                progress.finish(frame);
                 std::fprintf(
                     stderr,
                     "pegdrop-sim: stopped at the frame limit of %llu frames (%s) with "
@@ -164,8 +246,9 @@ int main(int argc, char** argv) {
             const uint32_t ms = times[frame % times.size()];
             runFrame(ms);
             frameSeconds += ms / 1000.0;
-            ++frame;
+            progress.frameDone(++frame);
         }
+        progress.finish(frame);
     }
     printResults(options, frame, frameSeconds);
     std::fflush(stdout);

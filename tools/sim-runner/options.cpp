@@ -8,16 +8,35 @@ constexpr uint64_t MaxUint32 = 4294967295u;
 constexpr uint64_t MaxInt32 = 2147483647u;
 constexpr uint64_t MaxFrameCount = 1000000000000000u;
 
+// A value as the error quotes it: an argument can be any length, the error
+// stays one readable line. The cut falls between characters, not inside one.
+std::string quoted(const std::string& text) {
+    constexpr size_t MaxQuoted = 60;
+    if (text.size() <= MaxQuoted) {
+        return "'" + text + "'";
+    }
+    size_t cut = MaxQuoted;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xc0) == 0x80) {
+        --cut; // a UTF-8 continuation byte
+    }
+    return "'" + text.substr(0, cut) + "'... (" + std::to_string(text.size()) + " characters)";
+}
+
 // Only plain decimal digits: no sign, no spaces, no other base.
 bool parseNumber(const std::string& option, const std::string& text, uint64_t low, uint64_t high,
                  uint64_t& value, std::string& error) {
-    if (!text.empty() && text[0] == '-' && text.size() > 1 &&
-        text.find_first_not_of("0123456789", 1) == std::string::npos) {
-        error = option + ": " + text + " is negative";
+    const bool digitsOnly =
+        !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+    // A minus before a number other than zero says what is wrong more plainly;
+    // "-0" is just a sign that does not belong, like "+5".
+    if (text.size() > 1 && text[0] == '-' &&
+        text.find_first_not_of("0123456789", 1) == std::string::npos &&
+        text.find_first_not_of('0', 1) != std::string::npos) {
+        error = option + ": " + quoted(text) + " is negative";
         return false;
     }
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) {
-        error = option + ": '" + text + "' is not a whole number";
+    if (!digitsOnly) {
+        error = option + ": " + quoted(text) + " is not a plain decimal number";
         return false;
     }
     uint64_t result = 0;
@@ -31,11 +50,12 @@ bool parseNumber(const std::string& option, const std::string& text, uint64_t lo
         result = result * 10 + d;
     }
     if (!overflow && result < low) {
-        error = option + ": " + text + " is too small; it must be at least " + std::to_string(low);
+        error = option + ": " + quoted(text) + " is too small; it must be at least " +
+                std::to_string(low);
         return false;
     }
     if (overflow || result > high) {
-        error = option + ": " + text + " is out of range (" + std::to_string(low) + " to " +
+        error = option + ": " + quoted(text) + " is out of range (" + std::to_string(low) + " to " +
                 std::to_string(high) + ")";
         return false;
     }
@@ -51,7 +71,7 @@ bool parseFrameTimes(const std::string& text, std::vector<uint32_t>& times, std:
         const std::string item =
             text.substr(start, comma == std::string::npos ? comma : comma - start);
         if (item.empty()) {
-            error = "--frame-ms-list: empty entry in '" + text + "'";
+            error = "--frame-ms-list: empty entry in " + quoted(text);
             return false;
         }
         uint64_t value = 0;
@@ -84,6 +104,7 @@ const char* usageText() {
            "  --help                print this text\n"
            "  --version             print the version\n"
            "Numbers are decimal; times and the seed go up to 4294967295.\n"
+           "While a long run goes on, a terminal on standard error shows its progress.\n"
            "Exit codes: 0 done, 2 bad command line, 3 frame limit reached.\n";
 }
 
@@ -96,9 +117,11 @@ bool parseOptions(int argc, const char* const* argv, RunOptions& options, std::s
          maxGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
+        // --help is noted and the rest still read: a command line with a
+        // mistake is refused wherever --help stands, with the usage shown.
         if (option == "--help") {
             options.help = true;
-            return true;
+            continue;
         }
         if (option == "--version") {
             options.version = true;
@@ -122,7 +145,7 @@ bool parseOptions(int argc, const char* const* argv, RunOptions& options, std::s
         } else if (option == "--max-frames") {
             given = &maxGiven;
         } else {
-            error = "unknown option '" + option + "'";
+            error = "unknown option " + quoted(option);
             return false;
         }
         if (*given) {
