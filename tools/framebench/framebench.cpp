@@ -62,10 +62,11 @@ struct Options {
     int countsGiven = 0;
 };
 
-// What a context offers; the floor's must equal the program's.
+// What a context offers and the state it was set up with before the first
+// frame; the floor's must equal the program's.
 struct ContextTraits {
-    GLint red, green, blue, alpha, depth, stencil;
-    GLboolean doubleBuffer;
+    GLint integers[17];
+    GLfloat floats[4 * 8 + 16];
 };
 
 Load loads[MaxLoads]; // large: kept out of the stack
@@ -78,13 +79,36 @@ double seconds(Clock::time_point from, Clock::time_point to) {
 ContextTraits currentTraits() {
     ContextTraits traits;
     std::memset(&traits, 0, sizeof traits);
-    glGetIntegerv(GL_RED_BITS, &traits.red);
-    glGetIntegerv(GL_GREEN_BITS, &traits.green);
-    glGetIntegerv(GL_BLUE_BITS, &traits.blue);
-    glGetIntegerv(GL_ALPHA_BITS, &traits.alpha);
-    glGetIntegerv(GL_DEPTH_BITS, &traits.depth);
-    glGetIntegerv(GL_STENCIL_BITS, &traits.stencil);
-    glGetBooleanv(GL_DOUBLEBUFFER, &traits.doubleBuffer);
+    const GLenum integers[] = {GL_RED_BITS,
+                               GL_GREEN_BITS,
+                               GL_BLUE_BITS,
+                               GL_ALPHA_BITS,
+                               GL_DEPTH_BITS,
+                               GL_STENCIL_BITS,
+                               GL_DOUBLEBUFFER,
+                               GL_DEPTH_FUNC,
+                               GL_SHADE_MODEL,
+                               GL_MATRIX_MODE,
+                               GL_COLOR_MATERIAL,
+                               GL_PERSPECTIVE_CORRECTION_HINT,
+                               GL_COLOR_MATERIAL_FACE,
+                               GL_COLOR_MATERIAL_PARAMETER,
+                               GL_DEPTH_TEST,
+                               GL_LIGHT0,
+                               GL_LIGHTING};
+    for (int i = 0; i < 17; ++i) {
+        glGetIntegerv(integers[i], &traits.integers[i]);
+    }
+    GLfloat* floats = traits.floats;
+    glGetLightfv(GL_LIGHT0, GL_AMBIENT, floats);
+    glGetLightfv(GL_LIGHT0, GL_DIFFUSE, floats + 4);
+    glGetLightfv(GL_LIGHT0, GL_SPECULAR, floats + 8);
+    glGetMaterialfv(GL_FRONT, GL_SPECULAR, floats + 12);
+    glGetMaterialfv(GL_FRONT, GL_SHININESS, floats + 16);
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, floats + 20);
+    glGetFloatv(GL_DEPTH_CLEAR_VALUE, floats + 24);
+    glGetFloatv(GL_VIEWPORT, floats + 28);
+    glGetFloatv(GL_PROJECTION_MATRIX, floats + 32);
     return traits;
 }
 
@@ -121,7 +145,10 @@ void closePegdrop(AppWindow& window) {
 // The program's loop as it runs: frame time from the tick counter, from an
 // empty board. Leaves the pool it ends with in `steady`.
 bool settle(AppWindow& window, double duration, SimSnapshot& steady) {
-    spreadBalls(0);
+    resetBalls(); // as the program starts: nothing in flight, nothing counted
+    std::memset(binCounts, 0, sizeof binCounts);
+    capturedTotal = 0;
+    emitClock = 0.0f;
     double inFlight = 0.0;
     int tailFrames = 0;
     const double tailFrom = duration - std::min(SettleTail, duration / 2.0);
@@ -217,9 +244,10 @@ bool floorRound(Load& load, int frames, int repeat, ContextTraits& traits) {
         std::fprintf(stderr, "framebench: the floor's window could not be opened\n");
         return false;
     }
+    // Set up before the traits are read, in the program's order.
+    bool done = setUpFloorState();
     traits = currentTraits();
-    const bool done =
-        setUpFloorState() && timeFloor(window, load.floor, frames, load.floorFps[repeat]);
+    done = done && timeFloor(window, load.floor, frames, load.floorFps[repeat]);
     releaseFloorState();
     closeFloorWindow(window);
     return done;

@@ -25,8 +25,10 @@ float floatOf(unsigned bits) {
 
 void spreadBalls(int count) {
     resetBalls();
-    std::memset(binCounts, 0, sizeof binCounts);
-    capturedTotal = 0;
+    // Bars standing as after a while of the program: binomial shares, 64 balls.
+    const int32_t counts[BinCount] = {1, 6, 15, 20, 15, 6, 1};
+    std::memcpy(binCounts, counts, sizeof binCounts);
+    capturedTotal = 64;
     emitClock = 0.0f;
     for (int i = 0; i < count && i < BallCapacity; ++i) {
         Ball& ball = balls[i];

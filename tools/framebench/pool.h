@@ -13,8 +13,9 @@ struct SimSnapshot {
 };
 
 // Slots 0 to count - 1 in flight at fixed, well-spread places over the board,
-// the rest free at their drop positions; counters and emission clock at zero,
-// so that no ball is released during a measured frame.
+// the rest free at their drop positions; the bins holding 64 balls in binomial
+// shares and the emission clock at zero, so that no ball is released during a
+// measured frame.
 void spreadBalls(int count);
 void takeSnapshot(SimSnapshot& snapshot);
 void restoreSnapshot(const SimSnapshot& snapshot);
