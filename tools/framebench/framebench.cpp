@@ -6,12 +6,14 @@
 // ours costs anything measurable above the renderer.
 //
 //   pegdrop-framebench [--frames N] [--repeats R] [--settle S]
-//                      [--steady-out FILE | --steady-in FILE] [BALLS...]
+//                      [--steady-out FILE | --steady-in FILE] [--floor-first] [BALLS...]
 //
 // Loads: each BALLS count spread over the board (default 0 40 500), and
 // "steady", the pool that the program's own loop (frame time from the tick
 // counter, as the program runs) holds after S seconds from an empty board
 // (default 20; 0 leaves it out), or the pool saved earlier with --steady-out.
+// The program's round comes first in even repeats, the floor's in odd ones
+// (the other way round with --floor-first).
 // The last lines are machine-readable, one per load:
 //   load 40 balls 40 fps 129.8 floor 130.4 ratio 0.99 min 0.98 max 1.01
 #include "floorframe.h"
@@ -58,6 +60,7 @@ struct Options {
     double settleSeconds = 20.0;
     const char* steadyOut = NULL;
     const char* steadyIn = NULL;
+    bool floorFirst = false;
     int ballCounts[MaxLoads] = {0, 40, 500};
     int countsGiven = 0;
 };
@@ -298,6 +301,8 @@ bool parse(int argc, char** argv, Options& options) {
             options.steadyOut = argv[++i];
         } else if (valued && std::strcmp(argv[i], "--steady-in") == 0) {
             options.steadyIn = argv[++i];
+        } else if (std::strcmp(argv[i], "--floor-first") == 0) {
+            options.floorFirst = true;
         } else if (argv[i][0] != '-' && options.countsGiven < MaxLoads - 1) {
             options.ballCounts[options.countsGiven++] = std::atoi(argv[i]);
         } else {
@@ -347,10 +352,11 @@ bool runRounds(AppWindow& window, const Options& options) {
             Load& load = loads[l];
             ContextTraits own, floor;
             // Turns about which side goes first, so that neither always follows the other.
-            const bool done = r % 2 == 0 ? pegdropRound(window, load, options.frames, r, own) &&
-                                               floorRound(load, options.frames, r, floor)
-                                         : floorRound(load, options.frames, r, floor) &&
-                                               pegdropRound(window, load, options.frames, r, own);
+            const bool done = (r % 2 == 0) != options.floorFirst
+                                  ? pegdropRound(window, load, options.frames, r, own) &&
+                                        floorRound(load, options.frames, r, floor)
+                                  : floorRound(load, options.frames, r, floor) &&
+                                        pegdropRound(window, load, options.frames, r, own);
             if (!done) {
                 return false;
             }
@@ -378,7 +384,7 @@ int main(int argc, char** argv) {
     Options options;
     if (!parse(argc, argv, options)) {
         std::fprintf(stderr, "usage: pegdrop-framebench [--frames N] [--repeats R] [--settle S] "
-                             "[--steady-out FILE | --steady-in FILE] [BALLS...]\n");
+                             "[--steady-out FILE | --steady-in FILE] [--floor-first] [BALLS...]\n");
         return 2;
     }
     AppClass appClass;
