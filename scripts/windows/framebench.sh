@@ -81,12 +81,12 @@ tests/with-xvfb.sh 1024x768 "$0" --on-display "$work" "$repeats" --frames "$fram
   { echo "framebench.sh: a run failed" >&2; cat "$work"/*.txt >&2; exit 1; }
 
 grep -h '^renderer' "$work/linux.0.txt"
-grep -h '^steady' "$work/settle.txt"
+grep -h '^steady:' "$work/settle.txt"
 echo "$repeats rounds of one run per build, $frames frames per side and load in each run"
 echo
 # One line per build, load and round: build load balls fps floor ratio.
 for build in "${builds[@]}"; do
-  awk -v build="$build" '/^load /{print build, $2, $4, $6, $8, $10}' "$work/$build".*.txt
+  awk -v build="$build" '/^load [^ ]+ balls /{print build, $2, $4, $6, $8, $10}' "$work/$build".*.txt
 done | awk '
   function median(list,   n, v, i, j, t) {
     n = split(list, v, " ")
