@@ -111,6 +111,9 @@ void typicalPool(int inFlight) {
     std::srand(1);
     layoutPegs();
     resetBalls();
+    emitClock = 0.0f; // as the program starts, whatever ran before
+    std::memset(binCounts, 0, sizeof binCounts);
+    capturedTotal = 0;
     frameMillis = 16.0f;
     for (int frame = 0; frame < 4000; ++frame) {
         emitBall();
