@@ -81,6 +81,9 @@ struct LayerState {
 
 LayerState& layer();
 
+// The exit code of a run whose display connection was lost.
+constexpr int DisplayLostExitCode = 1;
+
 // SDL is started by the first call that needs it and stopped once nothing is open.
 bool ensureSdl();
 void releaseSdlIfIdle();
