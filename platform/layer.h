@@ -101,8 +101,9 @@ WindowRecord* findWindowBySdlId(Uint32 id);
 WindowRecord* findWindowByDc(HDC deviceContext);
 ClassRecord* findClass(LPCSTR name);
 
-// Sets the SDL_GL attributes for the next window: the one visual every window gets.
-void requestWindowVisual();
+// An SDL window with an OpenGL visual, the best the X server has of those the
+// layer asks for in turn (see pixelformat.cpp); null with SDL's reason if none.
+SDL_Window* createGlWindow(const char* title, int x, int y, int width, int height, Uint32 flags);
 VisualTraits visualTraitsOf(SDL_Window* window);
 // Leaves no context current on a window that is going away.
 void dropCurrentOn(const WindowRecord& window);
@@ -127,6 +128,13 @@ constexpr int MenuHeight = 20;
 RECT frameInsets(DWORD style, DWORD exStyle, bool menu);
 
 uint32_t rawTickCount();
+
+// "pegdrop: <what>: <reason>" on stderr, for each failure the layer meets.
+void reportFailure(const char* what, const char* reason);
+void reportSdlFailure(const char* what); // with SDL_GetError() as the reason
+extern const char* const InjectedFailure;
+// A failure forced by the test controls for the named call, reported as injected.
+bool injectedFailure(const char* name, const char* what);
 
 #ifdef PEGDROP_TEST_CONTROL
 void journalCall(const char* name, uintptr_t handle, std::initializer_list<int64_t> values,

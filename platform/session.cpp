@@ -61,7 +61,7 @@ bool ensureSdl() {
     if (state.sdlUp) {
         return true;
     }
-    // The process keeps its own signal handling: SIGINT and SIGTERM end it as usual.
+    // The layer turns SIGINT, SIGTERM and SIGHUP into close requests itself.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // A topmost popup stays where it is when it loses the keyboard, as on Windows.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -73,6 +73,7 @@ bool ensureSdl() {
     if (!showsWindows(SDL_GetCurrentVideoDriver())) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         SDL_Quit();
+        SDL_SetError("no display to show windows on");
         return false;
     }
     if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
