@@ -116,6 +116,13 @@ bool sendSize(WindowRecord& window, WPARAM kind, int width, int height);
 // Queues a message for the window's owner thread (or the caller's, for NULL).
 bool postToQueue(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void dropQueuedMessages(HWND window);
+// Ends every wait in WaitMessage so that the waiting threads look again. Any thread.
+void wakeWaitingThreads();
+
+// A close signal not yet handed to a window (signals.cpp). Any thread.
+bool closeSignalPending();
+void takeCloseSignal();
+void resetCloseSignals(); // as if none had come: for tests
 // Turns one SDL event into sent or posted messages; true if any arose.
 bool translateEvent(const SDL_Event& event);
 // The Win32 virtual-key code for an SDL key, 0 when there is none.

@@ -1,0 +1,8 @@
+// SIGINT, SIGTERM and SIGHUP as the close command of the program's window, so
+// that an interrupted run ends as one closed by the user: its loop ends, the
+// display mode and the cursor are given back, and the exit code is the
+// program's own. A second signal ends the process at once, as the signal
+// would have. Signals that were ignored when the program started stay ignored.
+#pragma once
+
+void catchCloseSignals();
