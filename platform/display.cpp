@@ -34,6 +34,7 @@ LONG restoreDesktopMode() {
             std::lock_guard<std::recursive_mutex> guard(state.lock);
             state.displaySwitched = false;
         }
+        noteScreenHeld();
         applyToFullscreenWindows(nullptr);
     }
     releaseSdlIfIdle();
@@ -73,6 +74,7 @@ LONG switchMode(const DEVMODEA& mode, DWORD flags) {
                 state.displaySwitched = true;
                 state.switchedMode = offered;
             }
+            noteScreenHeld();
             applyToFullscreenWindows(&offered);
         }
         releaseSdlIfIdle();

@@ -123,6 +123,8 @@ void wakeWaitingThreads();
 bool closeSignalPending();
 void takeCloseSignal();
 void resetCloseSignals(); // as if none had come: for tests
+// To be called when a window comes or goes and when the display mode changes.
+void noteScreenHeld();
 // Turns one SDL event into sent or posted messages; true if any arose.
 bool translateEvent(const SDL_Event& event);
 // The Win32 virtual-key code for an SDL key, 0 when there is none.

@@ -1,7 +1,9 @@
 // Close signals. The handler only counts the signal and writes a byte to a
 // pipe; a watcher thread wakes the owner of the windows from SDL_WaitEvent
 // (which waits on through an interrupted poll), and PeekMessageA hands the
-// close command to a window of the thread that looks at its queue.
+// close command to a window of the thread that looks at its queue. While the
+// program has nothing on the screen (its boxes are shown with no window open)
+// there is nothing to close or give back, and the signal ends it as usual.
 #include "closesignals.h"
 #include "layer.h"
 
@@ -18,10 +20,13 @@ constexpr int CloseSignals[] = {SIGINT, SIGTERM, SIGHUP};
 // Lock-free atomics are safe to use in a signal handler.
 std::atomic<int> signalsTaken{0};
 std::atomic<bool> closePending{false};
+std::atomic<bool> screenHeld{false}; // a window is open or the display mode switched
 int wakePipe[2] = {-1, -1};
 
 void onCloseSignal(int signalNumber) {
-    if (signalsTaken.fetch_add(1) > 0) { // closing already: end now, by this signal
+    // Closing already, or nothing on the screen to give back (a message box is
+    // up, or no window yet): end now, by this signal.
+    if (signalsTaken.fetch_add(1) > 0 || !screenHeld) {
         std::signal(signalNumber, SIG_DFL);
         std::raise(signalNumber);
         return;
@@ -72,6 +77,12 @@ void catchCloseSignals() {
         action.sa_flags = SA_RESTART;
         sigaction(signalNumber, &action, nullptr);
     }
+}
+
+void noteScreenHeld() {
+    LayerState& state = layer();
+    std::lock_guard<std::recursive_mutex> guard(state.lock);
+    screenHeld = !state.windows.empty() || state.displaySwitched;
 }
 
 bool closeSignalPending() {

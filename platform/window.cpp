@@ -59,6 +59,7 @@ void discardWindow(HWND handle) {
         }
         state.windows.erase(handleValue(handle));
     }
+    noteScreenHeld();
     releaseSdlIfIdle();
 }
 
@@ -113,6 +114,7 @@ HWND createWindow(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD styl
         std::lock_guard<std::recursive_mutex> guard(state.lock);
         state.windows[handleValue(handle)] = record;
     }
+    noteScreenHeld();
 
     CREATESTRUCTA create{};
     create.lpCreateParams = param;

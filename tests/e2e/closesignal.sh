@@ -2,8 +2,8 @@
 # SIGINT, SIGTERM and SIGHUP close the running program as its close button
 # does: it ends within 2 s with exit code 0, its window gone. A second signal
 # while it closes ends it at once, by that signal (so the screen may be left
-# as it was).
-#   closesignal.sh PROGRAM PROBE fullscreen|framed INT|TERM|HUP [twice]
+# as it was); so does a signal while only the start-up question is shown.
+#   closesignal.sh PROGRAM PROBE fullscreen|framed|box INT|TERM|HUP [twice]
 mode=$3
 signal=$4
 twice=${5:-}
@@ -18,6 +18,15 @@ printf '#!/bin/sh\nexec env --default-signal "%s"\n' "$real" >"$program"
 chmod +x "$program"
 
 start_program 2>"$work/errors"
+if [[ $mode == box ]]; then
+  step "SIG$signal while the start-up question is shown"
+  wait_window "Start FullScreen?" 10 >/dev/null || fail "no start-up question"
+  kill -"$signal" "$pid"
+  wait_exit 2
+  ((status == $(kill -l "$signal") + 128)) || fail "exit code $status, wanted the end by the signal"
+  echo "PASS"
+  exit 0
+fi
 if [[ $mode == fullscreen ]]; then
   answer_box "Start FullScreen?" Return
 else

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 namespace {
@@ -129,19 +130,40 @@ INSTANTIATE_TEST_SUITE_P(EachSignal, CloseSignal, ::testing::ValuesIn(SignalCase
                              return std::string(info.param.name);
                          });
 
-TEST_F(CloseSignal, ASignalBeforeAnyWindowClosesTheFirstWindowAtItsFirstLook) {
-    testAnswerBoxes({IDNO});
+// With no window open and the display mode not switched (the program's boxes
+// are shown then) there is nothing to close or give back: the signal ends the
+// process as it would have. Once the mode is switched, a signal before the
+// window exists closes that window at its first look at the queue.
+TEST_F(CloseSignal, WithNothingOnTheScreenTheSignalEndsTheProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
-        SCOPED_TRACE(signalNumber);
-        testReset();
-        resetScene();
-        testAnswerBoxes({IDNO});
-        raise(signalNumber); // handled before raise returns: no window exists yet
-        EXPECT_EQ(runProgram(), 0);
-        ASSERT_EQ(sceneRecord.openings.size(), 1u);
-        EXPECT_EQ(sceneRecord.elapsed.size(), 0u); // no frame: the close came first
-        EXPECT_EQ(keepRunning, 0);
+        EXPECT_EXIT(
+            {
+                catchCloseSignals();
+                raise(signalNumber);
+                std::exit(0);
+            },
+            ::testing::KilledBySignal(signalNumber), "");
     }
+}
+
+TEST_F(CloseSignal, ASignalAfterTheSwitchBeforeAnyWindowClosesTheFirstWindowAtItsFirstLook) {
+    // As in a fullscreen opening, the mode is switched before the window is made.
+    DEVMODEA mode{};
+    mode.dmSize = sizeof mode;
+    mode.dmPelsWidth = 800;
+    mode.dmPelsHeight = 600;
+    mode.dmBitsPerPel = 32;
+    mode.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
+    ASSERT_EQ(ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN), DISP_CHANGE_SUCCESSFUL);
+    raise(SIGTERM); // handled before raise returns, with no window to take it yet
+    testAnswerBoxes({IDYES});
+    EXPECT_EQ(runProgram(), 0);
+    ASSERT_EQ(sceneRecord.openings.size(), 1u);
+    EXPECT_EQ(sceneRecord.openings[0].fullscreen, 1);
+    EXPECT_EQ(sceneRecord.elapsed.size(), 0u); // no frame: the close came first
+    EXPECT_EQ(keepRunning, 0);
+    // TearDown: the closing gave the mode back.
 }
 
 } // namespace
