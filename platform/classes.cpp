@@ -38,9 +38,15 @@ ATOM RegisterClassExA(const WNDCLASSEXA* windowClass) {
     ATOM atom = 0;
     const char* name =
         windowClass && !isAtom(windowClass->lpszClassName) ? windowClass->lpszClassName : nullptr;
-    if (!forcedFailure("RegisterClassExA") && windowClass &&
-        windowClass->cbSize == sizeof(WNDCLASSEXA) && name && name[0] != '\0' &&
-        windowClass->lpfnWndProc && !findClass(name)) {
+    const char* const what = "cannot register the window class";
+    if (injectedFailure("RegisterClassExA", what)) {
+        // refused; already reported
+    } else if (!windowClass || windowClass->cbSize != sizeof(WNDCLASSEXA) || !name ||
+               name[0] == '\0' || !windowClass->lpfnWndProc) {
+        reportFailure(what, "the class record is incomplete");
+    } else if (findClass(name)) {
+        reportFailure(what, "a class of that name is already registered");
+    } else {
         LayerState& state = layer();
         std::lock_guard<std::recursive_mutex> guard(state.lock);
         atom = state.nextAtom++;

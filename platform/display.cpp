@@ -4,9 +4,12 @@
 #include "layer.h"
 
 #include <cstddef>
-#include <vector>
+#include <string>
 
 namespace {
+
+const char* const CannotSwitch = "cannot switch the display mode";
+const char* const CannotRestore = "cannot restore the desktop's display mode";
 
 // X reports 24-bit modes whose pixels take 32 bits: they serve a 32 bpp request.
 bool depthMatches(Uint32 format, DWORD bitsPerPixel) {
@@ -17,8 +20,9 @@ bool depthMatches(Uint32 format, DWORD bitsPerPixel) {
 
 void applyToFullscreenWindows(const SDL_DisplayMode* mode) {
     for (auto& entry : layer().windows) {
-        if (SDL_GetWindowFlags(entry.second.sdlWindow) & SDL_WINDOW_FULLSCREEN) {
-            SDL_SetWindowDisplayMode(entry.second.sdlWindow, mode);
+        if ((SDL_GetWindowFlags(entry.second.sdlWindow) & SDL_WINDOW_FULLSCREEN) &&
+            SDL_SetWindowDisplayMode(entry.second.sdlWindow, mode) != 0) {
+            reportSdlFailure("cannot give a fullscreen window the display mode");
         }
     }
 }
@@ -30,6 +34,7 @@ LONG restoreDesktopMode() {
             std::lock_guard<std::recursive_mutex> guard(state.lock);
             state.displaySwitched = false;
         }
+        noteScreenHeld();
         applyToFullscreenWindows(nullptr);
     }
     releaseSdlIfIdle();
@@ -38,9 +43,11 @@ LONG restoreDesktopMode() {
 
 LONG switchMode(const DEVMODEA& mode, DWORD flags) {
     if (mode.dmSize < offsetof(DEVMODEA, dmDisplayFrequency) + sizeof(DWORD)) {
+        reportFailure(CannotSwitch, "the mode record is too short");
         return DISP_CHANGE_BADPARAM;
     }
     if (!ensureSdl()) {
+        reportSdlFailure(CannotSwitch);
         return DISP_CHANGE_FAILED;
     }
     SDL_DisplayMode desktop{};
@@ -67,10 +74,21 @@ LONG switchMode(const DEVMODEA& mode, DWORD flags) {
                 state.displaySwitched = true;
                 state.switchedMode = offered;
             }
+            noteScreenHeld();
             applyToFullscreenWindows(&offered);
         }
         releaseSdlIfIdle();
         return DISP_CHANGE_SUCCESSFUL;
+    }
+    if (!(flags & CDS_TEST)) { // a test only asks; its answer is no failure
+        std::string reason = "the display offers no mode of " + std::to_string(width) + "x" +
+                             std::to_string(height) + " at " +
+                             (anyDepth ? "any" : std::to_string(mode.dmBitsPerPel)) +
+                             " bits a pixel";
+        if (!anyRate) {
+            reason += " and " + std::to_string(mode.dmDisplayFrequency) + " Hz";
+        }
+        reportFailure(CannotSwitch, reason.c_str());
     }
     releaseSdlIfIdle(); // a refused switch changes nothing
     return DISP_CHANGE_BADMODE;
@@ -80,7 +98,7 @@ LONG switchMode(const DEVMODEA& mode, DWORD flags) {
 
 LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
     LONG result;
-    if (forcedFailure("ChangeDisplaySettingsA")) {
+    if (injectedFailure("ChangeDisplaySettingsA", mode ? CannotSwitch : CannotRestore)) {
         result = mode ? DISP_CHANGE_BADMODE : DISP_CHANGE_FAILED;
     } else {
         result = mode ? switchMode(*mode, flags) : restoreDesktopMode();

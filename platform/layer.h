@@ -81,6 +81,9 @@ struct LayerState {
 
 LayerState& layer();
 
+// The exit code of a run whose display connection was lost.
+constexpr int DisplayLostExitCode = 1;
+
 // SDL is started by the first call that needs it and stopped once nothing is open.
 bool ensureSdl();
 void releaseSdlIfIdle();
@@ -98,8 +101,9 @@ WindowRecord* findWindowBySdlId(Uint32 id);
 WindowRecord* findWindowByDc(HDC deviceContext);
 ClassRecord* findClass(LPCSTR name);
 
-// Sets the SDL_GL attributes for the next window: the one visual every window gets.
-void requestWindowVisual();
+// An SDL window with an OpenGL visual, the best the X server has of those the
+// layer asks for in turn (see pixelformat.cpp); null with SDL's reason if none.
+SDL_Window* createGlWindow(const char* title, int x, int y, int width, int height, Uint32 flags);
 VisualTraits visualTraitsOf(SDL_Window* window);
 // Leaves no context current on a window that is going away.
 void dropCurrentOn(const WindowRecord& window);
@@ -112,6 +116,15 @@ bool sendSize(WindowRecord& window, WPARAM kind, int width, int height);
 // Queues a message for the window's owner thread (or the caller's, for NULL).
 bool postToQueue(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void dropQueuedMessages(HWND window);
+// Ends every wait in WaitMessage so that the waiting threads look again. Any thread.
+void wakeWaitingThreads();
+
+// A close signal not yet handed to a window (signals.cpp). Any thread.
+bool closeSignalPending();
+void takeCloseSignal();
+void resetCloseSignals(); // as if none had come: for tests
+// To be called when a window comes or goes and when the display mode changes.
+void noteScreenHeld();
 // Turns one SDL event into sent or posted messages; true if any arose.
 bool translateEvent(const SDL_Event& event);
 // The Win32 virtual-key code for an SDL key, 0 when there is none.
@@ -124,6 +137,13 @@ constexpr int MenuHeight = 20;
 RECT frameInsets(DWORD style, DWORD exStyle, bool menu);
 
 uint32_t rawTickCount();
+
+// "pegdrop: <what>: <reason>" on stderr, for each failure the layer meets.
+void reportFailure(const char* what, const char* reason);
+void reportSdlFailure(const char* what); // with SDL_GetError() as the reason
+extern const char* const InjectedFailure;
+// A failure forced by the test controls for the named call, reported as injected.
+bool injectedFailure(const char* name, const char* what);
 
 #ifdef PEGDROP_TEST_CONTROL
 void journalCall(const char* name, uintptr_t handle, std::initializer_list<int64_t> values,

@@ -1,7 +1,10 @@
 // The process entry on non-Windows systems: the runtime's start-up hands over
 // to the program's WinMain, as the Windows runtime does.
+#include "closesignals.h"
+
 #include <windows.h>
 
 int main() {
+    catchCloseSignals();
     return WinMain(platformModuleInstance(), NULL, const_cast<LPSTR>(""), SW_SHOWNORMAL);
 }

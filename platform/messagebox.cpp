@@ -128,7 +128,8 @@ int showBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     int answer = 0;
-    if (!forcedFailure("MessageBoxA") && !scriptedBoxAnswer(answer)) {
+    if (!injectedFailure("MessageBoxA", "cannot show the message box") &&
+        !scriptedBoxAnswer(answer)) {
         answer = showBox(owner, text, caption, type);
     }
     journalCall("MessageBoxA", handleValue(owner), {type}, answer, text, caption);

@@ -1,6 +1,8 @@
 // Device contexts and pixel formats. SDL fixes a window's visual when it makes
-// the window, so every window asks for the one visual the layer offers (format
-// 1) and the pixel format calls check what the X server really gave it.
+// the window, so the layer asks the X server for the best visual it has (see
+// below) and offers that one visual as the window's only pixel format (1).
+// ChoosePixelFormat answers as Windows does, with the closest format: the
+// colour depth is whatever the screen has, more or less than asked.
 #include "layer.h"
 
 #include <SDL_syswm.h>
@@ -9,33 +11,58 @@
 
 namespace {
 
-// The minimum every window asks SDL for; the X server may give more.
-constexpr VisualTraits WindowVisualRequest{8, 8, 8, 0, 16, 1, true, true};
+// What windows ask SDL for, in turn, until the X server has a visual for it:
+// 8 bits a channel with depth and stencil; then any colour depth (a 16-bit
+// screen); then no stencil. Each is a minimum, and SDL takes the deepest
+// colour that meets it (10 bits a channel on a 30-bit screen). A screen that
+// has none of these (8-bit) gets no window.
+constexpr VisualTraits WindowVisualRequests[] = {
+    {8, 8, 8, 0, 16, 1, true, true},
+    {1, 1, 1, 0, 16, 1, true, true},
+    {1, 1, 1, 0, 1, 0, true, true},
+};
 constexpr int OnlyPixelFormat = 1;
 
-// A 24-bit X visual stores 32-bit pixels, which Windows counts as 32 colour bits.
-int colourBitsOf(const VisualTraits& visual) {
-    const int rgb = visual.red + visual.green + visual.blue;
-    return rgb == 24 && visual.alpha == 0 ? 32 : rgb + visual.alpha;
+void requestVisual(const VisualTraits& request) {
+    SDL_GL_ResetAttributes(); // a legacy context: OpenGL 1.1 fixed function keeps working
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, request.red);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, request.green);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, request.blue);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, request.alpha);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, request.depth);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, request.stencil);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, request.doubleBuffer ? 1 : 0);
 }
 
-bool offers(const VisualTraits& visual, const VisualTraits& wanted) {
-    return visual.rgba == wanted.rgba && (visual.doubleBuffer || !wanted.doubleBuffer) &&
-           colourBitsOf(visual) >= colourBitsOf(wanted) && visual.alpha >= wanted.alpha &&
-           visual.depth >= wanted.depth && visual.stencil >= wanted.stencil;
+// A visual the layer can draw to at all: what every pixel format here is.
+bool usable(const VisualTraits& visual) {
+    return visual.rgba && visual.doubleBuffer && visual.depth > 0;
 }
+const char* const UnusableVisual =
+    "the window's visual is not double-buffered RGBA with a depth buffer";
 
-bool meetsRequest(const VisualTraits& visual, const PIXELFORMATDESCRIPTOR& request) {
-    if (request.nSize != sizeof(PIXELFORMATDESCRIPTOR) || request.nVersion != 1 ||
-        request.iPixelType != PFD_TYPE_RGBA || (request.dwFlags & PFD_STEREO) ||
-        request.cAccumBits != 0 || request.cAuxBuffers != 0) {
-        return false;
+// Why the window's one format cannot serve the request, or null when it can.
+// Colour bits are no reason: Windows gives the closest colour depth it has.
+// Alpha, depth and stencil bits are minimums, double buffering is as asked.
+const char* refusal(const VisualTraits& visual, const PIXELFORMATDESCRIPTOR& request) {
+    if (request.nSize != sizeof(PIXELFORMATDESCRIPTOR) || request.nVersion != 1) {
+        return "the request is not a version 1 descriptor";
     }
-    const bool doubleBuffer =
-        (request.dwFlags & PFD_DOUBLEBUFFER) && !(request.dwFlags & PFD_DOUBLEBUFFER_DONTCARE);
-    VisualTraits wanted{
-        0, 0, 0, request.cAlphaBits, request.cDepthBits, request.cStencilBits, doubleBuffer, true};
-    return offers(visual, wanted) && colourBitsOf(visual) >= request.cColorBits;
+    if (request.iPixelType != PFD_TYPE_RGBA) {
+        return "only RGBA formats are offered";
+    }
+    if ((request.dwFlags & PFD_STEREO) || request.cAccumBits != 0 || request.cAuxBuffers != 0) {
+        return "no stereo, accumulation or auxiliary buffers are offered";
+    }
+    if (!usable(visual)) {
+        return UnusableVisual;
+    }
+    if (visual.depth < request.cDepthBits || visual.stencil < request.cStencilBits ||
+        visual.alpha < request.cAlphaBits) {
+        return "the window's visual has fewer depth, stencil or alpha bits than asked";
+    }
+    // Every visual here is double-buffered; a single-buffered request takes it too.
+    return nullptr;
 }
 
 int glxValue(Display* display, XVisualInfo* visual, int attribute) {
@@ -45,22 +72,21 @@ int glxValue(Display* display, XVisualInfo* visual, int attribute) {
 
 } // namespace
 
-void requestWindowVisual() {
-    SDL_GL_ResetAttributes(); // a legacy context: OpenGL 1.1 fixed function keeps working
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, WindowVisualRequest.red);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, WindowVisualRequest.green);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, WindowVisualRequest.blue);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, WindowVisualRequest.alpha);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, WindowVisualRequest.depth);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, WindowVisualRequest.stencil);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+SDL_Window* createGlWindow(const char* title, int x, int y, int width, int height, Uint32 flags) {
+    for (const VisualTraits& request : WindowVisualRequests) {
+        requestVisual(request);
+        if (SDL_Window* window = SDL_CreateWindow(title, x, y, width, height, flags)) {
+            return window;
+        }
+    }
+    return nullptr; // SDL's reason for the last request stays
 }
 
 VisualTraits visualTraitsOf(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
-        return WindowVisualRequest; // SDL made the window, so the request was met
+        return WindowVisualRequests[0]; // SDL made the window, so a request was met
     }
     Display* display = info.info.x11.display;
     XWindowAttributes attributes;
@@ -103,7 +129,7 @@ WindowRecord* findWindowByDc(HDC deviceContext) {
 HDC GetDC(HWND window) {
     HDC deviceContext = NULL;
     WindowRecord* record = findWindow(window);
-    if (!forcedFailure("GetDC") && record) {
+    if (!injectedFailure("GetDC", "cannot get the window's device context") && record) {
         // Each window has its own DC, so every GetDC gives the same handle back.
         if (!record->deviceContext) {
             record->deviceContext = handleFrom<HDC>(newHandleValue());
@@ -129,11 +155,15 @@ int ReleaseDC(HWND window, HDC deviceContext) {
 }
 
 int ChoosePixelFormat(HDC deviceContext, const PIXELFORMATDESCRIPTOR* request) {
+    const char* const what = "no pixel format for the request";
     int format = 0;
     const WindowRecord* record = findWindowByDc(deviceContext);
-    if (!forcedFailure("ChoosePixelFormat") && record && request &&
-        meetsRequest(record->visual, *request)) {
-        format = OnlyPixelFormat;
+    if (!injectedFailure("ChoosePixelFormat", what) && record && request) {
+        if (const char* reason = refusal(record->visual, *request)) {
+            reportFailure(what, reason);
+        } else {
+            format = OnlyPixelFormat;
+        }
     }
     journalCall("ChoosePixelFormat", handleValue(deviceContext),
                 {request ? request->dwFlags : 0, request ? request->cColorBits : 0,
@@ -143,15 +173,21 @@ int ChoosePixelFormat(HDC deviceContext, const PIXELFORMATDESCRIPTOR* request) {
 }
 
 BOOL SetPixelFormat(HDC deviceContext, int format, const PIXELFORMATDESCRIPTOR* request) {
+    const char* const what = "cannot set the pixel format";
     BOOL done = FALSE;
     WindowRecord* record = findWindowByDc(deviceContext);
-    // A window's format is set once; its visual must give what every window asks for.
-    if (!forcedFailure("SetPixelFormat") && record && format == OnlyPixelFormat &&
-        (record->pixelFormat == 0 || record->pixelFormat == format) &&
-        offers(record->visual, WindowVisualRequest) &&
-        (!request || meetsRequest(record->visual, *request))) {
-        record->pixelFormat = format;
-        done = TRUE;
+    // A window's format is set once, and only the one its visual offers.
+    if (!injectedFailure("SetPixelFormat", what) && record && format == OnlyPixelFormat &&
+        (record->pixelFormat == 0 || record->pixelFormat == format)) {
+        const char* reason = request                  ? refusal(record->visual, *request)
+                             : usable(record->visual) ? nullptr
+                                                      : UnusableVisual;
+        if (reason) {
+            reportFailure(what, reason);
+        } else {
+            record->pixelFormat = format;
+            done = TRUE;
+        }
     }
     journalCall("SetPixelFormat", handleValue(deviceContext), {format}, done);
     return done;

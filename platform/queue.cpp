@@ -36,6 +36,31 @@ MessageQueue& ownQueue() {
     return layer().queues[std::this_thread::get_id()];
 }
 
+// A close signal waiting for a window: the close command of the calling
+// thread's active window (or its first one), if the peek's filter takes it.
+bool signalledClose(MSG& close, HWND window, UINT filterMin, UINT filterMax) {
+    if (!closeSignalPending()) {
+        return false;
+    }
+    LayerState& state = layer();
+    const std::thread::id self = std::this_thread::get_id();
+    const WindowRecord* target = findWindow(window ? window : state.activeWindow);
+    if (!window && !(target && target->owner == self)) {
+        target = nullptr;
+        for (const auto& entry : state.windows) {
+            if (entry.second.owner == self) {
+                target = &entry.second;
+                break;
+            }
+        }
+    }
+    if (!target || target->owner != self) {
+        return false;
+    }
+    close = MSG{target->handle, WM_SYSCOMMAND, SC_CLOSE, 0, GetTickCount(), POINT{0, 0}};
+    return matches(close, window, filterMin, filterMax);
+}
+
 } // namespace
 
 bool postToQueue(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -59,6 +84,17 @@ bool postToQueue(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     arrivals.notify_all();
     return true;
+}
+
+void wakeWaitingThreads() {
+    LayerState& state = layer();
+    std::lock_guard<std::recursive_mutex> guard(state.lock);
+    if (state.sdlUp) {
+        SDL_Event wake{};
+        wake.type = SDL_USEREVENT; // ends SDL_WaitEvent
+        SDL_PushEvent(&wake);
+    }
+    arrivals.notify_all();
 }
 
 void dropQueuedMessages(HWND window) {
@@ -87,10 +123,19 @@ BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UIN
         std::lock_guard<std::recursive_mutex> guard(state.lock);
         MessageQueue& queue = ownQueue();
         queue.newArrivals = false; // seen: WaitMessage now waits for the next one
+        MSG close;
+        // Taken first, as the user's close comes before what the program posted itself.
+        if (signalledClose(close, window, filterMin, filterMax)) {
+            *message = close;
+            if (removeFlag & PM_REMOVE) {
+                takeCloseSignal();
+            }
+            found = true;
+        }
         auto taken = std::find_if(queue.messages.begin(), queue.messages.end(), [&](const MSG& m) {
             return matches(m, window, filterMin, filterMax);
         });
-        if (taken != queue.messages.end()) {
+        if (!found && taken != queue.messages.end()) {
             *message = *taken;
             if (removeFlag & PM_REMOVE) {
                 queue.messages.erase(taken);
@@ -126,10 +171,14 @@ BOOL WaitMessage() {
     for (;;) {
         {
             std::unique_lock<std::recursive_mutex> guard(state.lock);
+            MSG close;
+            const auto arrived = [&close] {
+                return ownQueue().newArrivals || signalledClose(close, NULL, 0, 0);
+            };
             if (!state.sdlUp) {
-                arrivals.wait(guard, [] { return ownQueue().newArrivals; });
+                arrivals.wait(guard, arrived);
             }
-            if (ownQueue().newArrivals) {
+            if (arrived()) {
                 break;
             }
         }

@@ -3,9 +3,12 @@
 // and closed at exit whatever the program left open.
 #include "layer.h"
 
+#include <X11/Xlib.h>
+
 #include <cstring>
 #include <dlfcn.h>
 #include <link.h>
+#include <unistd.h>
 
 namespace {
 
@@ -20,6 +23,17 @@ int keepLoaded(dl_phdr_info* info, size_t, void*) {
         }
     }
     return 0;
+}
+
+// Xlib calls this once the connection to the X server is gone: the server
+// ended, or another client killed this one. Nothing may talk to that server
+// again (SDL's teardown would wait for its answers for ever), so the process
+// ends here, without running exit handlers or static destructors.
+int onDisplayLost(Display*) {
+    static const char line[] = "pegdrop: the display connection was lost\n";
+    const ssize_t written = write(STDERR_FILENO, line, sizeof line - 1);
+    (void)written;
+    _exit(DisplayLostExitCode);
 }
 
 bool showsWindows(const char* driver) {
@@ -47,7 +61,7 @@ bool ensureSdl() {
     if (state.sdlUp) {
         return true;
     }
-    // The process keeps its own signal handling: SIGINT and SIGTERM end it as usual.
+    // The layer turns SIGINT, SIGTERM and SIGHUP into close requests itself.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // A topmost popup stays where it is when it loses the keyboard, as on Windows.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -59,7 +73,11 @@ bool ensureSdl() {
     if (!showsWindows(SDL_GetCurrentVideoDriver())) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         SDL_Quit();
+        SDL_SetError("no display to show windows on");
         return false;
+    }
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
+        XSetIOErrorHandler(onDisplayLost); // Xlib's own would exit() into that teardown
     }
     state.sdlUp = true;
     SDL_ShowCursor(state.cursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);

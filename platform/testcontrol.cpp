@@ -75,6 +75,7 @@ void testReset() {
     state.failures.clear();
     state.answers.clear();
     state.tickOffset = 0;
+    resetCloseSignals();
 }
 
 void testFailCall(const char* name, int after) {

@@ -49,7 +49,8 @@ struct TestCounts {
     HGLRC currentContext; // of the calling thread
 };
 
-// Clears the journal, the pending failures, the scripted answers and the tick offset.
+// Clears the journal, the pending failures, the scripted answers, the tick
+// offset and the close signals taken.
 void testReset();
 
 // The named call ("CreateWindowExA", "GetDC", "ChoosePixelFormat", "SetPixelFormat",

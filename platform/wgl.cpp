@@ -3,6 +3,8 @@
 
 namespace {
 
+const char* const CannotMakeCurrent = "cannot make the rendering context current";
+
 // Each thread has at most one current context, as in WGL.
 thread_local HGLRC currentContext = NULL;
 
@@ -34,10 +36,18 @@ void dropCurrentOn(const WindowRecord& window) {
 HGLRC wglCreateContext(HDC deviceContext) {
     HGLRC made = NULL;
     const WindowRecord* record = findWindowByDc(deviceContext);
-    if (!forcedFailure("wglCreateContext") && record && record->pixelFormat != 0) {
+    const char* const what = "cannot create the rendering context";
+    if (injectedFailure("wglCreateContext", what)) {
+        // refused; already reported
+    } else if (record && record->pixelFormat == 0) {
+        reportFailure(what, "the window has no pixel format yet");
+    } else if (record) {
         SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
         SDL_GLContext previousContext = SDL_GL_GetCurrentContext();
         SDL_GLContext context = SDL_GL_CreateContext(record->sdlWindow);
+        if (!context) {
+            reportSdlFailure(what); // before the next SDL call replaces the reason
+        }
         // SDL makes the new context current; WGL leaves the thread as it was.
         SDL_GL_MakeCurrent(previousWindow, previousContext);
         if (context) {
@@ -56,13 +66,16 @@ BOOL wglMakeCurrent(HDC deviceContext, HGLRC context) {
     if (!context) {
         makeNothingCurrent(); // the DC does not matter then
         done = TRUE;
-    } else if (!forcedFailure("wglMakeCurrent")) {
+    } else if (!injectedFailure("wglMakeCurrent", CannotMakeCurrent)) {
         const WindowRecord* record = findWindowByDc(deviceContext);
         const ContextRecord* made = findContext(context);
-        if (record && made && record->pixelFormat != 0 &&
-            SDL_GL_MakeCurrent(record->sdlWindow, made->sdlContext) == 0) {
-            currentContext = context;
-            done = TRUE;
+        if (record && made && record->pixelFormat != 0) {
+            if (SDL_GL_MakeCurrent(record->sdlWindow, made->sdlContext) == 0) {
+                currentContext = context;
+                done = TRUE;
+            } else {
+                reportSdlFailure(CannotMakeCurrent);
+            }
         }
     }
     if (!done) {

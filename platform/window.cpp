@@ -6,6 +6,8 @@
 
 namespace {
 
+const char* const CannotCreate = "cannot create the window";
+
 bool hasFrame(DWORD style) {
     return (style & (WS_CAPTION | WS_THICKFRAME | WS_BORDER | WS_DLGFRAME)) != 0;
 }
@@ -57,6 +59,7 @@ void discardWindow(HWND handle) {
         }
         state.windows.erase(handleValue(handle));
     }
+    noteScreenHeld();
     releaseSdlIfIdle();
 }
 
@@ -64,7 +67,15 @@ HWND createWindow(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD styl
                   int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                   LPVOID param) {
     ClassRecord* windowClass = findClass(className);
-    if (forcedFailure("CreateWindowExA") || !windowClass || !ensureSdl()) {
+    if (injectedFailure("CreateWindowExA", CannotCreate)) {
+        return NULL;
+    }
+    if (!windowClass) {
+        reportFailure(CannotCreate, "no window class of that name is registered");
+        return NULL;
+    }
+    if (!ensureSdl()) {
+        reportSdlFailure(CannotCreate);
         return NULL;
     }
     LayerState& state = layer();
@@ -73,15 +84,16 @@ HWND createWindow(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD styl
     const int clientHeight = std::max(1, height - static_cast<int>(insets.top + insets.bottom));
     const bool fullscreen = coversScreen(style, exStyle, width, height);
 
-    requestWindowVisual(); // SDL picks the X visual when it makes the window
-    SDL_Window* sdlWindow = SDL_CreateWindow(windowName ? windowName : "", x, y, clientWidth,
-                                             clientHeight, sdlFlagsFor(style, exStyle, fullscreen));
+    SDL_Window* sdlWindow = createGlWindow(windowName ? windowName : "", x, y, clientWidth,
+                                           clientHeight, sdlFlagsFor(style, exStyle, fullscreen));
     if (!sdlWindow) {
+        reportSdlFailure(CannotCreate);
         releaseSdlIfIdle();
         return NULL;
     }
-    if (fullscreen && state.displaySwitched) {
-        SDL_SetWindowDisplayMode(sdlWindow, &state.switchedMode);
+    if (fullscreen && state.displaySwitched &&
+        SDL_SetWindowDisplayMode(sdlWindow, &state.switchedMode) != 0) {
+        reportSdlFailure("cannot give the window the switched display mode");
     }
 
     WindowRecord record{};
@@ -102,6 +114,7 @@ HWND createWindow(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD styl
         std::lock_guard<std::recursive_mutex> guard(state.lock);
         state.windows[handleValue(handle)] = record;
     }
+    noteScreenHeld();
 
     CREATESTRUCTA create{};
     create.lpCreateParams = param;

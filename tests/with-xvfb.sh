@@ -1,13 +1,26 @@
 #!/usr/bin/env bash
-# Runs a command on a private virtual X server of the given screen size:
-#   with-xvfb.sh 1024x768 COMMAND [ARGS...]
-# The server is stopped when the command ends, whatever its result.
+# Runs a command on a private virtual X server of the given screen:
+#   with-xvfb.sh 1024x768 COMMAND [ARGS...]       24 bits a pixel
+#   with-xvfb.sh 1024x768x30 COMMAND [ARGS...]    the depth given
+#   with-xvfb.sh 1024x768x16 -extension Composite -- COMMAND [ARGS...]
+#                                                 more options for the server
+# The command finds the server's process id in XVFB_PID (to end the server
+# under it). The server is stopped when the command ends, whatever its result.
 set -uo pipefail
-size=$1
+screen=$1
 shift
+[[ "$screen" =~ ^[0-9]+x[0-9]+$ ]] && screen="${screen}x24"
+options=()
+if [[ "${1:-}" == [-+]* ]]; then
+  while [[ $# -gt 0 && "$1" != "--" ]]; do
+    options+=("$1")
+    shift
+  done
+  shift # the --
+fi
 
 fdfile=$(mktemp)
-Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$fdfile" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset "${options[@]}" 3>"$fdfile" 2>/dev/null &
 xvfb=$!
 trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; rm -f "$fdfile"' EXIT
 
@@ -19,4 +32,4 @@ done
 display=$(head -n1 "$fdfile")
 [[ -n "$display" ]] || { echo "with-xvfb.sh: Xvfb gave no display" >&2; exit 1; }
 
-DISPLAY=":$display" "$@"
+DISPLAY=":$display" XVFB_PID=$xvfb "$@"

@@ -1,0 +1,9 @@
+// SIGINT, SIGTERM and SIGHUP as the close command of the program's window, so
+// that an interrupted run ends as one closed by the user: its loop ends, the
+// display mode and the cursor are given back, and the exit code is the
+// program's own. A second signal ends the process at once, as the signal
+// would have, and so does a signal while no window is open or mode switched
+// (nothing to give back). Signals ignored when the program started stay ignored.
+#pragma once
+
+void catchCloseSignals();

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# SIGINT, SIGTERM and SIGHUP close the running program as its close button
+# does: it ends within 2 s with exit code 0, its window gone. A second signal
+# while it closes ends it at once, by that signal (so the screen may be left
+# as it was); so does a signal while only the start-up question is shown.
+#   closesignal.sh PROGRAM PROBE fullscreen|framed|box INT|TERM|HUP [twice]
+mode=$3
+signal=$4
+twice=${5:-}
+set -- "$1" "$2"
+source "$(dirname "$0")/lib.sh"
+
+# A job started in the background of a script ignores SIGINT; a program
+# started from a terminal does not. Start it as from a terminal.
+real=$program
+program="$work/from-terminal"
+printf '#!/bin/sh\nexec env --default-signal "%s"\n' "$real" >"$program"
+chmod +x "$program"
+
+start_program 2>"$work/errors"
+if [[ $mode == box ]]; then
+  step "SIG$signal while the start-up question is shown"
+  wait_window "Start FullScreen?" 10 >/dev/null || fail "no start-up question"
+  kill -"$signal" "$pid"
+  wait_exit 2
+  ((status == $(kill -l "$signal") + 128)) || fail "exit code $status, wanted the end by the signal"
+  echo "PASS"
+  exit 0
+fi
+if [[ $mode == fullscreen ]]; then
+  answer_box "Start FullScreen?" Return
+else
+  answer_box "Start FullScreen?" Escape
+fi
+win=$(wait_window "$Title" 10) || fail "no window"
+read -r left top _ _ < <(geometry "$win")
+wait_drawn running "$left" "$top" || fail "no board drawn"
+
+mark_events
+if [[ -n $twice ]]; then
+  # Two of the same signal sent together may arrive as one; two kinds cannot.
+  other=TERM
+  [[ $signal == TERM ]] && other=INT
+  step "SIG$signal and SIG$other at once, $mode"
+  kill -"$signal" "$pid"
+  kill -"$other" "$pid"
+  wait_exit 2
+  ((status == $(kill -l "$signal") + 128 || status == $(kill -l "$other") + 128)) ||
+    fail "exit code $status, wanted the end by one of the signals"
+else
+  step "SIG$signal, $mode"
+  kill -"$signal" "$pid"
+  wait_exit 2
+  ((status == 0)) || fail "exit code $status"
+  wait_destroyed "$win" 1 || fail "the window outlived the program"
+  [[ -s "$work/errors" ]] && fail "stderr: $(cat "$work/errors")"
+fi
+[[ "$(xdpyinfo | awk '/dimensions:/ {print $2}')" == "800x600" ]] || fail "the screen changed size"
+echo "PASS"

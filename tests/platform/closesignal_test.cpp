@@ -1,0 +1,169 @@
+// SIGINT, SIGTERM and SIGHUP sent to the running program: each becomes the
+// close command of its window, the loop ends, the screen and the cursor are
+// given back (LayerTest's TearDown checks) and WinMain returns 0, within 2 s.
+// On an 800x600 screen, where the fullscreen switch is granted.
+#include "closesignals.h"
+#include "support.h"
+
+#include "entry.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct SignalCase {
+    const char* name;
+    int signalNumber;
+    bool fullscreen;
+    bool minimised; // the loop is blocked in WaitMessage when the signal comes
+};
+
+const SignalCase SignalCases[] = {
+    {"Int_Fullscreen", SIGINT, true, false},        {"Term_Fullscreen", SIGTERM, true, false},
+    {"Hup_Fullscreen", SIGHUP, true, false},        {"Int_Framed", SIGINT, false, false},
+    {"Term_Framed", SIGTERM, false, false},         {"Hup_Framed", SIGHUP, false, false},
+    {"Term_FramedMinimised", SIGTERM, false, true},
+};
+
+void PrintTo(const SignalCase& signalCase, std::ostream* out) {
+    *out << signalCase.name;
+}
+
+class CloseSignal : public LayerTest, public ::testing::WithParamInterface<SignalCase> {
+  protected:
+    void SetUp() override {
+        LayerTest::SetUp();
+        // As from a terminal: a test runner may have started this process ignoring them.
+        for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+            signal(signalNumber, SIG_DFL);
+        }
+        catchCloseSignals(); // once per process; SetUp's testReset forgets earlier signals
+    }
+    void TearDown() override {
+        if (sender.joinable()) {
+            sender.join();
+        }
+        LayerTest::TearDown();
+    }
+    // The signal comes from another thread, as from outside, after `delay`.
+    void sendLater(int signalNumber, std::chrono::milliseconds delay) {
+        sender = std::thread([this, signalNumber, delay] {
+            std::this_thread::sleep_for(delay);
+            sentAt = Clock::now();
+            testNote("signal sent", signalNumber);
+            kill(getpid(), signalNumber);
+        });
+    }
+    int runProgram() {
+        const int code =
+            WinMain(platformModuleInstance(), NULL, const_cast<LPSTR>(""), SW_SHOWNORMAL);
+        endedAt = Clock::now();
+        return code;
+    }
+    std::thread sender;
+    Clock::time_point sentAt{};
+    Clock::time_point endedAt{};
+};
+
+TEST_P(CloseSignal, ClosesTheWindowAsItsCloseButtonDoesAndGivesTheScreenBack) {
+    const SignalCase& signalCase = GetParam();
+    testAnswerBoxes({signalCase.fullscreen ? IDYES : IDNO});
+    sceneOnUpdate = [&](AppWindow& window, int frame, uint32_t) {
+        if (frame == 3) {
+            if (signalCase.minimised) {
+                testPushWindowEvent(window.windowHandle, SDL_WINDOWEVENT_MINIMIZED);
+            }
+            sendLater(signalCase.signalNumber, std::chrono::milliseconds(200));
+        }
+    };
+    EXPECT_EQ(runProgram(), 0);
+    EXPECT_LT(endedAt - sentAt, std::chrono::seconds(2));
+    EXPECT_EQ(keepRunning, 0);
+    ASSERT_EQ(sceneRecord.openings.size(), 1u);
+    EXPECT_EQ(sceneRecord.openings[0].fullscreen, signalCase.fullscreen ? 1 : 0);
+    EXPECT_EQ(sceneRecord.shutdownCalls, 1);
+
+    // After the signal: the close command, its WM_CLOSE, then the shell's own closing.
+    const std::vector<TestCall> journal = testJournal();
+    const size_t sent = findCall(journal, "signal sent");
+    ASSERT_NE(sent, NotFound);
+    size_t dispatched = NotFound;
+    for (size_t i = sent; i < journal.size() && dispatched == NotFound; ++i) {
+        if (journal[i].name == "DispatchMessageA" &&
+            journal[i].values == std::vector<int64_t>{WM_SYSCOMMAND, SC_CLOSE, 0}) {
+            dispatched = i;
+        }
+    }
+    ASSERT_NE(dispatched, NotFound);
+    std::vector<std::string> expected = {"WindowProc", "shutdownScene", "DestroyWindow"};
+    if (signalCase.fullscreen) {
+        expected.push_back("ChangeDisplaySettingsA");
+        expected.push_back("ShowCursor");
+    }
+    std::vector<std::string> closing;
+    for (size_t i = findCall(journal, "WindowProc", sent); i < journal.size(); ++i) {
+        const TestCall& call = journal[i];
+        const bool closeMessage = call.name == "WindowProc" && call.values.at(0) == WM_CLOSE;
+        if (closeMessage || call.name == "shutdownScene" || call.name == "DestroyWindow" ||
+            call.name == "ChangeDisplaySettingsA" || call.name == "ShowCursor") {
+            closing.push_back(call.name);
+        }
+    }
+    EXPECT_EQ(closing, expected);
+    if (signalCase.fullscreen) {
+        EXPECT_EQ(testCalls("ChangeDisplaySettingsA").back().values,
+                  (std::vector<int64_t>{0})); // the restore
+        EXPECT_EQ(testCalls("ShowCursor").back().values, (std::vector<int64_t>{TRUE}));
+    }
+    // TearDown: no window, mode, hidden cursor or SDL left.
+}
+
+INSTANTIATE_TEST_SUITE_P(EachSignal, CloseSignal, ::testing::ValuesIn(SignalCases),
+                         [](const ::testing::TestParamInfo<SignalCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// With no window open and the display mode not switched (the program's boxes
+// are shown then) there is nothing to close or give back: the signal ends the
+// process as it would have. Once the mode is switched, a signal before the
+// window exists closes that window at its first look at the queue.
+TEST_F(CloseSignal, WithNothingOnTheScreenTheSignalEndsTheProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+        EXPECT_EXIT(
+            {
+                catchCloseSignals();
+                raise(signalNumber);
+                std::exit(0);
+            },
+            ::testing::KilledBySignal(signalNumber), "");
+    }
+}
+
+TEST_F(CloseSignal, ASignalAfterTheSwitchBeforeAnyWindowClosesTheFirstWindowAtItsFirstLook) {
+    // As in a fullscreen opening, the mode is switched before the window is made.
+    DEVMODEA mode{};
+    mode.dmSize = sizeof mode;
+    mode.dmPelsWidth = 800;
+    mode.dmPelsHeight = 600;
+    mode.dmBitsPerPel = 32;
+    mode.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
+    ASSERT_EQ(ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN), DISP_CHANGE_SUCCESSFUL);
+    raise(SIGTERM); // handled before raise returns, with no window to take it yet
+    testAnswerBoxes({IDYES});
+    EXPECT_EQ(runProgram(), 0);
+    ASSERT_EQ(sceneRecord.openings.size(), 1u);
+    EXPECT_EQ(sceneRecord.openings[0].fullscreen, 1);
+    EXPECT_EQ(sceneRecord.elapsed.size(), 0u); // no frame: the close came first
+    EXPECT_EQ(keepRunning, 0);
+    // TearDown: the closing gave the mode back.
+}
+
+} // namespace
