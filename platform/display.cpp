@@ -80,6 +80,9 @@ LONG switchMode(const DEVMODEA& mode, DWORD flags) {
 
 LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
     LONG result;
+    if (mode) {
+        recordRequest(*mode);
+    }
     if (forcedFailure("ChangeDisplaySettingsA")) {
         result = mode ? DISP_CHANGE_BADMODE : DISP_CHANGE_FAILED;
     } else {
