@@ -67,10 +67,11 @@ class OpeningRequestTest : public ShellWindowTest,
 TEST_P(OpeningRequestTest, ShowsNormallyAndAsksForExactlyTheFullscreenMode) {
     if (GetParam().refused) {
         testFailCall("ChangeDisplaySettingsA");
-        testAnswerBoxes({IDOK});
     }
+    testAnswerBoxes({IDOK}); // a refusal nobody planned fails here, not in a box left open
     window.settings.fullscreen = GetParam().fullscreen;
     ASSERT_EQ(openWindow(window), 1);
+    EXPECT_EQ(boxTexts().size(), GetParam().refused ? 1u : 0u);
 
     const std::vector<TestCall> shows = testCalls("ShowWindow");
     ASSERT_EQ(shows.size(), 1u);
