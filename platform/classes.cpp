@@ -36,6 +36,9 @@ ClassRecord* findClass(LPCSTR name) {
 
 ATOM RegisterClassExA(const WNDCLASSEXA* windowClass) {
     ATOM atom = 0;
+    if (windowClass) {
+        recordRequest(*windowClass);
+    }
     const char* name =
         windowClass && !isAtom(windowClass->lpszClassName) ? windowClass->lpszClassName : nullptr;
     const char* const what = "cannot register the window class";

@@ -98,6 +98,9 @@ LONG switchMode(const DEVMODEA& mode, DWORD flags) {
 
 LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
     LONG result;
+    if (mode) {
+        recordRequest(*mode);
+    }
     if (injectedFailure("ChangeDisplaySettingsA", mode ? CannotSwitch : CannotRestore)) {
         result = mode ? DISP_CHANGE_BADMODE : DISP_CHANGE_FAILED;
     } else {

@@ -151,6 +151,8 @@ void journalCall(const char* name, uintptr_t handle, std::initializer_list<int64
 bool forcedFailure(const char* name);
 bool scriptedBoxAnswer(int& answer);
 uint32_t tickOffset();
+void recordRequest(const WNDCLASSEXA& windowClass);
+void recordRequest(const DEVMODEA& mode);
 #else
 inline void journalCall(const char*, uintptr_t, std::initializer_list<int64_t>, int64_t,
                         const char* = nullptr, const char* = nullptr) {}
@@ -163,4 +165,6 @@ inline bool scriptedBoxAnswer(int&) {
 inline uint32_t tickOffset() {
     return 0;
 }
+inline void recordRequest(const WNDCLASSEXA&) {}
+inline void recordRequest(const DEVMODEA&) {}
 #endif

@@ -15,6 +15,8 @@ struct PendingFailure {
 struct Controls {
     std::mutex lock; // notes may come from helper threads
     std::vector<TestCall> journal;
+    std::vector<WNDCLASSEXA> classRequests;
+    std::vector<DEVMODEA> modeRequests;
     std::vector<PendingFailure> failures;
     std::deque<int> answers;
     uint32_t tickOffset = 0;
@@ -33,6 +35,18 @@ void journalCall(const char* name, uintptr_t handle, std::initializer_list<int64
     std::lock_guard<std::mutex> guard(state.lock);
     state.journal.push_back(
         TestCall{name, text ? text : "", caption ? caption : "", handle, values, result});
+}
+
+void recordRequest(const WNDCLASSEXA& windowClass) {
+    Controls& state = controls();
+    std::lock_guard<std::mutex> guard(state.lock);
+    state.classRequests.push_back(windowClass);
+}
+
+void recordRequest(const DEVMODEA& mode) {
+    Controls& state = controls();
+    std::lock_guard<std::mutex> guard(state.lock);
+    state.modeRequests.push_back(mode);
 }
 
 bool forcedFailure(const char* name) {
@@ -72,6 +86,8 @@ void testReset() {
     Controls& state = controls();
     std::lock_guard<std::mutex> guard(state.lock);
     state.journal.clear();
+    state.classRequests.clear();
+    state.modeRequests.clear();
     state.failures.clear();
     state.answers.clear();
     state.tickOffset = 0;
@@ -104,6 +120,20 @@ void testClearJournal() {
     Controls& state = controls();
     std::lock_guard<std::mutex> guard(state.lock);
     state.journal.clear();
+    state.classRequests.clear();
+    state.modeRequests.clear();
+}
+
+std::vector<WNDCLASSEXA> testClassRequests() {
+    Controls& state = controls();
+    std::lock_guard<std::mutex> guard(state.lock);
+    return state.classRequests;
+}
+
+std::vector<DEVMODEA> testModeRequests() {
+    Controls& state = controls();
+    std::lock_guard<std::mutex> guard(state.lock);
+    return state.modeRequests;
 }
 
 void testNote(const char* name, int64_t value) {

@@ -59,6 +59,10 @@ void testReset();
 void testFailCall(const char* name, int after = 0);
 
 std::vector<TestCall> testJournal();
+// Copies of the structures the calls were given, for the fields the journal
+// leaves out; cleared with it. A class's name pointer is the caller's.
+std::vector<WNDCLASSEXA> testClassRequests(); // each RegisterClassExA's
+std::vector<DEVMODEA> testModeRequests();     // each ChangeDisplaySettingsA's, restores left out
 std::vector<TestCall> testCalls(const char* name); // the journal's entries of one call
 void testClearJournal();
 // Adds an entry of the caller's own, so that hooks can be ordered among the calls. Any thread.
