@@ -10,6 +10,7 @@
 #include "../sim/frametime.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 AppWindow* sceneWindow;
@@ -83,11 +84,23 @@ int initScene(AppWindow& window, KeyTable& keys) {
     return 1;
 }
 
+namespace {
+
+// Down now, or pressed since the last frame even if already released.
+bool keyCounts(int virtualKey) {
+    return sceneKeys->down[virtualKey] == 1 || sceneKeys->pressed[virtualKey] == 1;
+}
+
+} // namespace
+
 void updateScene(uint32_t elapsedMillis) {
-    if (sceneKeys->down[VK_ESCAPE] == 1) {
+    const bool quit = keyCounts(VK_ESCAPE);
+    const bool toggle = keyCounts(VK_F1);
+    std::memset(sceneKeys->pressed, 0, sizeof sceneKeys->pressed); // each press counts once
+    if (quit) {
         requestQuit(*sceneWindow);
     }
-    if (sceneKeys->down[VK_F1] == 1) {
+    if (toggle) {
         requestModeToggle(*sceneWindow);
     }
     frameMillis = toFrameMillis(elapsedMillis);

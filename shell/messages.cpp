@@ -20,6 +20,11 @@ LRESULT CALLBACK handleWindowMessage(HWND window, UINT message, WPARAM wParam, L
             return 0;
         }
         if (wParam == SIZE_RESTORED || wParam == SIZE_MAXIMIZED) {
+            if (!app->visible) {
+                // Back from minimised: the time without frames is no frame's time,
+                // or the first one would throw every ball in flight through the pegs.
+                app->lastTick = GetTickCount();
+            }
             app->visible = 1;
             reshapeView(LOWORD(lParam), HIWORD(lParam));
             return 0;
@@ -33,6 +38,9 @@ LRESULT CALLBACK handleWindowMessage(HWND window, UINT message, WPARAM wParam, L
     case WM_KEYUP:
         if (wParam <= 255) {
             app->keys->down[wParam] = message == WM_KEYDOWN ? 1 : 0;
+            if (message == WM_KEYDOWN) {
+                app->keys->pressed[wParam] = 1; // a key-up leaves it for the frame to see
+            }
             return 0;
         }
         break;
@@ -40,6 +48,12 @@ LRESULT CALLBACK handleWindowMessage(HWND window, UINT message, WPARAM wParam, L
         // The whole wParam is compared: the low four bits are not masked off.
         if (wParam == SC_SCREENSAVE || wParam == SC_MONITORPOWER) {
             return 0;
+        }
+        break;
+    case WM_POWERBROADCAST:
+        // Resumed from sleep: the frame clock starts again, as after minimising.
+        if (wParam == PBT_APMRESUMEAUTOMATIC && app) {
+            app->lastTick = GetTickCount();
         }
         break;
     case ModeToggleMessage:

@@ -8,8 +8,13 @@
 struct AppWindow;
 
 // One entry per virtual-key code; an entry is down when it equals 1.
+// `down` follows the key while it is held. `pressed` is set by every key-down
+// message and cleared by the scene update that has read it, so that a key
+// pressed and released between two frames still reaches the next frame once.
+// Both are cleared at each opening.
 struct KeyTable {
     int32_t down[256];
+    int32_t pressed[256];
 };
 
 constexpr UINT ModeToggleMessage = WM_USER + 1;

@@ -109,6 +109,7 @@ int openWindow(AppWindow& window) {
     window.visible = 1;
     reshapeView(settings.width, settings.height);
     std::memset(window.keys->down, 0, sizeof window.keys->down);
+    std::memset(window.keys->pressed, 0, sizeof window.keys->pressed);
     window.lastTick = GetTickCount();
     return 1;
 }

@@ -176,7 +176,10 @@ struct DEVMODEA {
 #define WM_SYSKEYDOWN 0x0104
 #define WM_SYSKEYUP 0x0105
 #define WM_SYSCOMMAND 0x0112
+#define WM_POWERBROADCAST 0x0218 // never sent by this layer: its tick stops during sleep
 #define WM_USER 0x0400
+
+#define PBT_APMRESUMEAUTOMATIC 0x0012
 
 #define SIZE_RESTORED 0
 #define SIZE_MINIMIZED 1

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # On a screen of 800x600 the start-up question answered Yes gives a fullscreen
-# window; F1 brings the framed one; the close button ends the program.
+# window; one tap of F1 brings the framed one; the close button ends the program.
 source "$(dirname "$0")/lib.sh"
 
 start_program
@@ -14,9 +14,7 @@ wait_window "Error" 1 >/dev/null && fail "an error box although the mode is offe
 wait_drawn fullscreen "$left" "$top" || fail "only $pegs peg pixels"
 
 step "F1: framed"
-press "$win" F1
-wait_destroyed "$win" 2 || fail "the fullscreen window is still there"
-framed=$(wait_window "$Title" 10) || fail "no framed window"
+framed=$(tapped_toggle "$win") || fail "F1 did not give one framed window"
 is_fullscreen "$framed" && fail "still fullscreen after F1"
 read -r left top width height < <(geometry "$framed")
 [[ "${width}x$height+$left+$top" == "800x600+0+0" ]] || fail "drawing area ${width}x$height+$left+$top"

@@ -84,17 +84,28 @@ answer_box() {
   wait_destroyed "$box" 5 || fail "the \"$caption\" box stayed after $key"
 }
 
-# A key held for a moment, as a person presses it: the program reads the key
-# table once per frame. The key goes through the server's test extension to the
-# focused window, as a real keyboard's would (an event sent straight to a window
-# that was made after a refused mode switch goes unheard by SDL).
-press() {
+# One tap of a key: pressed and released back to back, usually before the
+# program's next frame, as remote desktops, on-screen keyboards and fast fingers
+# send it. The key goes through the server's test extension to the focused
+# window, as a real keyboard's would (an event sent straight to a window that
+# was made after a refused mode switch goes unheard by SDL).
+tap() {
   local win=$1 key=$2
   mark_events
   xdotool windowfocus --sync "$win" 2>/dev/null || fail "cannot focus window $win"
-  xdotool keydown "$key"
-  sleep 0.15
-  xdotool keyup "$key"
+  xdotool key "$key"
+}
+
+# After one tap of F1 on OLD: the window that replaced it; it must still be
+# there a second later (one tap, one rebuild). Prints its id.
+tapped_toggle() {
+  local old=$1 new
+  tap "$old" F1
+  wait_destroyed "$old" 2 || fail "one tap of F1 left window $old in place"
+  new=$(wait_window "$Title" 10) || fail "no window after F1"
+  mark_events
+  wait_destroyed "$new" 1 && fail "one tap of F1 rebuilt the window more than once"
+  echo "$new"
 }
 
 # "left top width height" of a window's drawing area on the screen.

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # A minimised window draws no frames and takes no processor time; restored, it
-# goes on. The close button then ends the program.
+# goes on where it was: 20 s minimised are no frame's time, so the balls in
+# flight do not fly through the pegs into the outer bins. The close button then
+# ends the program.
 source "$(dirname "$0")/lib.sh"
 
 # Processor time the program takes over the given seconds, in clock ticks.
@@ -19,8 +21,14 @@ sleep 0.5
 running=$(ticks_over 1)
 echo "   running: $running ticks in 1 s"
 ((running >= 20)) || fail "only $running ticks while drawing frames"
+# Some ten seconds of counting, so that the balls in flight are a small part of all.
+wait_bars "$left" "$top" || fail "no bars within 30 s"
+sleep 7
+shoot before "$left" "$top"
+before=("${shares[@]}") beforeBars=("${bars[@]}")
+minimised_at=$SECONDS
 
-step "minimise"
+step "minimise for 20 s"
 xdotool windowminimize "$win"
 sleep 0.3
 if xwininfo -id "$win" | grep -q IsViewable; then
@@ -31,6 +39,7 @@ sleep 0.3
 idle=$(ticks_over 2)
 echo "   minimised: $idle ticks in 2 s"
 ((idle <= 5)) || fail "$idle ticks of processor time while minimised"
+sleep $((minimised_at + 20 - SECONDS))
 
 step "restore"
 xdotool windowmap "$win"
@@ -39,6 +48,17 @@ resumed=$(ticks_over 1)
 echo "   restored: $resumed ticks in 1 s"
 ((resumed >= 20)) || fail "only $resumed ticks after restoring"
 shoot first "$left" "$top"
+# A pixel of bar is 0.0107 of share, the finest a screenshot tells: the outer
+# bars may move by one pixel, as the balls counted in the second or two of
+# frames around the pause can make them. (Had the first frame after the restore
+# been given the 20 s, the balls then in flight would have flown through the
+# pegs and sideways off the board: a tenth of all counts in each outer bin.)
+for i in 0 6; do
+  d=$((bars[i] - beforeBars[i]))
+  ((d <= 1 && d >= -1)) ||
+    fail "bin $i's share went from ${before[i]} to ${shares[i]} across the minimised time"
+done
+echo "   outer bins' shares before ${before[0]} ${before[6]}, after ${shares[0]} ${shares[6]}"
 sleep 0.3
 shoot second "$left" "$top"
 changed=$("$probe" balldiff "$work/first.ppm" "$work/second.ppm" "$left" "$top" | awk '{print $2}')

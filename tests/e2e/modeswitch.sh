@@ -25,7 +25,7 @@ sleep 3
 step "F1: the switch is refused"
 shoot before "$view_left" "$view_top"
 before=("${shares[@]}")
-press "$win" F1
+tap "$win" F1
 wait_destroyed "$win" 2 || fail "the first window is still there"
 answer_box "Error" Return
 second=$(wait_window "$Title" 10) || fail "no window after the refused switch"
@@ -41,9 +41,7 @@ for i in {0..6}; do
 done
 
 step "F1 again: an ordinary framed window, no box"
-press "$second" F1
-wait_destroyed "$second" 2 || fail "the second window is still there"
-third=$(wait_window "$Title" 10) || fail "no window after the second F1"
+third=$(tapped_toggle "$second") || fail "the second F1 did not give one new window"
 wait_window "Error" 1 >/dev/null && fail "an error box after switching back to framed"
 read -r left top width height < <(geometry "$third")
 [[ "${width}x$height+$left+$top" == "800x600+0+0" ]] ||
@@ -52,7 +50,7 @@ wait_drawn third "$left" "$top" || fail "the third window shows no pegs"
 bars_shown || fail "the bars are gone after the second switch: ${bars[*]}"
 
 step "Escape"
-press "$third" Escape
+tap "$third" Escape
 wait_exit 1
 ((status == 0)) || fail "exit code $status"
 echo "PASS"

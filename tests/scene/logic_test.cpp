@@ -13,11 +13,15 @@
 
 namespace {
 
+// What the shell's table holds when a frame starts: `down` for a key held,
+// `pressed` for a key-down message since the last frame (held or already up).
 struct KeyCase {
     const char* name;
     int32_t escape;
     int32_t f1;
     std::vector<Request> expected;
+    int32_t escapePressed = 0;
+    int32_t f1Pressed = 0;
 };
 
 void PrintTo(const KeyCase& keys, std::ostream* os) {
@@ -29,6 +33,8 @@ class KeyRequestTest : public SceneTest, public ::testing::WithParamInterface<Ke
 TEST_P(KeyRequestTest, UpdateTurnsKeysIntoRequests) {
     keys.down[VK_ESCAPE] = GetParam().escape;
     keys.down[VK_F1] = GetParam().f1;
+    keys.pressed[VK_ESCAPE] = GetParam().escapePressed;
+    keys.pressed[VK_F1] = GetParam().f1Pressed;
     updateScene(16);
 
     std::vector<Request> made;
@@ -37,9 +43,11 @@ TEST_P(KeyRequestTest, UpdateTurnsKeysIntoRequests) {
         EXPECT_EQ(entry.window, &appWindow);
     }
     EXPECT_EQ(made, GetParam().expected);
-    // The scene only reads the table; the shell alone writes it.
+    // The scene only reads what is held; the presses it has taken are gone.
     EXPECT_EQ(keys.down[VK_ESCAPE], GetParam().escape);
     EXPECT_EQ(keys.down[VK_F1], GetParam().f1);
+    EXPECT_EQ(keys.pressed[VK_ESCAPE], 0);
+    EXPECT_EQ(keys.pressed[VK_F1], 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -48,8 +56,49 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"F1", 0, 1, {Request::ModeToggle}},
                       KeyCase{"BothQuitFirst", 1, 1, {Request::Quit, Request::ModeToggle}},
                       KeyCase{"OtherValues", 2, -1, {}}, KeyCase{"MoreOtherValues", -1, 256, {}},
-                      KeyCase{"EscapeWithOddF1", 1, 2, {Request::Quit}}),
+                      KeyCase{"EscapeWithOddF1", 1, 2, {Request::Quit}},
+                      // Pressed and released again before the frame: still one request.
+                      KeyCase{"EscapeTapped", 0, 0, {Request::Quit}, 1, 0},
+                      KeyCase{"F1Tapped", 0, 0, {Request::ModeToggle}, 0, 1},
+                      KeyCase{
+                          "BothTappedQuitFirst", 0, 0, {Request::Quit, Request::ModeToggle}, 1, 1},
+                      // Held and pressed again (a key repeat): one request, not two.
+                      KeyCase{"F1HeldAndRepeated", 0, 1, {Request::ModeToggle}, 0, 1},
+                      KeyCase{"OddPressValues", 0, 0, {}, 2, -1}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SceneTest, APressMakesOneRequestInTheNextFrameOnly) {
+    // The shell's table after a key-down and a key-up between two frames.
+    for (int key : {VK_ESCAPE, VK_F1}) {
+        requestLog.clear();
+        keys.pressed[key] = 1;
+        for (int frame = 0; frame < 3; ++frame) {
+            updateScene(16);
+        }
+        ASSERT_EQ(requestLog.size(), 1u) << key;
+        EXPECT_EQ(requestLog[0].request, key == VK_ESCAPE ? Request::Quit : Request::ModeToggle);
+    }
+    // Every press is taken, not only those of the two keys read.
+    keys.pressed['A'] = 1;
+    updateScene(16);
+    for (int32_t entry : keys.pressed) {
+        EXPECT_EQ(entry, 0);
+    }
+}
+
+TEST_F(SceneTest, AKeyHeldWithRepeatsRequestsOncePerFrame) {
+    // As today: every frame that finds F1 down asks for a toggle, whether or not
+    // a repeat came in since the last frame.
+    keys.down[VK_F1] = 1;
+    for (int frame = 0; frame < 4; ++frame) {
+        keys.pressed[VK_F1] = frame % 2; // a repeat before every other frame
+        updateScene(16);
+    }
+    ASSERT_EQ(requestLog.size(), 4u);
+    for (const RequestEntry& entry : requestLog) {
+        EXPECT_EQ(entry.request, Request::ModeToggle);
+    }
+}
 
 TEST_F(SceneTest, EachFrameWithEscapeDownRequestsQuitAgain) {
     keys.down[VK_ESCAPE] = 1;

@@ -66,7 +66,8 @@ TEST_F(ProgramRun, ToggleRebuildsWithAClearKeyTableAndAFreshClock) {
         if (sceneRecord.openings.size() == 1) {
             if (frame == 2) {
                 testPushKey(window.windowHandle, SDLK_a, true);
-            } else if (frame == 3 && window.keys->down['A'] == 1) {
+            } else if (frame == 3 && window.keys->down['A'] == 1 &&
+                       window.keys->pressed['A'] == 1) {
                 testSetTickOffset(100000); // a stale lastTick would show 100 s of elapsed time
                 requestModeToggle(window);
             } else if (frame > 100) {
@@ -299,7 +300,7 @@ TEST_F(ProgramRun, WhileMinimisedNoFrameRunsAndTheLoopWaits) {
     restorer.join();
 
     ASSERT_EQ(sceneRecord.elapsed.size(), 5u);
-    EXPECT_GE(sceneRecord.elapsed[3], MinimisedMillis); // covers the whole minimised time
+    EXPECT_LT(sceneRecord.elapsed[3], MinimisedMillis); // measured from the restore
     const std::vector<TestCall> journal = testJournal();
     const size_t restoredFrame = findCall(journal, "updateScene", journalAtMinimise);
     const std::vector<std::string> between =
@@ -313,5 +314,64 @@ TEST_F(ProgramRun, WhileMinimisedNoFrameRunsAndTheLoopWaits) {
     EXPECT_LT(cpuWhileMinimised, MinimisedMillis * 1000u / 4); // no busy loop
     EXPECT_EQ(viewportAfter, (std::vector<int>{0, 0, 800, 600}));
 }
+
+// What happens to the window between two frames while the tick counter jumps 100 s.
+struct PauseCase {
+    const char* name;
+    void (*before)(HWND window);
+    void (*after)(HWND window);
+    bool restartsClock;
+};
+
+void PrintTo(const PauseCase& pause, std::ostream* out) {
+    *out << pause.name;
+}
+
+void nothing(HWND) {}
+void minimise(HWND window) {
+    testPushWindowEvent(window, SDL_WINDOWEVENT_MINIMIZED);
+}
+void restore(HWND window) {
+    testPushWindowEvent(window, SDL_WINDOWEVENT_RESTORED);
+}
+void resumeFromSleep(HWND window) {
+    PostMessageA(window, WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0);
+}
+void suspend(HWND window) {
+    PostMessageA(window, WM_POWERBROADCAST, 0x0004 /* PBT_APMSUSPEND */, 0);
+}
+
+class TimeWithoutFrames : public ProgramRun, public ::testing::WithParamInterface<PauseCase> {};
+
+TEST_P(TimeWithoutFrames, IsNoFrameButASlowFrameIsOneFrame) {
+    static constexpr uint32_t Jump = 100000;
+    testAnswerBoxes({IDNO});
+    static const PauseCase* pause;
+    pause = &GetParam();
+    sceneOnUpdate = [](AppWindow& window, int frame, uint32_t) {
+        if (frame == 3) {
+            pause->before(window.windowHandle);
+            testSetTickOffset(Jump);
+            pause->after(window.windowHandle);
+        } else if (frame == 4) {
+            requestQuit(window);
+        }
+    };
+    EXPECT_EQ(runProgram(), 0);
+    ASSERT_EQ(sceneRecord.elapsed.size(), 4u);
+    if (GetParam().restartsClock) {
+        EXPECT_LT(sceneRecord.elapsed[3], 1000u);
+    } else {
+        EXPECT_GE(sceneRecord.elapsed[3], Jump); // uncapped: it reaches the scene in full
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pauses, TimeWithoutFrames,
+    ::testing::Values(PauseCase{"RestoredFromMinimised", minimise, restore, true},
+                      PauseCase{"ResumedFromSleep", nothing, resumeFromSleep, true},
+                      PauseCase{"OtherPowerEvent", nothing, suspend, false},
+                      PauseCase{"SlowFrame", nothing, nothing, false}),
+    [](const ::testing::TestParamInfo<PauseCase>& info) { return std::string(info.param.name); });
 
 } // namespace

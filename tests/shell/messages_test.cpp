@@ -76,15 +76,34 @@ TEST_F(WindowMessages, KeysDownHeldAndUpReachTheirVirtualKeyEntry) {
         ASSERT_TRUE(testPushKey(handle, key.sdlKey, true));
         pumpWindow(handle);
         EXPECT_EQ(keys.down[key.virtualKey], 1);
+        EXPECT_EQ(keys.pressed[key.virtualKey], 1);
+        keys.pressed[key.virtualKey] = 0;                            // as a frame takes it
         ASSERT_TRUE(testPushKey(handle, key.sdlKey, true, 0, true)); // auto-repeat while held
         pumpWindow(handle);
         EXPECT_EQ(keys.down[key.virtualKey], 1);
+        EXPECT_EQ(keys.pressed[key.virtualKey], 1); // each repeat is a press of its own
+        keys.pressed[key.virtualKey] = 0;
         ASSERT_TRUE(testPushKey(handle, key.sdlKey, false));
         pumpWindow(handle);
         EXPECT_EQ(keys.down[key.virtualKey], 0);
+        EXPECT_EQ(keys.pressed[key.virtualKey], 0); // a release is no press
     }
-    for (int32_t entry : keys.down) {
-        EXPECT_EQ(entry, 0);
+    for (int i = 0; i < 256; ++i) {
+        EXPECT_EQ(keys.down[i], 0) << i;
+        EXPECT_EQ(keys.pressed[i], 0) << i;
+    }
+}
+
+TEST_F(WindowMessages, APressReleasedBeforeTheNextFrameIsStillSeenAsAPress) {
+    // Both messages are taken in one look at the queue, as the loop does between two frames.
+    const HWND handle = window.windowHandle;
+    for (const KeyCase& key : {KeyCases[0], KeyCases[1]}) {
+        SCOPED_TRACE(SDL_GetKeyName(key.sdlKey));
+        ASSERT_TRUE(testPushKey(handle, key.sdlKey, true));
+        ASSERT_TRUE(testPushKey(handle, key.sdlKey, false));
+        EXPECT_EQ(pumpWindow(handle), (std::vector<UINT>{WM_KEYDOWN, WM_KEYUP}));
+        EXPECT_EQ(keys.down[key.virtualKey], 0);
+        EXPECT_EQ(keys.pressed[key.virtualKey], 1);
     }
 }
 
@@ -103,8 +122,9 @@ TEST_F(WindowMessages, KeyMessagesAbove255GoToDefaultHandling) {
             EXPECT_EQ(defaultHandlingOf(message, wParam), 1) << wParam;
         }
     }
-    for (int32_t entry : keys.down) {
-        EXPECT_EQ(entry, 0);
+    for (int i = 0; i < 256; ++i) {
+        EXPECT_EQ(keys.down[i], 0) << i;
+        EXPECT_EQ(keys.pressed[i], 0) << i;
     }
 }
 
@@ -127,6 +147,34 @@ TEST_F(WindowMessages, MinimisingStopsFramesAndRestoringSetsTheViewAgain) {
     pumpWindow(window.windowHandle);
     EXPECT_EQ(window.visible, 1);
     EXPECT_EQ(currentViewport(), (std::vector<int>{0, 0, 800, 600}));
+}
+
+struct PowerCase {
+    WPARAM event;
+    bool restartsClock;
+};
+
+TEST_F(WindowMessages, ResumingFromSleepStartsTheFrameClockAgain) {
+    const PowerCase cases[] = {
+        {PBT_APMRESUMEAUTOMATIC, true},
+        {0x0004 /* PBT_APMSUSPEND */, false},
+        {0x0007 /* PBT_APMRESUMESUSPEND: follows the automatic resume */, false},
+    };
+    testSetTickOffset(100000); // the tick counter is far from the stale value below
+    for (const PowerCase& power : cases) {
+        window.lastTick = 1234;
+        const DWORD before = GetTickCount();
+        ASSERT_TRUE(PostMessageA(window.windowHandle, WM_POWERBROADCAST, power.event, 0));
+        pumpWindow(window.windowHandle);
+        if (power.restartsClock) {
+            EXPECT_GE(window.lastTick, before) << power.event;
+            EXPECT_LE(window.lastTick, GetTickCount()) << power.event;
+        } else {
+            EXPECT_EQ(window.lastTick, 1234u) << power.event;
+        }
+        EXPECT_EQ(defaultHandlingOf(WM_POWERBROADCAST, power.event), 1) << power.event;
+        EXPECT_EQ(window.visible, 1);
+    }
 }
 
 TEST_F(WindowMessages, MaximisingSetsTheViewForTheNewSize) {

@@ -32,8 +32,8 @@ int initScene(AppWindow& window, KeyTable& keys) {
     testNote("initScene");
     lastWindow = &window;
     bool keysClear = true;
-    for (int32_t entry : keys.down) {
-        keysClear = keysClear && entry == 0;
+    for (int i = 0; i < 256; ++i) {
+        keysClear = keysClear && keys.down[i] == 0 && keys.pressed[i] == 0;
     }
     sceneRecord.openings.push_back(OpeningSnapshot{
         window.windowHandle, window.glContext && testCounts().currentContext == window.glContext,

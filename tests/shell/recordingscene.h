@@ -14,7 +14,7 @@ struct OpeningSnapshot {
     HWND windowHandle;
     bool contextCurrent; // the window's context is the thread's current one
     bool visible;
-    bool keysClear;
+    bool keysClear;     // nothing down and nothing pressed
     int32_t fullscreen; // settings.fullscreen after the opening
     uint32_t lastTick;
     uint32_t tickAtInit;

@@ -54,6 +54,9 @@ int ShellWindowTest::openWindowed() {
     for (int32_t& entry : keys.down) {
         entry = 1;
     }
+    for (int32_t& entry : keys.pressed) {
+        entry = 1;
+    }
     window.settings.fullscreen = 0;
     return openWindow(window);
 }

@@ -71,8 +71,9 @@ TEST_F(ShellWindowTest, OpeningLeavesACurrentDoubleBufferedContextWithDepthAndSt
 TEST_F(ShellWindowTest, OpeningClearsKeysAndStartsTheClockWithTheWindowVisible) {
     const DWORD before = GetTickCount();
     ASSERT_EQ(openWindowed(), 1);
-    for (int32_t entry : keys.down) {
-        ASSERT_EQ(entry, 0);
+    for (int i = 0; i < 256; ++i) {
+        ASSERT_EQ(keys.down[i], 0) << i;
+        ASSERT_EQ(keys.pressed[i], 0) << i;
     }
     EXPECT_EQ(window.visible, 1);
     EXPECT_GE(window.lastTick, before);

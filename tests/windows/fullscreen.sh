@@ -1,22 +1,9 @@
 #!/usr/bin/env bash
 # A fullscreen run on a screen that can run 800 x 600: answer Yes, check the
-# topmost popup, then F1 to a framed window and F1 back, with the bars kept
+# topmost popup, then one tap of F1 to a framed window and one back, with the bars kept
 # and the board emptied each time; end with Escape.
 #   fullscreen.sh PEGDROP.EXE PROBE.EXE     (on an 800 x 600 X screen)
 source "$(dirname "$0")/lib.sh"
-
-# F1 on WINDOW; waits for the window that replaces it and prints its id.
-toggle() {
-    local old=$1 id
-    press "$old" F1
-    for _ in $(seq 150); do
-        xwininfo -id "$old" >/dev/null 2>&1 || break
-        sleep 0.2
-    done
-    xwininfo -id "$old" >/dev/null 2>&1 && fail "F1 did not close the window"
-    id=$(find_window "^Pegdrop - by Varonek") || fail "no window after F1"
-    echo "$id"
-}
 
 # The bars of the last snapshot against those of the one before the toggle:
 # the counts carry over, so they must still stand, at about the same height;
@@ -46,7 +33,7 @@ snapshot "$window" fullscreen-full
 barsBefore=$bars ballsBefore=$balls
 
 step "F1: framed window"
-window=$(toggle "$window")
+window=$(tapped_toggle "$window") || fail "F1 gave no single new window"
 snapshot "$window" framed
 description=$(describe_window)
 echo "$description"
@@ -60,7 +47,7 @@ snapshot "$window" framed-full
 barsBefore=$bars ballsBefore=$balls
 
 step "F1: fullscreen again"
-window=$(toggle "$window")
+window=$(tapped_toggle "$window") || fail "F1 gave no single new window"
 snapshot "$window" fullscreen-again
 description=$(describe_window)
 echo "$description"
@@ -69,5 +56,4 @@ expect_field "$description" topmost 1
 expect_carried_over
 
 step "Escape"
-press "$window" Escape
-expect_exit 0
+expect_quit_after_tap "$window"

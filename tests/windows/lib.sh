@@ -56,16 +56,48 @@ find_window() {
     return 1
 }
 
-# Holds a key for a moment, as a finger does: the program reads its key table
-# once per frame, and a press and release that both arrive between two frames
-# would cancel out before any frame saw them.
-press() {
+# One tap of a key: pressed and released back to back, as remote desktops,
+# on-screen keyboards and fast fingers send it; with slow frames (the 32-bit
+# build draws a full board at some 15 fps) both arrive between two frames.
+tap() {
     local window=$1 key=$2
     xdotool windowfocus "$window" 2>/dev/null
     sleep 0.2
-    xdotool keydown --window "$window" "$key"
-    sleep 0.3
-    xdotool keyup --window "$window" "$key"
+    xdotool key --window "$window" "$key"
+}
+
+# One tap of F1 on WINDOW: waits for the window that replaces it, checks that
+# it is still there a second later (one tap, one rebuild) and prints its id.
+tapped_toggle() {
+    local old=$1 id
+    tap "$old" F1
+    for _ in $(seq 150); do
+        xwininfo -id "$old" >/dev/null 2>&1 || break
+        sleep 0.2
+    done
+    xwininfo -id "$old" >/dev/null 2>&1 && fail "F1 did not close the window"
+    id=$(find_window "^Pegdrop - by Varonek") || fail "no window after F1"
+    sleep 1
+    xwininfo -id "$id" >/dev/null 2>&1 || fail "one tap of F1 rebuilt the window more than once"
+    echo "$id"
+}
+
+# One tap of Escape on WINDOW ends the run at once: a second later the window
+# shows no new frame (two screenshots 0.3 s apart are the same, where balls
+# in flight change every frame) or is gone. The process itself ends about 2 s
+# later than on Windows: with no window manager on the X server, Wine waits
+# 2 s inside DestroyWindow for a withdrawal that no manager will confirm
+# ("wait_for_withdrawn_state ... timed out"), so the exit gets 3 s.
+expect_quit_after_tap() {
+    local window=$1 a=$shots/e2e-$name-quit-a.png b=$shots/e2e-$name-quit-b.png changed
+    tap "$window" Escape
+    sleep 1
+    if import -window "$window" "$a" 2>/dev/null && sleep 0.3 &&
+        import -window "$window" "$b" 2>/dev/null; then
+        changed=$(compare -metric AE "$a" "$b" null: 2>&1) || true
+        [[ "$changed" == 0 ]] || fail "still drawing 1 s after one tap of Escape ($changed pixels changed)"
+    fi
+    expect_exit 0 3
 }
 
 # key=value lines from the probe (see probe.cpp).
@@ -128,14 +160,14 @@ snapshot_until_bars() {
     [[ $bars -gt 400 ]] || fail "$label: no bars after $attempt screenshots"
 }
 
-# Waits up to 30 s for the program to end and checks its exit code.
+# Waits up to SECONDS (default 30) for the program to end and checks its exit code.
 expect_exit() {
     local want=$1 code
-    for _ in $(seq 150); do
+    for _ in $(seq $((${2:-30} * 5))); do
         kill -0 "$app" 2>/dev/null || break
         sleep 0.2
     done
-    kill -0 "$app" 2>/dev/null && fail "the program is still running"
+    kill -0 "$app" 2>/dev/null && fail "the program is still running ${2:-30} s later"
     wait "$app"
     code=$?
     app=""
@@ -150,5 +182,5 @@ answer_start_question() {
     description=$(probe box "Start FullScreen?")
     expect_field "$description" text "Would You Like To Run In Fullscreen Mode?"
     expect_field "$description" owner 0
-    press "$box" "$1"
+    tap "$box" "$1"
 }

@@ -19,7 +19,7 @@ echo "$description"
 expect_field "$description" text 'Mode Switch Failed.\nRunning In Windowed Mode.'
 expect_field "$description" owner 0
 expect_field "$description" button OK
-press "$box" Return
+tap "$box" Return
 
 step "framed window, outer size 800 x 600"
 window=$(find_window "^Pegdrop - by Varonek") || fail "no program window"

@@ -25,6 +25,5 @@ xwininfo -id "$window" | grep -q 'geometry 800x600+' || fail "X window is not 80
 step "pegs, balls and bars"
 snapshot_until_bars "$window" running
 
-step "Escape"
-press "$window" Escape
-expect_exit 0
+step "one tap of Escape"
+expect_quit_after_tap "$window"
