@@ -26,6 +26,10 @@ trap 'wineserver -k 2>/dev/null; rm -rf "$work"' EXIT
 echo "--- Wine prefix for the simulation suite"
 wineboot -i >/dev/null 2>&1
 wineserver -w
+# Many test processes start and end side by side: a server that quits when it
+# goes idle can do so just as the next one connects ("recvmsg: Connection reset
+# by peer"). Keep one running for the whole run; the trap stops it.
+wineserver -p
 
 status=0
 for target in $targets; do
