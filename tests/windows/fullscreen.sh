@@ -13,6 +13,17 @@ expect_carried_over() {
     [[ $balls -lt $((ballsBefore / 2)) ]] || fail "balls kept across F1 ($ballsBefore -> $balls)"
 }
 
+# A snapshot of a new window once it shows a drawn frame: under load the first
+# frame of a rebuilt window can come later than the window itself.
+snapshot_drawn() {
+    for _ in $(seq 20); do
+        snapshot "$1" "$2"
+        [[ $pegs -gt 3000 ]] && return 0
+        sleep 0.5
+    done
+    fail "$2: no frame drawn 10 s after the window appeared"
+}
+
 step "fresh Wine prefix"
 make_prefix
 start_app
@@ -34,7 +45,7 @@ barsBefore=$bars ballsBefore=$balls
 
 step "F1: framed window"
 window=$(tapped_toggle "$window") || fail "F1 gave no single new window"
-snapshot "$window" framed
+snapshot_drawn "$window" framed
 description=$(describe_window)
 echo "$description"
 expect_field "$description" framed 1
@@ -48,7 +59,7 @@ barsBefore=$bars ballsBefore=$balls
 
 step "F1: fullscreen again"
 window=$(tapped_toggle "$window") || fail "F1 gave no single new window"
-snapshot "$window" fullscreen-again
+snapshot_drawn "$window" fullscreen-again
 description=$(describe_window)
 echo "$description"
 expect_field "$description" popup 1
