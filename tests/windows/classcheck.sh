@@ -65,7 +65,7 @@ expect_line "$switch" \
   "the mode request's fields and values"
 
 step "Escape"
-press "$window" Escape
+tap "$window" Escape
 expect_exit 0
 restore=$(program_calls | grep 'system:NtUserChangeDisplaySettings (null) (nil) ')
 echo "$restore"
