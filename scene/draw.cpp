@@ -1,9 +1,9 @@
 // drawScene, drawPegs and the drawBall hook of the ball pass.
 #include "scene.h"
 
-#include "../shell/scenehooks.h"
-#include "../sim/ballpass.h"
-#include "../sim/board.h"
+#include "ballpass.h"
+#include "board.h"
+#include "seam.h"
 
 void drawPegs() {
     for (int i = 0; i < pegCount; ++i) {

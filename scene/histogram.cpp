@@ -1,7 +1,7 @@
 // The seven bars under the board: each bin's share of the counted balls.
 #include "scene.h"
 
-#include "../sim/board.h"
+#include "board.h"
 
 namespace {
 

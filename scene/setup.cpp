@@ -2,12 +2,10 @@
 // and each frame's keys, frame time and emission.
 #include "scene.h"
 
-#include "../shell/messages.h"
-#include "../shell/scenehooks.h"
-#include "../shell/window.h"
-#include "../sim/board.h"
-#include "../sim/emit.h"
-#include "../sim/frametime.h"
+#include "board.h"
+#include "emit.h"
+#include "frametime.h"
+#include "seam.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -3,7 +3,6 @@
 #include "entry.h"
 
 #include "messages.h"
-#include "scenehooks.h"
 #include "window.h"
 
 #include <windows.h>
@@ -14,8 +13,6 @@ int32_t keepRunning;
 int32_t fullscreenWanted;
 
 namespace {
-
-const char WindowTitle[] = "Pegdrop - by Varonek - https://example.org/pegdrop";
 
 void showError(const char* text) {
     MessageBoxA(NULL, text, "Error", MB_OK | MB_ICONEXCLAMATION);
@@ -68,19 +65,9 @@ int registerAppClass(const AppClass& appClass) {
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     AppClass appClass;
-    appClass.instance = instance;
     AppWindow window;
-    std::memset(&window, 0, sizeof window);
     KeyTable keys;
-    std::memset(&keys, 0, sizeof keys);
-    window.keys = &keys;
-    appClass.className = "OpenGL";
-    window.settings.appClass = &appClass;
-    window.settings.title = WindowTitle;
-    window.settings.width = 800;
-    window.settings.height = 600;
-    window.settings.colourBits = 32;
-    window.settings.fullscreen = 1;
+    prepareAppWindow(instance, appClass, window, keys);
     MSG message;
     std::memset(&message, 0, sizeof message);
 

@@ -1,5 +1,6 @@
 // The viewport and projection for a client size. Kept apart from the window
-// code: it needs only GL and GLU, so the scene's tests can use it alone.
+// code: it needs only GL and GLU, so the scene's tests set their view with it
+// as the shell does, without the window code or the layer.
 #include "window.h"
 
 #include <GL/gl.h>

@@ -1,37 +1,16 @@
-// The program's window record and the operations that make and unmake the
-// window, its pixel format, its OpenGL context and the fullscreen mode.
+// The operations that make and unmake the window, its pixel format, its OpenGL
+// context and the fullscreen mode, and the start values of the records.
 #pragma once
 
-#include <windows.h>
+#include "seam.h"
 
 #include <cstdint>
 
-struct KeyTable;
-
-struct AppClass {
-    HINSTANCE instance;
-    const char* className;
-};
-
-struct WindowSettings {
-    const AppClass* appClass;
-    const char* title;
-    int32_t width;
-    int32_t height;
-    int32_t colourBits; // the display mode takes all of it, the pixel format its low 8 bits
-    int32_t fullscreen; // after openWindow: how the window really is
-};
-
-struct AppWindow {
-    KeyTable* keys;
-    HWND windowHandle;
-    HDC deviceContext;
-    HGLRC glContext;
-    WindowSettings settings;
-    int32_t visible;   // shown and not minimised: frames run only while set
-    uint32_t lastTick; // GetTickCount at the opening, then at each frame's start
-};
-
+// The records as the entry starts with them: the class "OpenGL" of `instance`,
+// the window record zeroed and pointing at the cleared key table, and the
+// program's settings (its title, 800 x 600, 32 bits, fullscreen). Tools and
+// tests change the settings they need otherwise after this call.
+void prepareAppWindow(HINSTANCE instance, AppClass& appClass, AppWindow& window, KeyTable& keys);
 // 1 with the window shown and its context current, 0 with every handle null.
 int openWindow(AppWindow& window);
 // Releases whatever handles are set; restores the desktop mode after fullscreen.

@@ -168,11 +168,10 @@ TEST_F(SceneTest, SetupAfterAToggleKeepsCountsAndClockButEmptiesTheBoard) {
 
     // The shell's toggle: shutdown, a new window, setup again with the same records.
     shutdownScene();
+    AppClass otherClass;
     AppWindow otherWindow;
-    std::memset(&otherWindow, 0, sizeof otherWindow);
     KeyTable otherKeys;
-    std::memset(&otherKeys, 0, sizeof otherKeys);
-    otherWindow.keys = &otherKeys;
+    prepareAppWindow(NULL, otherClass, otherWindow, otherKeys);
     ASSERT_EQ(initScene(otherWindow, otherKeys), 1);
 
     EXPECT_EQ(0, std::memcmp(binCounts, counts, sizeof counts));

@@ -1,6 +1,6 @@
 #include "requestlog.h"
 
-#include "messages.h"
+#include "seam.h"
 
 std::vector<RequestEntry> requestLog;
 

@@ -6,8 +6,7 @@
 #include "requestlog.h"
 
 #include "board.h"
-#include "messages.h"
-#include "scenehooks.h"
+#include "seam.h"
 #include "window.h"
 
 #include <gtest/gtest.h>
@@ -18,9 +17,7 @@ class SceneTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(openGlWindow(gl));
-        std::memset(&appWindow, 0, sizeof appWindow);
-        std::memset(&keys, 0, sizeof keys);
-        appWindow.keys = &keys;
+        prepareAppWindow(NULL, appClass, appWindow, keys);
         requestLog.clear();
         std::memset(binCounts, 0, sizeof binCounts);
         capturedTotal = 0;
@@ -39,6 +36,7 @@ class SceneTest : public ::testing::Test {
     }
 
     GlWindow gl;
+    AppClass appClass;
     AppWindow appWindow;
     KeyTable keys;
     bool sceneReady = false;

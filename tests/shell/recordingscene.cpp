@@ -1,6 +1,6 @@
 #include "recordingscene.h"
 
-#include "scenehooks.h"
+#include "seam.h"
 #include "testcontrol.h"
 
 #include <GL/gl.h>

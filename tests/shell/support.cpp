@@ -1,7 +1,7 @@
 #include "support.h"
 
+#include "closewindow.h"
 #include "entry.h"
-#include "../e2e/closewindow.h"
 
 #include <GL/gl.h>
 #include <SDL_syswm.h>
@@ -30,16 +30,10 @@ void LayerTest::TearDown() {
 
 void ShellWindowTest::SetUp() {
     LayerTest::SetUp();
-    appClass.instance = platformModuleInstance();
-    appClass.className = "OpenGL";
-    ASSERT_EQ(registerAppClass(appClass), 1);
-    window.keys = &keys;
-    window.settings.appClass = &appClass;
+    prepareAppWindow(platformModuleInstance(), appClass, window, keys);
     window.settings.title = "Pegdrop shell test";
-    window.settings.width = 800;
-    window.settings.height = 600;
-    window.settings.colourBits = 32;
     window.settings.fullscreen = 0;
+    ASSERT_EQ(registerAppClass(appClass), 1);
 }
 
 void ShellWindowTest::TearDown() {

@@ -21,9 +21,8 @@
 #include "pool.h"
 
 #include "entry.h"
-#include "messages.h"
 #include "scene.h"
-#include "scenehooks.h"
+#include "seam.h"
 #include "window.h"
 
 #include <windows.h>
@@ -388,18 +387,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     AppClass appClass;
-    appClass.instance = moduleInstance();
-    appClass.className = "OpenGL";
-    KeyTable keys;
-    std::memset(&keys, 0, sizeof keys);
     AppWindow window;
-    std::memset(&window, 0, sizeof window);
-    window.keys = &keys;
-    window.settings.appClass = &appClass;
+    KeyTable keys;
+    prepareAppWindow(moduleInstance(), appClass, window, keys);
     window.settings.title = "Pegdrop frame benchmark";
-    window.settings.width = 800;
-    window.settings.height = 600;
-    window.settings.colourBits = 32;
     window.settings.fullscreen = 0; // never asks: the benchmark always runs framed
     if (!registerAppClass(appClass)) {
         return 1;

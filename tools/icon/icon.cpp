@@ -6,9 +6,8 @@
 #include "ballpass.h"
 #include "board.h"
 #include "entry.h"
-#include "messages.h"
 #include "scene.h"
-#include "scenehooks.h"
+#include "seam.h"
 #include "window.h"
 
 #include <windows.h>
@@ -107,18 +106,12 @@ int main(int argc, char** argv) {
     }
 
     AppClass appClass;
-    appClass.instance = platformModuleInstance();
-    appClass.className = "OpenGL";
-    KeyTable keys;
-    std::memset(&keys, 0, sizeof keys);
     AppWindow window;
-    std::memset(&window, 0, sizeof window);
-    window.keys = &keys;
-    window.settings.appClass = &appClass;
+    KeyTable keys;
+    prepareAppWindow(platformModuleInstance(), appClass, window, keys);
     window.settings.title = "Pegdrop icon";
     window.settings.width = size;
     window.settings.height = size;
-    window.settings.colourBits = 32;
     window.settings.fullscreen = 0;
 
     if (!registerAppClass(appClass)) {
