@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string>
 
+using namespace pegdrop::platform;
+
 namespace {
 
 const char* const CannotSwitch = "cannot switch the display mode";
@@ -30,10 +32,7 @@ void applyToFullscreenWindows(const SDL_DisplayMode* mode) {
 LONG restoreDesktopMode() {
     LayerState& state = layer();
     if (state.displaySwitched) {
-        {
-            std::lock_guard<std::recursive_mutex> guard(state.lock);
-            state.displaySwitched = false;
-        }
+        state.displaySwitched = false;
         noteScreenHeld();
         applyToFullscreenWindows(nullptr);
     }
@@ -42,7 +41,7 @@ LONG restoreDesktopMode() {
 }
 
 LONG switchMode(const DEVMODEA& mode, DWORD flags) {
-    if (mode.dmSize < offsetof(DEVMODEA, dmDisplayFrequency) + sizeof(DWORD)) {
+    if (mode.dmSize < offsetof(DEVMODEA, dmPelsHeight) + sizeof(DWORD)) {
         reportFailure(CannotSwitch, "the mode record is too short");
         return DISP_CHANGE_BADPARAM;
     }
@@ -57,23 +56,18 @@ LONG switchMode(const DEVMODEA& mode, DWORD flags) {
     const int height =
         (mode.dmFields & DM_PELSHEIGHT) ? static_cast<int>(mode.dmPelsHeight) : desktop.h;
     const bool anyDepth = !(mode.dmFields & DM_BITSPERPEL);
-    const bool anyRate = !(mode.dmFields & DM_DISPLAYFREQUENCY) || mode.dmDisplayFrequency <= 1;
 
     const int count = SDL_GetNumDisplayModes(0);
     for (int i = 0; i < count; ++i) {
         SDL_DisplayMode offered{};
         if (SDL_GetDisplayMode(0, i, &offered) != 0 || offered.w != width || offered.h != height ||
-            !(anyDepth || depthMatches(offered.format, mode.dmBitsPerPel)) ||
-            !(anyRate || offered.refresh_rate == static_cast<int>(mode.dmDisplayFrequency))) {
+            !(anyDepth || depthMatches(offered.format, mode.dmBitsPerPel))) {
             continue;
         }
         if (!(flags & CDS_TEST)) {
             LayerState& state = layer();
-            {
-                std::lock_guard<std::recursive_mutex> guard(state.lock);
-                state.displaySwitched = true;
-                state.switchedMode = offered;
-            }
+            state.displaySwitched = true;
+            state.switchedMode = offered;
             noteScreenHeld();
             applyToFullscreenWindows(&offered);
         }
@@ -81,13 +75,10 @@ LONG switchMode(const DEVMODEA& mode, DWORD flags) {
         return DISP_CHANGE_SUCCESSFUL;
     }
     if (!(flags & CDS_TEST)) { // a test only asks; its answer is no failure
-        std::string reason = "the display offers no mode of " + std::to_string(width) + "x" +
-                             std::to_string(height) + " at " +
-                             (anyDepth ? "any" : std::to_string(mode.dmBitsPerPel)) +
-                             " bits a pixel";
-        if (!anyRate) {
-            reason += " and " + std::to_string(mode.dmDisplayFrequency) + " Hz";
-        }
+        const std::string reason = "the display offers no mode of " + std::to_string(width) + "x" +
+                                   std::to_string(height) + " at " +
+                                   (anyDepth ? "any" : std::to_string(mode.dmBitsPerPel)) +
+                                   " bits a pixel";
         reportFailure(CannotSwitch, reason.c_str());
     }
     releaseSdlIfIdle(); // a refused switch changes nothing
@@ -106,11 +97,10 @@ LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
     } else {
         result = mode ? switchMode(*mode, flags) : restoreDesktopMode();
     }
-    if (mode) {
-        journalCall("ChangeDisplaySettingsA", 0,
-                    {mode->dmPelsWidth, mode->dmPelsHeight, mode->dmBitsPerPel, flags}, result);
-    } else {
-        journalCall("ChangeDisplaySettingsA", 0, {flags}, result);
-    }
+    journalCall("ChangeDisplaySettingsA", 0, result, [&](TestCall& call) {
+        call.mode = mode ? JournalMode{false, mode->dmPelsWidth, mode->dmPelsHeight,
+                                       mode->dmBitsPerPel, flags}
+                         : JournalMode{true, 0, 0, 0, flags};
+    });
     return result;
 }

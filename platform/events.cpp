@@ -2,6 +2,8 @@
 // changes are sent to its procedure at once, the close button becomes SC_CLOSE.
 #include "layer.h"
 
+using namespace pegdrop::platform;
+
 namespace {
 
 HWND keyTarget(Uint32 sdlId) {
@@ -68,11 +70,9 @@ bool translateWindowEvent(const SDL_WindowEvent& event) {
         }
         return sendSize(*record, record->maximized ? SIZE_MAXIMIZED : SIZE_RESTORED, event.data1,
                         event.data2);
-    case SDL_WINDOWEVENT_FOCUS_GAINED: {
-        std::lock_guard<std::recursive_mutex> guard(layer().lock);
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
         layer().activeWindow = record->handle;
         return false;
-    }
     default:
         return false;
     }
@@ -80,7 +80,7 @@ bool translateWindowEvent(const SDL_WindowEvent& event) {
 
 } // namespace
 
-bool translateEvent(const SDL_Event& event) {
+bool pegdrop::platform::translateEvent(const SDL_Event& event) {
     switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:

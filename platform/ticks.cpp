@@ -4,7 +4,9 @@
 
 #include <time.h>
 
-uint32_t rawTickCount() {
+using namespace pegdrop::platform;
+
+uint32_t pegdrop::platform::rawTickCount() {
     timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
     const uint64_t millis =

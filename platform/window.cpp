@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+using namespace pegdrop::platform;
+
 namespace {
 
 const char* const CannotCreate = "cannot create the window";
@@ -52,13 +54,10 @@ void discardWindow(HWND handle) {
     dropCurrentOn(*record);
     SDL_DestroyWindow(record->sdlWindow);
     dropQueuedMessages(handle);
-    {
-        std::lock_guard<std::recursive_mutex> guard(state.lock);
-        if (state.activeWindow == handle) {
-            state.activeWindow = NULL;
-        }
-        state.windows.erase(handleValue(handle));
+    if (state.activeWindow == handle) {
+        state.activeWindow = NULL;
     }
+    state.windows.erase(handleValue(handle));
     noteScreenHeld();
     releaseSdlIfIdle();
 }
@@ -66,7 +65,7 @@ void discardWindow(HWND handle) {
 HWND createWindow(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
                   int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                   LPVOID param) {
-    ClassRecord* windowClass = findClass(className);
+    const ClassRecord* windowClass = findClass(className);
     if (injectedFailure("CreateWindowExA", CannotCreate)) {
         return NULL;
     }
@@ -79,7 +78,7 @@ HWND createWindow(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD styl
         return NULL;
     }
     LayerState& state = layer();
-    const RECT insets = frameInsets(style, exStyle, menu != NULL);
+    const RECT insets = frameInsets(style);
     const int clientWidth = std::max(1, width - static_cast<int>(insets.left + insets.right));
     const int clientHeight = std::max(1, height - static_cast<int>(insets.top + insets.bottom));
     const bool fullscreen = coversScreen(style, exStyle, width, height);
@@ -98,22 +97,16 @@ HWND createWindow(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD styl
 
     WindowRecord record{};
     record.handle = handleFrom<HWND>(newHandleValue());
-    record.owner = std::this_thread::get_id();
     record.sdlWindow = sdlWindow;
     record.sdlId = SDL_GetWindowID(sdlWindow);
-    record.classAtom = windowClass->atom;
+    record.className = className;
     record.procedure = windowClass->procedure;
-    record.style = style;
-    record.exStyle = exStyle;
     record.x = x;
     record.y = y;
     record.visual = visualTraitsOf(sdlWindow);
     record.lastSizeKind = static_cast<WPARAM>(-1);
     const HWND handle = record.handle;
-    {
-        std::lock_guard<std::recursive_mutex> guard(state.lock);
-        state.windows[handleValue(handle)] = record;
-    }
+    state.windows[handleValue(handle)] = record;
     noteScreenHeld();
 
     CREATESTRUCTA create{};
@@ -142,24 +135,18 @@ HWND createWindow(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD styl
     if (WindowRecord* made = findWindow(handle)) {
         sendSize(*made, SIZE_RESTORED, clientWidth, clientHeight);
     }
-    if (!findWindow(handle)) {
-        return NULL;
-    }
-    if (style & WS_VISIBLE) {
-        ShowWindow(handle, SW_SHOW);
-    }
-    return handle;
+    return findWindow(handle) ? handle : NULL;
 }
 
 } // namespace
 
-WindowRecord* findWindow(HWND window) {
+WindowRecord* pegdrop::platform::findWindow(HWND window) {
     LayerState& state = layer();
     auto found = state.windows.find(handleValue(window));
     return found == state.windows.end() ? nullptr : &found->second;
 }
 
-WindowRecord* findWindowBySdlId(Uint32 id) {
+WindowRecord* pegdrop::platform::findWindowBySdlId(Uint32 id) {
     for (auto& entry : layer().windows) {
         if (entry.second.sdlId == id) {
             return &entry.second;
@@ -168,7 +155,8 @@ WindowRecord* findWindowBySdlId(Uint32 id) {
     return nullptr;
 }
 
-RECT frameInsets(DWORD style, DWORD, bool menu) {
+// The program's windows have no menu, and their extended styles add no frame.
+RECT pegdrop::platform::frameInsets(DWORD style) {
     RECT insets{0, 0, 0, 0};
     if (hasFrame(style)) {
         insets = RECT{FrameSide, FrameSide, FrameSide, FrameSide};
@@ -176,25 +164,19 @@ RECT frameInsets(DWORD style, DWORD, bool menu) {
     if ((style & WS_CAPTION) == WS_CAPTION) {
         insets.top += CaptionHeight;
     }
-    if (menu) {
-        insets.top += MenuHeight;
-    }
     return insets;
 }
 
-BOOL AdjustWindowRectEx(RECT* rectangle, DWORD style, BOOL menu, DWORD exStyle) {
+BOOL AdjustWindowRectEx(RECT* rectangle, DWORD style, BOOL, DWORD) {
     if (!rectangle) {
         return FALSE;
     }
-    const RECT insets = frameInsets(style, exStyle, menu != FALSE);
+    const RECT insets = frameInsets(style);
     rectangle->left -= insets.left;
     rectangle->top -= insets.top;
     rectangle->right += insets.right;
     rectangle->bottom += insets.bottom;
-    journalCall(
-        "AdjustWindowRectEx", 0,
-        {style, exStyle, rectangle->right - rectangle->left, rectangle->bottom - rectangle->top},
-        TRUE);
+    journalCall("AdjustWindowRectEx", 0, TRUE);
     return TRUE;
 }
 
@@ -203,9 +185,11 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
                      LPVOID param) {
     const HWND handle = createWindow(exStyle, className, windowName, style, x, y, width, height,
                                      parent, menu, instance, param);
-    const bool namedClass = reinterpret_cast<uintptr_t>(className) >= 0x10000;
-    journalCall("CreateWindowExA", 0, {exStyle, style, x, y, width, height}, handleValue(handle),
-                namedClass ? className : nullptr, windowName);
+    journalCall("CreateWindowExA", 0, handleValue(handle), [&](TestCall& call) {
+        call.window = JournalWindow{exStyle, style, x, y, width, height};
+        call.className = className ? className : "";
+        call.title = windowName ? windowName : "";
+    });
     return handle;
 }
 
@@ -216,40 +200,18 @@ BOOL DestroyWindow(HWND window) {
         discardWindow(window); // also gone if the procedure destroyed it meanwhile
         done = TRUE;
     }
-    journalCall("DestroyWindow", handleValue(window), {}, done);
+    journalCall("DestroyWindow", handleValue(window), done);
     return done;
 }
 
+// Every command shows the window normally and activates it, as SW_SHOWNORMAL,
+// the program's one, does.
 BOOL ShowWindow(HWND window, int command) {
     WindowRecord* record = findWindow(window);
-    if (!record) {
-        journalCall("ShowWindow", handleValue(window), {command}, FALSE);
-        return FALSE;
-    }
-    SDL_Window* sdlWindow = record->sdlWindow;
-    const BOOL wasVisible = (SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_SHOWN) ? TRUE : FALSE;
-    int width = 0;
-    int height = 0;
-    switch (command) {
-    case SW_HIDE:
-        SDL_HideWindow(sdlWindow);
-        break;
-    case SW_SHOWMINIMIZED:
-    case SW_MINIMIZE:
-        SDL_ShowWindow(sdlWindow);
-        SDL_MinimizeWindow(sdlWindow);
-        record->minimized = true;
-        sendSize(*record, SIZE_MINIMIZED, 0, 0);
-        break;
-    case SW_SHOWMAXIMIZED:
-        SDL_ShowWindow(sdlWindow);
-        SDL_MaximizeWindow(sdlWindow);
-        record->minimized = false;
-        record->maximized = true;
-        SDL_GetWindowSize(sdlWindow, &width, &height);
-        sendSize(*record, SIZE_MAXIMIZED, width, height);
-        break;
-    default:
+    BOOL wasVisible = FALSE;
+    if (record) {
+        SDL_Window* sdlWindow = record->sdlWindow;
+        wasVisible = (SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_SHOWN) ? TRUE : FALSE;
         SDL_ShowWindow(sdlWindow);
         if (!(SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_FULLSCREEN)) {
             // No window manager may be there to place it: put it where it was asked for.
@@ -257,77 +219,48 @@ BOOL ShowWindow(HWND window, int command) {
         }
         SDL_RaiseWindow(sdlWindow);
         SDL_SetWindowInputFocus(sdlWindow); // showing activates, as on Windows
-        {
-            std::lock_guard<std::recursive_mutex> guard(layer().lock);
-            layer().activeWindow = window;
-        }
+        layer().activeWindow = window;
         record->minimized = false;
         record->maximized = false;
         record->lastSizeKind = static_cast<WPARAM>(-1); // the restored size is always sent
+        int width = 0;
+        int height = 0;
         SDL_GetWindowSize(sdlWindow, &width, &height);
         sendSize(*record, SIZE_RESTORED, width, height);
-        break;
     }
-    journalCall("ShowWindow", handleValue(window), {command}, wasVisible);
+    journalCall("ShowWindow", handleValue(window), wasVisible,
+                [&](TestCall& call) { call.showCommand = command; });
     return wasVisible;
 }
 
+// The user data slot is the only window value the program keeps.
 LONG_PTR GetWindowLongPtrA(HWND window, int index) {
     const WindowRecord* record = findWindow(window);
-    if (!record) {
-        return 0;
-    }
-    switch (index) {
-    case GWLP_USERDATA:
-        return record->userData;
-    case GWL_STYLE: {
-        const bool shown = SDL_GetWindowFlags(record->sdlWindow) & SDL_WINDOW_SHOWN;
-        return static_cast<LONG_PTR>(record->style | (shown ? WS_VISIBLE : 0));
-    }
-    case GWL_EXSTYLE:
-        return static_cast<LONG_PTR>(record->exStyle);
-    default:
-        return 0;
-    }
+    return record && index == GWLP_USERDATA ? record->userData : 0;
 }
 
 LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value) {
     WindowRecord* record = findWindow(window);
     LONG_PTR previous = 0;
-    if (record) {
-        switch (index) {
-        case GWLP_USERDATA:
-            previous = record->userData;
-            record->userData = value;
-            break;
-        case GWL_STYLE: // kept for reading back; the SDL window is not rebuilt
-            previous = static_cast<LONG_PTR>(record->style);
-            record->style = static_cast<DWORD>(value);
-            break;
-        case GWL_EXSTYLE:
-            previous = static_cast<LONG_PTR>(record->exStyle);
-            record->exStyle = static_cast<DWORD>(value);
-            break;
-        default:
-            break;
-        }
+    if (record && index == GWLP_USERDATA) {
+        previous = record->userData;
+        record->userData = value;
     }
-    journalCall("SetWindowLongPtrA", handleValue(window), {index, value}, previous);
+    journalCall("SetWindowLongPtrA", handleValue(window), previous);
     return previous;
 }
 
-LRESULT sendToWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT pegdrop::platform::sendToWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     const WindowRecord* record = findWindow(window);
     if (!record) {
         return 0;
     }
     const WNDPROC procedure = record->procedure; // the record may go while the procedure runs
-    journalCall("WindowProc", handleValue(window), {message, static_cast<int64_t>(wParam), lParam},
-                0);
+    journalMessage("WindowProc", window, message, wParam, lParam, 0);
     return procedure(window, message, wParam, lParam);
 }
 
-bool sendSize(WindowRecord& window, WPARAM kind, int width, int height) {
+bool pegdrop::platform::sendSize(WindowRecord& window, WPARAM kind, int width, int height) {
     const LPARAM size = static_cast<LPARAM>(((height & 0xFFFF) << 16) | (width & 0xFFFF));
     if (kind == window.lastSizeKind && size == window.lastSizeParam) {
         return false;

@@ -44,7 +44,8 @@ class CloseSignal : public LayerTest, public ::testing::WithParamInterface<Signa
         for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
             signal(signalNumber, SIG_DFL);
         }
-        catchCloseSignals(); // once per process; SetUp's testReset forgets earlier signals
+        // Once per process; SetUp's testReset forgets earlier signals.
+        pegdrop::platform::catchCloseSignals();
     }
     void TearDown() override {
         if (sender.joinable()) {
@@ -52,12 +53,12 @@ class CloseSignal : public LayerTest, public ::testing::WithParamInterface<Signa
         }
         LayerTest::TearDown();
     }
-    // The signal comes from another thread, as from outside, after `delay`.
+    // The signal comes from another thread, as from outside, after `delay`;
+    // that thread only sends it, the layer's own thread does all the rest.
     void sendLater(int signalNumber, std::chrono::milliseconds delay) {
         sender = std::thread([this, signalNumber, delay] {
             std::this_thread::sleep_for(delay);
             sentAt = Clock::now();
-            testNote("signal sent", signalNumber);
             kill(getpid(), signalNumber);
         });
     }
@@ -84,33 +85,41 @@ TEST_P(CloseSignal, ClosesTheWindowAsItsCloseButtonDoesAndGivesTheScreenBack) {
         }
     };
     EXPECT_EQ(runProgram(), 0);
+    ASSERT_TRUE(sender.joinable());
+    sender.join();
     EXPECT_LT(endedAt - sentAt, std::chrono::seconds(2));
     EXPECT_EQ(keepRunning, 0);
     ASSERT_EQ(sceneRecord.openings.size(), 1u);
     EXPECT_EQ(sceneRecord.openings[0].fullscreen, signalCase.fullscreen ? 1 : 0);
     EXPECT_EQ(sceneRecord.shutdownCalls, 1);
 
-    // After the signal: the close command, its WM_CLOSE, then the shell's own closing.
+    // The signal's close command, its WM_CLOSE, then the shell's own closing.
+    // (An entry is written when its call returns: WM_CLOSE comes before the dispatch.)
     const std::vector<TestCall> journal = testJournal();
-    const size_t sent = findCall(journal, "signal sent");
-    ASSERT_NE(sent, NotFound);
+    size_t closed = NotFound;
     size_t dispatched = NotFound;
-    for (size_t i = sent; i < journal.size() && dispatched == NotFound; ++i) {
-        if (journal[i].name == "DispatchMessageA" &&
-            journal[i].values == std::vector<int64_t>{WM_SYSCOMMAND, SC_CLOSE, 0}) {
+    for (size_t i = 0; i < journal.size(); ++i) {
+        const TestCall& call = journal[i];
+        if (closed == NotFound && call.name == "WindowProc" && call.msg.message == WM_CLOSE) {
+            closed = i;
+        }
+        if (dispatched == NotFound && call.name == "DispatchMessageA" &&
+            call.msg == JournalMessage{WM_SYSCOMMAND, SC_CLOSE, 0}) {
             dispatched = i;
         }
     }
+    ASSERT_NE(closed, NotFound);
     ASSERT_NE(dispatched, NotFound);
+    EXPECT_GT(dispatched, closed);
     std::vector<std::string> expected = {"WindowProc", "shutdownScene", "DestroyWindow"};
     if (signalCase.fullscreen) {
         expected.push_back("ChangeDisplaySettingsA");
         expected.push_back("ShowCursor");
     }
     std::vector<std::string> closing;
-    for (size_t i = findCall(journal, "WindowProc", sent); i < journal.size(); ++i) {
+    for (size_t i = closed; i < journal.size(); ++i) {
         const TestCall& call = journal[i];
-        const bool closeMessage = call.name == "WindowProc" && call.values.at(0) == WM_CLOSE;
+        const bool closeMessage = call.name == "WindowProc" && call.msg.message == WM_CLOSE;
         if (closeMessage || call.name == "shutdownScene" || call.name == "DestroyWindow" ||
             call.name == "ChangeDisplaySettingsA" || call.name == "ShowCursor") {
             closing.push_back(call.name);
@@ -118,9 +127,8 @@ TEST_P(CloseSignal, ClosesTheWindowAsItsCloseButtonDoesAndGivesTheScreenBack) {
     }
     EXPECT_EQ(closing, expected);
     if (signalCase.fullscreen) {
-        EXPECT_EQ(testCalls("ChangeDisplaySettingsA").back().values,
-                  (std::vector<int64_t>{0})); // the restore
-        EXPECT_EQ(testCalls("ShowCursor").back().values, (std::vector<int64_t>{TRUE}));
+        EXPECT_TRUE(testCalls("ChangeDisplaySettingsA").back().mode.restore);
+        EXPECT_TRUE(testCalls("ShowCursor").back().cursorShown);
     }
     // TearDown: no window, mode, hidden cursor or SDL left.
 }
@@ -139,7 +147,7 @@ TEST_F(CloseSignal, WithNothingOnTheScreenTheSignalEndsTheProcess) {
     for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
         EXPECT_EXIT(
             {
-                catchCloseSignals();
+                pegdrop::platform::catchCloseSignals();
                 raise(signalNumber);
                 std::exit(0);
             },
