@@ -1,6 +1,7 @@
 // Display modes. A switch succeeds only for a mode the display offers; SDL
-// applies it while a fullscreen window is shown, and SDL_Quit or the restore
-// call gives the desktop its own mode back.
+// applies it to the fullscreen window made after it while that window is shown,
+// and gives the desktop its own mode back when the window goes (the program
+// switches before making its window and restores after destroying it).
 #include "layer.h"
 
 #include <cstddef>
@@ -20,21 +21,11 @@ bool depthMatches(Uint32 format, DWORD bitsPerPixel) {
            (bitsPerPixel == 32 && bits == 24 && SDL_BYTESPERPIXEL(format) == 4);
 }
 
-void applyToFullscreenWindows(const SDL_DisplayMode* mode) {
-    for (auto& entry : layer().windows) {
-        if ((SDL_GetWindowFlags(entry.second.sdlWindow) & SDL_WINDOW_FULLSCREEN) &&
-            SDL_SetWindowDisplayMode(entry.second.sdlWindow, mode) != 0) {
-            reportSdlFailure("cannot give a fullscreen window the display mode");
-        }
-    }
-}
-
 LONG restoreDesktopMode() {
     LayerState& state = layer();
     if (state.displaySwitched) {
         state.displaySwitched = false;
         noteScreenHeld();
-        applyToFullscreenWindows(nullptr);
     }
     releaseSdlIfIdle();
     return DISP_CHANGE_SUCCESSFUL;
@@ -69,7 +60,6 @@ LONG switchMode(const DEVMODEA& mode, DWORD flags) {
             state.displaySwitched = true;
             state.switchedMode = offered;
             noteScreenHeld();
-            applyToFullscreenWindows(&offered);
         }
         releaseSdlIfIdle();
         return DISP_CHANGE_SUCCESSFUL;

@@ -115,13 +115,6 @@ bool translateEvent(const SDL_Event& event);
 // The Win32 virtual-key code for an SDL key, 0 when there is none.
 int virtualKeyFor(SDL_Keycode key);
 
-// The frame AdjustWindowRectEx adds and CreateWindowExA takes off again.
-constexpr int FrameSide = 8;      // left, right and bottom border
-constexpr int CaptionHeight = 23; // the caption bar above the top border
-RECT frameInsets(DWORD style);
-
-uint32_t rawTickCount();
-
 // "pegdrop: <what>: <reason>" on stderr, for each failure the layer meets.
 void reportFailure(const char* what, const char* reason);
 void reportSdlFailure(const char* what); // with SDL_GetError() as the reason

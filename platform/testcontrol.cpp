@@ -104,13 +104,6 @@ std::vector<TestCall> testCalls(const char* name) {
     return matching;
 }
 
-void testClearJournal() {
-    Controls& state = controls();
-    state.journal.clear();
-    state.classRequests.clear();
-    state.modeRequests.clear();
-}
-
 std::vector<WNDCLASSEXA> testClassRequests() {
     return controls().classRequests;
 }

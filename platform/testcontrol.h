@@ -80,7 +80,6 @@ std::vector<TestCall> testJournal();
 std::vector<WNDCLASSEXA> testClassRequests(); // each RegisterClassExA's
 std::vector<DEVMODEA> testModeRequests();     // each ChangeDisplaySettingsA's, restores left out
 std::vector<TestCall> testCalls(const char* name); // the journal's entries of one call
-void testClearJournal();
 // Adds an entry of the caller's own, so that hooks can be ordered among the calls.
 void testNote(const char* name);
 

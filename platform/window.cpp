@@ -10,8 +10,17 @@ namespace {
 
 const char* const CannotCreate = "cannot create the window";
 
-bool hasFrame(DWORD style) {
-    return (style & (WS_CAPTION | WS_THICKFRAME | WS_BORDER | WS_DLGFRAME)) != 0;
+// The frame AdjustWindowRectEx adds and CreateWindowExA takes off again: a
+// captioned window's (the program's framed one); a popup has none. The
+// program's windows have no menu, and their extended styles add no frame.
+constexpr int FrameSide = 8;      // left, right and bottom border
+constexpr int CaptionHeight = 23; // the caption bar above the top border
+
+RECT frameInsets(DWORD style) {
+    if ((style & WS_CAPTION) != WS_CAPTION) {
+        return RECT{0, 0, 0, 0};
+    }
+    return RECT{FrameSide, FrameSide + CaptionHeight, FrameSide, FrameSide};
 }
 
 // A topmost popup as large as the screen's mode is a fullscreen window.
@@ -44,27 +53,8 @@ Uint32 sdlFlagsFor(DWORD style, DWORD exStyle, bool fullscreen) {
     return flags;
 }
 
-// Takes a window away without telling its procedure: creation was refused.
-void discardWindow(HWND handle) {
-    LayerState& state = layer();
-    WindowRecord* record = findWindow(handle);
-    if (!record) {
-        return;
-    }
-    dropCurrentOn(*record);
-    SDL_DestroyWindow(record->sdlWindow);
-    dropQueuedMessages(handle);
-    if (state.activeWindow == handle) {
-        state.activeWindow = NULL;
-    }
-    state.windows.erase(handleValue(handle));
-    noteScreenHeld();
-    releaseSdlIfIdle();
-}
-
 HWND createWindow(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
-                  int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
-                  LPVOID param) {
+                  int width, int height, LPVOID param) {
     const ClassRecord* windowClass = findClass(className);
     if (injectedFailure("CreateWindowExA", CannotCreate)) {
         return NULL;
@@ -109,33 +99,14 @@ HWND createWindow(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD styl
     state.windows[handleValue(handle)] = record;
     noteScreenHeld();
 
+    // The program's procedure reads only the creation parameter, and never refuses.
     CREATESTRUCTA create{};
     create.lpCreateParams = param;
-    create.hInstance = instance;
-    create.hMenu = menu;
-    create.hwndParent = parent;
-    create.cy = height;
-    create.cx = width;
-    create.y = y;
-    create.x = x;
-    create.style = static_cast<LONG>(style);
-    create.lpszName = windowName;
-    create.lpszClass = className;
-    create.dwExStyle = exStyle;
-    const LPARAM createParam = reinterpret_cast<LPARAM>(&create);
-    if (!sendToWindow(handle, WM_NCCREATE, 0, createParam)) {
-        discardWindow(handle);
-        return NULL;
-    }
-    if (sendToWindow(handle, WM_CREATE, 0, createParam) == -1) {
-        DestroyWindow(handle);
-        return NULL;
-    }
+    sendToWindow(handle, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create));
+    sendToWindow(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create));
     // As on Windows, the first size message comes before any context can be current.
-    if (WindowRecord* made = findWindow(handle)) {
-        sendSize(*made, SIZE_RESTORED, clientWidth, clientHeight);
-    }
-    return findWindow(handle) ? handle : NULL;
+    sendSize(state.windows[handleValue(handle)], SIZE_RESTORED, clientWidth, clientHeight);
+    return handle;
 }
 
 } // namespace
@@ -155,18 +126,6 @@ WindowRecord* pegdrop::platform::findWindowBySdlId(Uint32 id) {
     return nullptr;
 }
 
-// The program's windows have no menu, and their extended styles add no frame.
-RECT pegdrop::platform::frameInsets(DWORD style) {
-    RECT insets{0, 0, 0, 0};
-    if (hasFrame(style)) {
-        insets = RECT{FrameSide, FrameSide, FrameSide, FrameSide};
-    }
-    if ((style & WS_CAPTION) == WS_CAPTION) {
-        insets.top += CaptionHeight;
-    }
-    return insets;
-}
-
 BOOL AdjustWindowRectEx(RECT* rectangle, DWORD style, BOOL, DWORD) {
     if (!rectangle) {
         return FALSE;
@@ -181,10 +140,9 @@ BOOL AdjustWindowRectEx(RECT* rectangle, DWORD style, BOOL, DWORD) {
 }
 
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
-                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
-                     LPVOID param) {
-    const HWND handle = createWindow(exStyle, className, windowName, style, x, y, width, height,
-                                     parent, menu, instance, param);
+                     int width, int height, HWND, HMENU, HINSTANCE, LPVOID param) {
+    const HWND handle =
+        createWindow(exStyle, className, windowName, style, x, y, width, height, param);
     journalCall("CreateWindowExA", 0, handleValue(handle), [&](TestCall& call) {
         call.window = JournalWindow{exStyle, style, x, y, width, height};
         call.className = className ? className : "";
@@ -197,7 +155,17 @@ BOOL DestroyWindow(HWND window) {
     BOOL done = FALSE;
     if (findWindow(window)) {
         sendToWindow(window, WM_DESTROY, 0, 0);
-        discardWindow(window); // also gone if the procedure destroyed it meanwhile
+        LayerState& state = layer();
+        const WindowRecord& record = state.windows.at(handleValue(window));
+        dropCurrentOn(record);
+        SDL_DestroyWindow(record.sdlWindow);
+        dropQueuedMessages(window); // a pending WM_QUIT goes with its window
+        if (state.activeWindow == window) {
+            state.activeWindow = NULL;
+        }
+        state.windows.erase(handleValue(window));
+        noteScreenHeld();
+        releaseSdlIfIdle();
         done = TRUE;
     }
     journalCall("DestroyWindow", handleValue(window), done);
