@@ -23,13 +23,21 @@ struct SignalCase {
     int signalNumber;
     bool fullscreen;
     bool minimised; // the loop is blocked in WaitMessage when the signal comes
+    // Taken by another thread of the process (as by one of the GL driver's),
+    // so that it does not interrupt the loop's wait: only the wake-up ends it.
+    bool elsewhere;
 };
 
 const SignalCase SignalCases[] = {
-    {"Int_Fullscreen", SIGINT, true, false},        {"Term_Fullscreen", SIGTERM, true, false},
-    {"Hup_Fullscreen", SIGHUP, true, false},        {"Int_Framed", SIGINT, false, false},
-    {"Term_Framed", SIGTERM, false, false},         {"Hup_Framed", SIGHUP, false, false},
-    {"Term_FramedMinimised", SIGTERM, false, true},
+    {"Int_Fullscreen", SIGINT, true, false, false},
+    {"Term_Fullscreen", SIGTERM, true, false, false},
+    {"Hup_Fullscreen", SIGHUP, true, false, false},
+    {"Int_Framed", SIGINT, false, false, false},
+    {"Term_Framed", SIGTERM, false, false, false},
+    {"Hup_Framed", SIGHUP, false, false, false},
+    {"Term_FramedMinimised", SIGTERM, false, true, false},
+    {"Term_FramedMinimisedOtherThread", SIGTERM, false, true, true},
+    {"Int_FullscreenOtherThread", SIGINT, true, false, true},
 };
 
 void PrintTo(const SignalCase& signalCase, std::ostream* out) {
@@ -55,11 +63,15 @@ class CloseSignal : public LayerTest, public ::testing::WithParamInterface<Signa
     }
     // The signal comes from another thread, as from outside, after `delay`;
     // that thread only sends it, the layer's own thread does all the rest.
-    void sendLater(int signalNumber, std::chrono::milliseconds delay) {
-        sender = std::thread([this, signalNumber, delay] {
+    void sendLater(int signalNumber, bool elsewhere, std::chrono::milliseconds delay) {
+        sender = std::thread([this, signalNumber, elsewhere, delay] {
             std::this_thread::sleep_for(delay);
             sentAt = Clock::now();
-            kill(getpid(), signalNumber);
+            if (elsewhere) {
+                raise(signalNumber); // to this thread only
+            } else {
+                kill(getpid(), signalNumber);
+            }
         });
     }
     int runProgram() {
@@ -81,7 +93,8 @@ TEST_P(CloseSignal, ClosesTheWindowAsItsCloseButtonDoesAndGivesTheScreenBack) {
             if (signalCase.minimised) {
                 testPushWindowEvent(window.windowHandle, SDL_WINDOWEVENT_MINIMIZED);
             }
-            sendLater(signalCase.signalNumber, std::chrono::milliseconds(200));
+            sendLater(signalCase.signalNumber, signalCase.elsewhere,
+                      std::chrono::milliseconds(200));
         }
     };
     EXPECT_EQ(runProgram(), 0);
