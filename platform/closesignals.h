@@ -6,4 +6,8 @@
 // (nothing to give back). Signals ignored when the program started stay ignored.
 #pragma once
 
+namespace pegdrop::platform {
+
 void catchCloseSignals();
+
+} // namespace pegdrop::platform

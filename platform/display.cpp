@@ -1,10 +1,13 @@
 // Display modes. A switch succeeds only for a mode the display offers; SDL
-// applies it while a fullscreen window is shown, and SDL_Quit or the restore
-// call gives the desktop its own mode back.
+// applies it to the fullscreen window made after it while that window is shown,
+// and gives the desktop its own mode back when the window goes (the program
+// switches before making its window and restores after destroying it).
 #include "layer.h"
 
 #include <cstddef>
 #include <string>
+
+using namespace pegdrop::platform;
 
 namespace {
 
@@ -18,31 +21,18 @@ bool depthMatches(Uint32 format, DWORD bitsPerPixel) {
            (bitsPerPixel == 32 && bits == 24 && SDL_BYTESPERPIXEL(format) == 4);
 }
 
-void applyToFullscreenWindows(const SDL_DisplayMode* mode) {
-    for (auto& entry : layer().windows) {
-        if ((SDL_GetWindowFlags(entry.second.sdlWindow) & SDL_WINDOW_FULLSCREEN) &&
-            SDL_SetWindowDisplayMode(entry.second.sdlWindow, mode) != 0) {
-            reportSdlFailure("cannot give a fullscreen window the display mode");
-        }
-    }
-}
-
 LONG restoreDesktopMode() {
     LayerState& state = layer();
     if (state.displaySwitched) {
-        {
-            std::lock_guard<std::recursive_mutex> guard(state.lock);
-            state.displaySwitched = false;
-        }
+        state.displaySwitched = false;
         noteScreenHeld();
-        applyToFullscreenWindows(nullptr);
     }
     releaseSdlIfIdle();
     return DISP_CHANGE_SUCCESSFUL;
 }
 
 LONG switchMode(const DEVMODEA& mode, DWORD flags) {
-    if (mode.dmSize < offsetof(DEVMODEA, dmDisplayFrequency) + sizeof(DWORD)) {
+    if (mode.dmSize < offsetof(DEVMODEA, dmPelsHeight) + sizeof(DWORD)) {
         reportFailure(CannotSwitch, "the mode record is too short");
         return DISP_CHANGE_BADPARAM;
     }
@@ -57,37 +47,28 @@ LONG switchMode(const DEVMODEA& mode, DWORD flags) {
     const int height =
         (mode.dmFields & DM_PELSHEIGHT) ? static_cast<int>(mode.dmPelsHeight) : desktop.h;
     const bool anyDepth = !(mode.dmFields & DM_BITSPERPEL);
-    const bool anyRate = !(mode.dmFields & DM_DISPLAYFREQUENCY) || mode.dmDisplayFrequency <= 1;
 
     const int count = SDL_GetNumDisplayModes(0);
     for (int i = 0; i < count; ++i) {
         SDL_DisplayMode offered{};
         if (SDL_GetDisplayMode(0, i, &offered) != 0 || offered.w != width || offered.h != height ||
-            !(anyDepth || depthMatches(offered.format, mode.dmBitsPerPel)) ||
-            !(anyRate || offered.refresh_rate == static_cast<int>(mode.dmDisplayFrequency))) {
+            !(anyDepth || depthMatches(offered.format, mode.dmBitsPerPel))) {
             continue;
         }
         if (!(flags & CDS_TEST)) {
             LayerState& state = layer();
-            {
-                std::lock_guard<std::recursive_mutex> guard(state.lock);
-                state.displaySwitched = true;
-                state.switchedMode = offered;
-            }
+            state.displaySwitched = true;
+            state.switchedMode = offered;
             noteScreenHeld();
-            applyToFullscreenWindows(&offered);
         }
         releaseSdlIfIdle();
         return DISP_CHANGE_SUCCESSFUL;
     }
     if (!(flags & CDS_TEST)) { // a test only asks; its answer is no failure
-        std::string reason = "the display offers no mode of " + std::to_string(width) + "x" +
-                             std::to_string(height) + " at " +
-                             (anyDepth ? "any" : std::to_string(mode.dmBitsPerPel)) +
-                             " bits a pixel";
-        if (!anyRate) {
-            reason += " and " + std::to_string(mode.dmDisplayFrequency) + " Hz";
-        }
+        const std::string reason = "the display offers no mode of " + std::to_string(width) + "x" +
+                                   std::to_string(height) + " at " +
+                                   (anyDepth ? "any" : std::to_string(mode.dmBitsPerPel)) +
+                                   " bits a pixel";
         reportFailure(CannotSwitch, reason.c_str());
     }
     releaseSdlIfIdle(); // a refused switch changes nothing
@@ -106,11 +87,10 @@ LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
     } else {
         result = mode ? switchMode(*mode, flags) : restoreDesktopMode();
     }
-    if (mode) {
-        journalCall("ChangeDisplaySettingsA", 0,
-                    {mode->dmPelsWidth, mode->dmPelsHeight, mode->dmBitsPerPel, flags}, result);
-    } else {
-        journalCall("ChangeDisplaySettingsA", 0, {flags}, result);
-    }
+    journalCall("ChangeDisplaySettingsA", 0, result, [&](TestCall& call) {
+        call.mode = mode ? JournalMode{false, mode->dmPelsWidth, mode->dmPelsHeight,
+                                       mode->dmBitsPerPel, flags}
+                         : JournalMode{true, 0, 0, 0, flags};
+    });
     return result;
 }

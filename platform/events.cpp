@@ -2,6 +2,8 @@
 // changes are sent to its procedure at once, the close button becomes SC_CLOSE.
 #include "layer.h"
 
+using namespace pegdrop::platform;
+
 namespace {
 
 HWND keyTarget(Uint32 sdlId) {
@@ -20,24 +22,13 @@ bool translateKey(const SDL_KeyboardEvent& key) {
         return false;
     }
     const bool down = key.type == SDL_KEYDOWN;
-    const bool alt = (key.keysym.mod & KMOD_ALT) != 0 || virtualKey == VK_MENU;
     // Keys with Alt held, and F10, are system keys; the procedure passes them on.
-    const bool system = alt || virtualKey == VK_F10;
+    const bool system =
+        (key.keysym.mod & KMOD_ALT) != 0 || virtualKey == VK_MENU || virtualKey == VK_F10;
     const UINT message =
         system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
-    // Repeat count 1; bit 29 Alt held, bit 30 the key was down before, bit 31 released.
-    uint32_t flags = 1;
-    if (alt) {
-        flags |= 1u << 29;
-    }
-    if (!down || key.repeat) {
-        flags |= 1u << 30;
-    }
-    if (!down) {
-        flags |= 1u << 31;
-    }
-    return postToQueue(target, message, static_cast<WPARAM>(virtualKey),
-                       static_cast<LPARAM>(flags));
+    // No key flags in lParam: the program reads only the key.
+    return postToQueue(target, message, static_cast<WPARAM>(virtualKey), 0);
 }
 
 bool translateWindowEvent(const SDL_WindowEvent& event) {
@@ -68,11 +59,9 @@ bool translateWindowEvent(const SDL_WindowEvent& event) {
         }
         return sendSize(*record, record->maximized ? SIZE_MAXIMIZED : SIZE_RESTORED, event.data1,
                         event.data2);
-    case SDL_WINDOWEVENT_FOCUS_GAINED: {
-        std::lock_guard<std::recursive_mutex> guard(layer().lock);
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
         layer().activeWindow = record->handle;
         return false;
-    }
     default:
         return false;
     }
@@ -80,7 +69,7 @@ bool translateWindowEvent(const SDL_WindowEvent& event) {
 
 } // namespace
 
-bool translateEvent(const SDL_Event& event) {
+bool pegdrop::platform::translateEvent(const SDL_Event& event) {
     switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:

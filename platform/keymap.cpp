@@ -65,7 +65,7 @@ constexpr SDL_Keycode KeypadDigits[] = {SDLK_KP_0, SDLK_KP_1, SDLK_KP_2, SDLK_KP
 
 } // namespace
 
-int virtualKeyFor(SDL_Keycode key) {
+int pegdrop::platform::virtualKeyFor(SDL_Keycode key) {
     if (key >= SDLK_a && key <= SDLK_z) {
         return 'A' + (key - SDLK_a);
     }

@@ -1,8 +1,9 @@
-// The layer's own state, shared by the files that implement the Win32 subset.
-// One thread owns every window it creates; only PostMessageA may come from
-// another thread, so the tables change under `lock` and the owner reads them
-// without it.
+// The layer's own state and the helpers shared by the files that implement
+// the Win32 subset. The program runs on one thread: its windows, their
+// messages and the SDL session all belong to it, so nothing here is locked.
 #pragma once
+
+#include "calljournal.h"
 
 #include <windows.h>
 
@@ -10,11 +11,11 @@
 
 #include <cstdint>
 #include <deque>
-#include <initializer_list>
 #include <map>
-#include <mutex>
 #include <string>
-#include <thread>
+#include <utility>
+
+namespace pegdrop::platform {
 
 // What a window's visual offers; filled from the X server's answer.
 struct VisualTraits {
@@ -24,22 +25,16 @@ struct VisualTraits {
 };
 
 struct ClassRecord {
-    ATOM atom;
-    std::string name;
-    UINT style;
     WNDPROC procedure;
     HINSTANCE instance;
 };
 
 struct WindowRecord {
     HWND handle;
-    std::thread::id owner;
     SDL_Window* sdlWindow;
     Uint32 sdlId;
-    ATOM classAtom;
+    std::string className;
     WNDPROC procedure;
-    DWORD style;
-    DWORD exStyle;
     LONG_PTR userData;
     int x, y; // where the X window is put when shown
     VisualTraits visual;
@@ -52,24 +47,13 @@ struct WindowRecord {
     LPARAM lastSizeParam;
 };
 
-struct ContextRecord {
-    HGLRC handle;
-    SDL_GLContext sdlContext;
-};
-
-struct MessageQueue {
-    std::deque<MSG> messages;
-    bool newArrivals; // posted since the last look: WaitMessage returns at once
-};
-
 struct LayerState {
-    std::recursive_mutex lock;
-    std::map<ATOM, ClassRecord> classes;
+    std::map<std::string, ClassRecord> classes;
     std::map<uintptr_t, WindowRecord> windows;
-    std::map<uintptr_t, ContextRecord> contexts;
-    std::map<std::thread::id, MessageQueue> queues;
+    std::map<uintptr_t, SDL_GLContext> contexts;
+    std::deque<MSG> messages; // posted, not yet taken
+    bool newArrivals = false; // posted since the last look: WaitMessage returns at once
     uintptr_t nextHandle = 0x10000;
-    ATOM nextAtom = 0xC000;
     bool sdlUp = false;
     bool displaySwitched = false;
     SDL_DisplayMode switchedMode{};
@@ -99,7 +83,7 @@ template <typename Handle> Handle handleFrom(uintptr_t value) {
 WindowRecord* findWindow(HWND window);
 WindowRecord* findWindowBySdlId(Uint32 id);
 WindowRecord* findWindowByDc(HDC deviceContext);
-ClassRecord* findClass(LPCSTR name);
+const ClassRecord* findClass(LPCSTR name); // by its exact name
 
 // An SDL window with an OpenGL visual, the best the X server has of those the
 // layer asks for in turn (see pixelformat.cpp); null with SDL's reason if none.
@@ -113,16 +97,17 @@ HGLRC currentGlContext();
 LRESULT sendToWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Sends WM_SIZE unless it would repeat the last one; true if sent.
 bool sendSize(WindowRecord& window, WPARAM kind, int width, int height);
-// Queues a message for the window's owner thread (or the caller's, for NULL).
+// Queues a message for an existing window; false if there is no such window.
 bool postToQueue(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void dropQueuedMessages(HWND window);
-// Ends every wait in WaitMessage so that the waiting threads look again. Any thread.
-void wakeWaitingThreads();
 
-// A close signal not yet handed to a window (signals.cpp). Any thread.
+// A close signal not yet handed to a window (signals.cpp).
 bool closeSignalPending();
 void takeCloseSignal();
 void resetCloseSignals(); // as if none had come: for tests
+// Readable once a close signal has come; -1 while signals are not caught.
+int closeSignalWakeup();
+void drainCloseSignalWakeup();
 // To be called when a window comes or goes and when the display mode changes.
 void noteScreenHeld();
 // Turns one SDL event into sent or posted messages; true if any arose.
@@ -130,32 +115,32 @@ bool translateEvent(const SDL_Event& event);
 // The Win32 virtual-key code for an SDL key, 0 when there is none.
 int virtualKeyFor(SDL_Keycode key);
 
-// The frame AdjustWindowRectEx adds and CreateWindowExA takes off again.
-constexpr int FrameSide = 8;      // left, right and bottom border
-constexpr int CaptionHeight = 23; // the caption bar above the top border
-constexpr int MenuHeight = 20;
-RECT frameInsets(DWORD style, DWORD exStyle, bool menu);
-
-uint32_t rawTickCount();
-
 // "pegdrop: <what>: <reason>" on stderr, for each failure the layer meets.
 void reportFailure(const char* what, const char* reason);
 void reportSdlFailure(const char* what); // with SDL_GetError() as the reason
-extern const char* const InjectedFailure;
 // A failure forced by the test controls for the named call, reported as injected.
 bool injectedFailure(const char* name, const char* what);
 
+// Notes a call in the test controls' journal, `fill` setting the fields of its
+// kind. In the program's own build nothing is noted and `fill` never runs.
 #ifdef PEGDROP_TEST_CONTROL
-void journalCall(const char* name, uintptr_t handle, std::initializer_list<int64_t> values,
-                 int64_t result, const char* text = nullptr, const char* caption = nullptr);
+void addToJournal(TestCall call);
+template <typename Fill>
+void journalCall(const char* name, uintptr_t handle, int64_t result, Fill fill) {
+    TestCall call{};
+    call.name = name;
+    call.handle = handle;
+    call.result = result;
+    fill(call);
+    addToJournal(std::move(call));
+}
 bool forcedFailure(const char* name);
 bool scriptedBoxAnswer(int& answer);
 uint32_t tickOffset();
 void recordRequest(const WNDCLASSEXA& windowClass);
 void recordRequest(const DEVMODEA& mode);
 #else
-inline void journalCall(const char*, uintptr_t, std::initializer_list<int64_t>, int64_t,
-                        const char* = nullptr, const char* = nullptr) {}
+template <typename Fill> void journalCall(const char*, uintptr_t, int64_t, Fill) {}
 inline bool forcedFailure(const char*) {
     return false;
 }
@@ -168,3 +153,14 @@ inline uint32_t tickOffset() {
 inline void recordRequest(const WNDCLASSEXA&) {}
 inline void recordRequest(const DEVMODEA&) {}
 #endif
+inline void journalCall(const char* name, uintptr_t handle, int64_t result) {
+    journalCall(name, handle, result, [](TestCall&) {});
+}
+inline void journalMessage(const char* name, HWND window, UINT message, WPARAM wParam,
+                           LPARAM lParam, int64_t result) {
+    journalCall(name, handleValue(window), result, [&](TestCall& call) {
+        call.msg = JournalMessage{message, wParam, lParam};
+    });
+}
+
+} // namespace pegdrop::platform

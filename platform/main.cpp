@@ -5,6 +5,6 @@
 #include <windows.h>
 
 int main() {
-    catchCloseSignals();
+    pegdrop::platform::catchCloseSignals();
     return WinMain(platformModuleInstance(), NULL, const_cast<LPSTR>(""), SW_SHOWNORMAL);
 }

@@ -1,10 +1,13 @@
-// Message boxes over SDL's. Return picks the default button and Escape the
-// cancelling one, so the box can be answered from the keyboard alone.
+// Message boxes over SDL's, with the two button sets the program uses. Return
+// picks the first button and Escape the last, so the box can be answered from
+// the keyboard alone.
 #include "layer.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+using namespace pegdrop::platform;
 
 namespace {
 
@@ -55,61 +58,48 @@ class PortableBoxLocale {
 
 struct ButtonSet {
     int count;
-    const char* labels[3];
-    int results[3];
-    int escapeButton; // -1: the box has no cancelling button
+    const char* labels[2];
+    int results[2];
 };
 
-// Indexed by the low four bits of the box type.
-constexpr ButtonSet ButtonSets[] = {
-    {1, {"OK"}, {IDOK}, 0},
-    {2, {"OK", "Cancel"}, {IDOK, IDCANCEL}, 1},
-    {3, {"Abort", "Retry", "Ignore"}, {IDABORT, IDRETRY, IDIGNORE}, -1},
-    {3, {"Yes", "No", "Cancel"}, {IDYES, IDNO, IDCANCEL}, 2},
-    {2, {"Yes", "No"}, {IDYES, IDNO}, 1},
-    {2, {"Retry", "Cancel"}, {IDRETRY, IDCANCEL}, 1},
-};
+constexpr ButtonSet OkButton = {1, {"OK"}, {IDOK}};
+constexpr ButtonSet YesNoButtons = {2, {"Yes", "No"}, {IDYES, IDNO}};
 
-Uint32 iconFlag(UINT type) {
-    switch (type & 0xF0) {
-    case MB_ICONHAND:
-        return SDL_MESSAGEBOX_ERROR;
-    case MB_ICONEXCLAMATION:
-        return SDL_MESSAGEBOX_WARNING;
+const ButtonSet* buttonsFor(UINT type) {
+    switch (type & 0x0F) {
+    case MB_OK:
+        return &OkButton;
+    case MB_YESNO:
+        return &YesNoButtons;
     default:
-        return SDL_MESSAGEBOX_INFORMATION;
+        return nullptr;
     }
 }
 
-int showBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-    const UINT buttonsKind = type & 0x0F;
-    if (buttonsKind >= sizeof ButtonSets / sizeof ButtonSets[0]) {
+int showBox(LPCSTR text, LPCSTR caption, UINT type) {
+    const ButtonSet* set = buttonsFor(type);
+    if (!set) {
         return 0;
     }
-    const ButtonSet& set = ButtonSets[buttonsKind];
-    int defaultButton = static_cast<int>((type & 0xF00) >> 8);
-    if (defaultButton >= set.count) {
-        defaultButton = 0;
-    }
-    SDL_MessageBoxButtonData buttons[3];
-    for (int i = 0; i < set.count; ++i) {
+    SDL_MessageBoxButtonData buttons[2];
+    for (int i = 0; i < set->count; ++i) {
         buttons[i].flags = 0;
-        if (i == defaultButton) {
+        if (i == 0) {
             buttons[i].flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
         }
-        if (i == set.escapeButton) {
+        if (i == set->count - 1) {
             buttons[i].flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
         }
-        buttons[i].buttonid = set.results[i];
-        buttons[i].text = set.labels[i];
+        buttons[i].buttonid = set->results[i];
+        buttons[i].text = set->labels[i];
     }
-    const WindowRecord* ownerRecord = findWindow(owner);
     SDL_MessageBoxData box{};
-    box.flags = iconFlag(type) | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
-    box.window = ownerRecord ? ownerRecord->sdlWindow : nullptr;
+    box.flags = ((type & 0xF0) == MB_ICONEXCLAMATION ? SDL_MESSAGEBOX_WARNING
+                                                     : SDL_MESSAGEBOX_INFORMATION) |
+                SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
     box.title = caption ? caption : "Error"; // Windows' own caption for a null one
     box.message = text ? text : "";
-    box.numbuttons = set.count;
+    box.numbuttons = set->count;
     box.buttons = buttons;
     int pressed = -1;
     const PortableBoxLocale locale(isAscii(box.title) && isAscii(box.message));
@@ -118,8 +108,8 @@ int showBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
         std::fprintf(stderr, "%s: %s\n", box.title, box.message);
         return 0;
     }
-    if (pressed < 0) { // closed by the window manager: as the cancelling button
-        return set.escapeButton >= 0 ? set.results[set.escapeButton] : 0;
+    if (pressed < 0) { // closed by the window manager: as the last button
+        return set->results[set->count - 1];
     }
     return pressed;
 }
@@ -130,8 +120,12 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     int answer = 0;
     if (!injectedFailure("MessageBoxA", "cannot show the message box") &&
         !scriptedBoxAnswer(answer)) {
-        answer = showBox(owner, text, caption, type);
+        answer = showBox(text, caption, type); // every box of the program has no owner
     }
-    journalCall("MessageBoxA", handleValue(owner), {type}, answer, text, caption);
+    journalCall("MessageBoxA", handleValue(owner), answer, [&](TestCall& call) {
+        call.boxType = type;
+        call.text = text ? text : "";
+        call.caption = caption ? caption : "";
+    });
     return answer;
 }

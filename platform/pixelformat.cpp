@@ -9,6 +9,8 @@
 
 #include <GL/glx.h>
 
+using namespace pegdrop::platform;
+
 namespace {
 
 // What windows ask SDL for, in turn, until the X server has a visual for it:
@@ -72,7 +74,8 @@ int glxValue(Display* display, XVisualInfo* visual, int attribute) {
 
 } // namespace
 
-SDL_Window* createGlWindow(const char* title, int x, int y, int width, int height, Uint32 flags) {
+SDL_Window* pegdrop::platform::createGlWindow(const char* title, int x, int y, int width,
+                                              int height, Uint32 flags) {
     for (const VisualTraits& request : WindowVisualRequests) {
         requestVisual(request);
         if (SDL_Window* window = SDL_CreateWindow(title, x, y, width, height, flags)) {
@@ -82,7 +85,7 @@ SDL_Window* createGlWindow(const char* title, int x, int y, int width, int heigh
     return nullptr; // SDL's reason for the last request stays
 }
 
-VisualTraits visualTraitsOf(SDL_Window* window) {
+VisualTraits pegdrop::platform::visualTraitsOf(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
@@ -115,7 +118,7 @@ VisualTraits visualTraitsOf(SDL_Window* window) {
     return traits;
 }
 
-WindowRecord* findWindowByDc(HDC deviceContext) {
+WindowRecord* pegdrop::platform::findWindowByDc(HDC deviceContext) {
     for (auto& entry : layer().windows) {
         // A DC is usable only between GetDC and the matching ReleaseDC.
         if (deviceContext && entry.second.deviceContext == deviceContext &&
@@ -137,7 +140,7 @@ HDC GetDC(HWND window) {
         record->deviceHolds += 1;
         deviceContext = record->deviceContext;
     }
-    journalCall("GetDC", handleValue(window), {}, handleValue(deviceContext));
+    journalCall("GetDC", handleValue(window), handleValue(deviceContext));
     return deviceContext;
 }
 
@@ -149,8 +152,7 @@ int ReleaseDC(HWND window, HDC deviceContext) {
         record->deviceHolds -= 1;
         released = 1;
     }
-    journalCall("ReleaseDC", handleValue(window),
-                {static_cast<int64_t>(handleValue(deviceContext))}, released);
+    journalCall("ReleaseDC", handleValue(window), released);
     return released;
 }
 
@@ -165,10 +167,12 @@ int ChoosePixelFormat(HDC deviceContext, const PIXELFORMATDESCRIPTOR* request) {
             format = OnlyPixelFormat;
         }
     }
-    journalCall("ChoosePixelFormat", handleValue(deviceContext),
-                {request ? request->dwFlags : 0, request ? request->cColorBits : 0,
-                 request ? request->cDepthBits : 0, request ? request->cStencilBits : 0},
-                format);
+    journalCall("ChoosePixelFormat", handleValue(deviceContext), format, [&](TestCall& call) {
+        if (request) {
+            call.pixelFormat = JournalPixelFormat{request->dwFlags, request->cColorBits,
+                                                  request->cDepthBits, request->cStencilBits};
+        }
+    });
     return format;
 }
 
@@ -189,6 +193,6 @@ BOOL SetPixelFormat(HDC deviceContext, int format, const PIXELFORMATDESCRIPTOR* 
             done = TRUE;
         }
     }
-    journalCall("SetPixelFormat", handleValue(deviceContext), {format}, done);
+    journalCall("SetPixelFormat", handleValue(deviceContext), done);
     return done;
 }

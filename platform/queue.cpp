@@ -1,152 +1,135 @@
-// The per-thread message queue: posting, peeking with a window filter,
-// dispatch, and waiting in SDL for the next input without using the processor.
+// The program's message queue: posting, peeking with a window filter,
+// dispatch, and waiting without a timer for the X server's next input or a
+// close signal, whichever comes first.
 #include "layer.h"
 
+#include <SDL_syswm.h>
+
+#include <X11/Xlib.h>
+
 #include <algorithm>
-#include <condition_variable>
+#include <poll.h>
+
+using namespace pegdrop::platform;
 
 namespace {
 
-// Wakes a thread that waits while SDL is not running (no window open).
-std::condition_variable_any arrivals;
-
-bool matches(const MSG& message, HWND window, UINT filterMin, UINT filterMax) {
-    if (window == handleFrom<HWND>(static_cast<uintptr_t>(-1))) {
-        if (message.hwnd) {
-            return false; // -1 asks for the thread's own messages only
-        }
-    } else if (window && message.hwnd != window) {
-        return false;
-    }
-    return (filterMin == 0 && filterMax == 0) ||
-           (message.message >= filterMin && message.message <= filterMax);
-}
-
-void pumpSdl() {
-    if (!layer().sdlUp) {
-        return;
-    }
+// Input and size changes become messages; true if any arose.
+bool pumpSdl() {
+    bool arose = false;
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-        translateEvent(event);
+    while (layer().sdlUp && SDL_PollEvent(&event)) {
+        arose = translateEvent(event) || arose;
     }
+    return arose;
 }
 
-MessageQueue& ownQueue() {
-    return layer().queues[std::this_thread::get_id()];
-}
-
-// A close signal waiting for a window: the close command of the calling
-// thread's active window (or its first one), if the peek's filter takes it.
-bool signalledClose(MSG& close, HWND window, UINT filterMin, UINT filterMax) {
+// A close signal waiting for a window: the close command of the asked-for
+// window, or with no filter of the active window (else the first one).
+bool signalledClose(MSG& close, HWND window) {
     if (!closeSignalPending()) {
         return false;
     }
     LayerState& state = layer();
-    const std::thread::id self = std::this_thread::get_id();
     const WindowRecord* target = findWindow(window ? window : state.activeWindow);
-    if (!window && !(target && target->owner == self)) {
-        target = nullptr;
-        for (const auto& entry : state.windows) {
-            if (entry.second.owner == self) {
-                target = &entry.second;
-                break;
-            }
-        }
+    if (!target && !window && !state.windows.empty()) {
+        target = &state.windows.begin()->second;
     }
-    if (!target || target->owner != self) {
+    if (!target) {
         return false;
     }
     close = MSG{target->handle, WM_SYSCOMMAND, SC_CLOSE, 0, GetTickCount(), POINT{0, 0}};
-    return matches(close, window, filterMin, filterMax);
+    return true;
+}
+
+// The X connection of SDL's windows; null while there is none.
+Display* xDisplay() {
+    for (const auto& entry : layer().windows) {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(entry.second.sdlWindow, &info) && info.subsystem == SDL_SYSWM_X11) {
+            return info.info.x11.display;
+        }
+    }
+    return nullptr;
+}
+
+// Blocks until the X server has sent something or a close signal has come. SDL
+// has taken all the input it had read; events that Xlib has read since (while
+// waiting for a reply) count as come, and the flush sends SDL's requests.
+void waitForInput() {
+    pollfd sources[2];
+    nfds_t count = 0;
+    if (Display* display = xDisplay()) {
+        if (XEventsQueued(display, QueuedAfterFlush) > 0) {
+            return;
+        }
+        sources[count++] = pollfd{ConnectionNumber(display), POLLIN, 0};
+    } else if (layer().sdlUp) {
+        // Not on X: SDL's own wait, which a close signal does not end (the next input does).
+        SDL_WaitEvent(nullptr);
+        return;
+    }
+    if (closeSignalWakeup() >= 0) {
+        sources[count++] = pollfd{closeSignalWakeup(), POLLIN, 0};
+    }
+    poll(sources, count, -1); // a signal that interrupts it ends it too
+    drainCloseSignalWakeup();
 }
 
 } // namespace
 
-bool postToQueue(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+bool pegdrop::platform::postToQueue(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!findWindow(window)) {
+        return false;
+    }
     LayerState& state = layer();
-    std::lock_guard<std::recursive_mutex> guard(state.lock);
-    std::thread::id owner = std::this_thread::get_id();
-    if (window) {
-        const WindowRecord* record = findWindow(window);
-        if (!record) {
-            return false;
-        }
-        owner = record->owner;
-    }
-    MessageQueue& queue = state.queues[owner];
-    queue.messages.push_back(MSG{window, message, wParam, lParam, GetTickCount(), POINT{0, 0}});
-    queue.newArrivals = true;
-    if (owner != std::this_thread::get_id() && state.sdlUp) {
-        SDL_Event wake{};
-        wake.type = SDL_USEREVENT; // ends the owner's SDL_WaitEvent
-        SDL_PushEvent(&wake);
-    }
-    arrivals.notify_all();
+    state.messages.push_back(MSG{window, message, wParam, lParam, GetTickCount(), POINT{0, 0}});
+    state.newArrivals = true;
     return true;
 }
 
-void wakeWaitingThreads() {
-    LayerState& state = layer();
-    std::lock_guard<std::recursive_mutex> guard(state.lock);
-    if (state.sdlUp) {
-        SDL_Event wake{};
-        wake.type = SDL_USEREVENT; // ends SDL_WaitEvent
-        SDL_PushEvent(&wake);
-    }
-    arrivals.notify_all();
-}
-
-void dropQueuedMessages(HWND window) {
-    LayerState& state = layer();
-    std::lock_guard<std::recursive_mutex> guard(state.lock);
-    for (auto& entry : state.queues) {
-        auto& messages = entry.second.messages;
-        messages.erase(std::remove_if(messages.begin(), messages.end(),
-                                      [window](const MSG& m) { return m.hwnd == window; }),
-                       messages.end());
-    }
+void pegdrop::platform::dropQueuedMessages(HWND window) {
+    auto& messages = layer().messages;
+    messages.erase(std::remove_if(messages.begin(), messages.end(),
+                                  [window](const MSG& m) { return m.hwnd == window; }),
+                   messages.end());
 }
 
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     const BOOL done = postToQueue(window, message, wParam, lParam) ? TRUE : FALSE;
-    journalCall("PostMessageA", handleValue(window),
-                {message, static_cast<int64_t>(wParam), lParam}, done);
+    journalMessage("PostMessageA", window, message, wParam, lParam, done);
     return done;
 }
 
-BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UINT removeFlag) {
+// Every caller takes messages of any number: the range is not looked at.
+BOOL PeekMessageA(MSG* message, HWND window, UINT, UINT, UINT removeFlag) {
     pumpSdl(); // input and size changes become messages first
     LayerState& state = layer();
+    state.newArrivals = false; // seen: WaitMessage now waits for the next one
     bool found = false;
-    {
-        std::lock_guard<std::recursive_mutex> guard(state.lock);
-        MessageQueue& queue = ownQueue();
-        queue.newArrivals = false; // seen: WaitMessage now waits for the next one
-        MSG close;
-        // Taken first, as the user's close comes before what the program posted itself.
-        if (signalledClose(close, window, filterMin, filterMax)) {
-            *message = close;
-            if (removeFlag & PM_REMOVE) {
-                takeCloseSignal();
-            }
-            found = true;
+    MSG close;
+    // Taken first, as the user's close comes before what the program posted itself.
+    if (signalledClose(close, window)) {
+        *message = close;
+        if (removeFlag & PM_REMOVE) {
+            takeCloseSignal();
         }
-        auto taken = std::find_if(queue.messages.begin(), queue.messages.end(), [&](const MSG& m) {
-            return matches(m, window, filterMin, filterMax);
-        });
-        if (!found && taken != queue.messages.end()) {
+        found = true;
+    } else {
+        auto taken = std::find_if(state.messages.begin(), state.messages.end(),
+                                  [window](const MSG& m) { return !window || m.hwnd == window; });
+        if (taken != state.messages.end()) {
             *message = *taken;
             if (removeFlag & PM_REMOVE) {
-                queue.messages.erase(taken);
+                state.messages.erase(taken);
             }
             found = true;
         }
     }
     if (found) { // only takes are journaled: an idle loop peeks once per frame
-        journalCall("PeekMessageA", handleValue(window),
-                    {message->message, static_cast<int64_t>(message->wParam), message->lParam},
-                    TRUE);
+        journalMessage("PeekMessageA", window, message->message, message->wParam, message->lParam,
+                       TRUE);
     }
     return found ? TRUE : FALSE;
 }
@@ -158,39 +141,19 @@ LRESULT DispatchMessageA(const MSG* message) {
             const WNDPROC procedure = record->procedure;
             result = procedure(message->hwnd, message->message, message->wParam, message->lParam);
         }
-        journalCall("DispatchMessageA", handleValue(message->hwnd),
-                    {message->message, static_cast<int64_t>(message->wParam), message->lParam},
-                    result);
+        journalMessage("DispatchMessageA", message->hwnd, message->message, message->wParam,
+                       message->lParam, result);
     }
     return result;
 }
 
+// Returns once a message has come since the last look at the queue: posted,
+// sent by the layer (a size change) or a close signal's.
 BOOL WaitMessage() {
-    LayerState& state = layer();
-    BOOL done = TRUE;
-    for (;;) {
-        {
-            std::unique_lock<std::recursive_mutex> guard(state.lock);
-            MSG close;
-            const auto arrived = [&close] {
-                return ownQueue().newArrivals || signalledClose(close, NULL, 0, 0);
-            };
-            if (!state.sdlUp) {
-                arrivals.wait(guard, arrived);
-            }
-            if (arrived()) {
-                break;
-            }
-        }
-        SDL_Event event;
-        if (!SDL_WaitEvent(&event)) {
-            done = FALSE;
-            break;
-        }
-        if (translateEvent(event)) { // a sent size message counts as well as a posted one
-            break;
-        }
+    MSG close;
+    while (!layer().newArrivals && !signalledClose(close, NULL) && !pumpSdl()) {
+        waitForInput();
     }
-    journalCall("WaitMessage", 0, {}, done);
-    return done;
+    journalCall("WaitMessage", 0, TRUE);
+    return TRUE;
 }

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-const char* const InjectedFailure = "failure injected by the test controls";
+namespace pegdrop::platform {
 
 void reportFailure(const char* what, const char* reason) {
     std::fprintf(stderr, "pegdrop: %s: %s\n", what, reason && *reason ? reason : "no reason given");
@@ -18,6 +18,8 @@ bool injectedFailure(const char* name, const char* what) {
     if (!forcedFailure(name)) {
         return false;
     }
-    reportFailure(what, InjectedFailure);
+    reportFailure(what, "failure injected by the test controls");
     return true;
 }
+
+} // namespace pegdrop::platform

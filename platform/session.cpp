@@ -10,6 +10,7 @@
 #include <link.h>
 #include <unistd.h>
 
+namespace pegdrop::platform {
 namespace {
 
 // SDL_Quit unloads the GL library and the X extension libraries it loaded, and
@@ -48,16 +49,13 @@ LayerState& layer() {
 }
 
 uintptr_t newHandleValue() {
-    LayerState& state = layer();
-    std::lock_guard<std::recursive_mutex> guard(state.lock);
     // Handles are never reused, so a stale one is refused instead of reaching a new object.
-    state.nextHandle += 4;
-    return state.nextHandle;
+    layer().nextHandle += 4;
+    return layer().nextHandle;
 }
 
 bool ensureSdl() {
     LayerState& state = layer();
-    std::lock_guard<std::recursive_mutex> guard(state.lock);
     if (state.sdlUp) {
         return true;
     }
@@ -86,7 +84,6 @@ bool ensureSdl() {
 
 void releaseSdlIfIdle() {
     LayerState& state = layer();
-    std::lock_guard<std::recursive_mutex> guard(state.lock);
     if (!state.sdlUp || !state.windows.empty() || !state.contexts.empty() ||
         state.displaySwitched) {
         return;
@@ -104,7 +101,7 @@ LayerState::~LayerState() {
     }
     SDL_GL_MakeCurrent(NULL, NULL);
     for (auto& entry : contexts) {
-        SDL_GL_DeleteContext(entry.second.sdlContext);
+        SDL_GL_DeleteContext(entry.second);
     }
     for (auto& entry : windows) {
         SDL_DestroyWindow(entry.second.sdlWindow);
@@ -112,3 +109,5 @@ LayerState::~LayerState() {
     dl_iterate_phdr(keepLoaded, nullptr);
     SDL_Quit(); // also gives the desktop its own display mode back
 }
+
+} // namespace pegdrop::platform

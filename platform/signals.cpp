@@ -1,9 +1,8 @@
-// Close signals. The handler only counts the signal and writes a byte to a
-// pipe; a watcher thread wakes the owner of the windows from SDL_WaitEvent
-// (which waits on through an interrupted poll), and PeekMessageA hands the
-// close command to a window of the thread that looks at its queue. While the
-// program has nothing on the screen (its boxes are shown with no window open)
-// there is nothing to close or give back, and the signal ends it as usual.
+// Close signals. The handler only notes the signal and writes a byte to a
+// pipe, which WaitMessage watches together with the X connection; the next
+// look at the queue hands the close command to the program's window. While
+// the program has nothing on the screen (its boxes are shown with no window
+// open) there is nothing to close or give back, and the signal ends it as usual.
 #include "closesignals.h"
 #include "layer.h"
 
@@ -12,6 +11,8 @@
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
+
+using namespace pegdrop::platform;
 
 namespace {
 
@@ -34,37 +35,20 @@ void onCloseSignal(int signalNumber) {
     closePending = true;
     const int savedErrno = errno;
     const char byte = 0;
-    const ssize_t written = write(wakePipe[1], &byte, 1); // non-blocking: never stalls here
+    const ssize_t written = write(wakePipe[1], &byte, 1);
     (void)written;
     errno = savedErrno;
 }
 
-void watch() {
-    char byte;
-    for (;;) {
-        const ssize_t got = read(wakePipe[0], &byte, 1);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            return;
-        }
-        if (closePending) {
-            wakeWaitingThreads();
-        }
-    }
-}
-
 } // namespace
 
+namespace pegdrop::platform {
+
 void catchCloseSignals() {
-    static bool caught = false;
-    if (caught || pipe2(wakePipe, O_CLOEXEC) != 0) {
+    // Neither end blocks: the handler never stalls, and draining stops when it is empty.
+    if (wakePipe[0] >= 0 || pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         return;
     }
-    caught = true;
-    fcntl(wakePipe[1], F_SETFL, fcntl(wakePipe[1], F_GETFL) | O_NONBLOCK);
-    std::thread(watch).detach();
     for (int signalNumber : CloseSignals) {
         struct sigaction previous {};
         sigaction(signalNumber, nullptr, &previous);
@@ -79,9 +63,18 @@ void catchCloseSignals() {
     }
 }
 
+int closeSignalWakeup() {
+    return wakePipe[0];
+}
+
+void drainCloseSignalWakeup() {
+    char bytes[16];
+    while (wakePipe[0] >= 0 && read(wakePipe[0], bytes, sizeof bytes) > 0) {
+    }
+}
+
 void noteScreenHeld() {
-    LayerState& state = layer();
-    std::lock_guard<std::recursive_mutex> guard(state.lock);
+    const LayerState& state = layer();
     screenHeld = !state.windows.empty() || state.displaySwitched;
 }
 
@@ -97,3 +90,5 @@ void resetCloseSignals() {
     closePending = false;
     signalsTaken = 0;
 }
+
+} // namespace pegdrop::platform

@@ -5,6 +5,8 @@
 
 #include <deque>
 
+using namespace pegdrop::platform;
+
 namespace {
 
 struct PendingFailure {
@@ -13,7 +15,6 @@ struct PendingFailure {
 };
 
 struct Controls {
-    std::mutex lock; // notes may come from helper threads
     std::vector<TestCall> journal;
     std::vector<WNDCLASSEXA> classRequests;
     std::vector<DEVMODEA> modeRequests;
@@ -29,29 +30,22 @@ Controls& controls() {
 
 } // namespace
 
-void journalCall(const char* name, uintptr_t handle, std::initializer_list<int64_t> values,
-                 int64_t result, const char* text, const char* caption) {
-    Controls& state = controls();
-    std::lock_guard<std::mutex> guard(state.lock);
-    state.journal.push_back(
-        TestCall{name, text ? text : "", caption ? caption : "", handle, values, result});
+namespace pegdrop::platform {
+
+void addToJournal(TestCall call) {
+    controls().journal.push_back(std::move(call));
 }
 
 void recordRequest(const WNDCLASSEXA& windowClass) {
-    Controls& state = controls();
-    std::lock_guard<std::mutex> guard(state.lock);
-    state.classRequests.push_back(windowClass);
+    controls().classRequests.push_back(windowClass);
 }
 
 void recordRequest(const DEVMODEA& mode) {
-    Controls& state = controls();
-    std::lock_guard<std::mutex> guard(state.lock);
-    state.modeRequests.push_back(mode);
+    controls().modeRequests.push_back(mode);
 }
 
 bool forcedFailure(const char* name) {
     Controls& state = controls();
-    std::lock_guard<std::mutex> guard(state.lock);
     for (auto failure = state.failures.begin(); failure != state.failures.end(); ++failure) {
         if (failure->name == name) {
             if (failure->after > 0) {
@@ -67,7 +61,6 @@ bool forcedFailure(const char* name) {
 
 bool scriptedBoxAnswer(int& answer) {
     Controls& state = controls();
-    std::lock_guard<std::mutex> guard(state.lock);
     if (state.answers.empty()) {
         return false;
     }
@@ -77,14 +70,13 @@ bool scriptedBoxAnswer(int& answer) {
 }
 
 uint32_t tickOffset() {
-    Controls& state = controls();
-    std::lock_guard<std::mutex> guard(state.lock);
-    return state.tickOffset;
+    return controls().tickOffset;
 }
+
+} // namespace pegdrop::platform
 
 void testReset() {
     Controls& state = controls();
-    std::lock_guard<std::mutex> guard(state.lock);
     state.journal.clear();
     state.classRequests.clear();
     state.modeRequests.clear();
@@ -95,15 +87,11 @@ void testReset() {
 }
 
 void testFailCall(const char* name, int after) {
-    Controls& state = controls();
-    std::lock_guard<std::mutex> guard(state.lock);
-    state.failures.push_back(PendingFailure{name, after});
+    controls().failures.push_back(PendingFailure{name, after});
 }
 
 std::vector<TestCall> testJournal() {
-    Controls& state = controls();
-    std::lock_guard<std::mutex> guard(state.lock);
-    return state.journal;
+    return controls().journal;
 }
 
 std::vector<TestCall> testCalls(const char* name) {
@@ -116,45 +104,28 @@ std::vector<TestCall> testCalls(const char* name) {
     return matching;
 }
 
-void testClearJournal() {
-    Controls& state = controls();
-    std::lock_guard<std::mutex> guard(state.lock);
-    state.journal.clear();
-    state.classRequests.clear();
-    state.modeRequests.clear();
-}
-
 std::vector<WNDCLASSEXA> testClassRequests() {
-    Controls& state = controls();
-    std::lock_guard<std::mutex> guard(state.lock);
-    return state.classRequests;
+    return controls().classRequests;
 }
 
 std::vector<DEVMODEA> testModeRequests() {
-    Controls& state = controls();
-    std::lock_guard<std::mutex> guard(state.lock);
-    return state.modeRequests;
+    return controls().modeRequests;
 }
 
-void testNote(const char* name, int64_t value) {
-    journalCall(name, 0, {value}, 0);
+void testNote(const char* name) {
+    journalCall(name, 0, 0);
 }
 
 void testAnswerBoxes(const std::vector<int>& answers) {
-    Controls& state = controls();
-    std::lock_guard<std::mutex> guard(state.lock);
-    state.answers.assign(answers.begin(), answers.end());
+    controls().answers.assign(answers.begin(), answers.end());
 }
 
 void testSetTickOffset(uint32_t offset) {
-    Controls& state = controls();
-    std::lock_guard<std::mutex> guard(state.lock);
-    state.tickOffset = offset;
+    controls().tickOffset = offset;
 }
 
 TestCounts testCounts() {
     LayerState& state = layer();
-    std::lock_guard<std::recursive_mutex> guard(state.lock);
     TestCounts counts{};
     counts.windows = static_cast<int>(state.windows.size());
     for (const auto& entry : state.windows) {

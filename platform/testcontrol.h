@@ -1,42 +1,58 @@
 // Controls for tests of the program on this layer; only in builds with
 // PEGDROP_TEST_CONTROL. They make named calls fail, record the calls made,
 // answer message boxes, move the tick counter and push input as the system
-// would. Everything here runs on the thread that owns the windows unless noted.
+// would. Like the layer, they run on the program's one thread.
 #pragma once
+
+#include "calljournal.h"
 
 #include <windows.h>
 
 #include <SDL.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
-// One journaled call, written when the call returns (calls it made come first).
-// values by call:
-//   CreateWindowExA       exStyle, style, x, y, width, height; text class, caption title
-//   AdjustWindowRectEx    style, exStyle, resulting width, resulting height
-//   MessageBoxA           type; text, caption; result the answer
-//   RegisterClassExA      style, cbSize; text class name; result the atom
-//   ChoosePixelFormat     dwFlags, cColorBits, cDepthBits, cStencilBits
-//   SetPixelFormat        format
-//   ReleaseDC             the DC (handle: the window)
-//   wglMakeCurrent        the context (handle: the DC)
-//   ChangeDisplaySettingsA width, height, bits per pixel, flags; or only flags for a restore
-//   ShowWindow            command          ShowCursor  show; result the new count
-//   PostMessageA, PeekMessageA (taken messages only), DispatchMessageA, DefWindowProcA,
-//   WindowProc (a message the layer sent to a procedure itself)   message, wParam, lParam
-//   SetWindowLongPtrA     index, value; result the previous value
-//   note                  whatever testNote was given
-// handle is the call's window, DC or context; result handles are their integer values.
-struct TestCall {
-    std::string name;
-    std::string text;
-    std::string caption;
-    uintptr_t handle;
-    std::vector<int64_t> values;
-    int64_t result;
-};
+// Whole argument records compare field by field and print with their names.
+inline bool operator==(const JournalMessage& a, const JournalMessage& b) {
+    return a.message == b.message && a.wParam == b.wParam && a.lParam == b.lParam;
+}
+inline bool operator==(const JournalWindow& a, const JournalWindow& b) {
+    return a.exStyle == b.exStyle && a.style == b.style && a.x == b.x && a.y == b.y &&
+           a.width == b.width && a.height == b.height;
+}
+inline bool operator==(const JournalPixelFormat& a, const JournalPixelFormat& b) {
+    return a.flags == b.flags && a.colourBits == b.colourBits && a.depthBits == b.depthBits &&
+           a.stencilBits == b.stencilBits;
+}
+inline bool operator==(const JournalMode& a, const JournalMode& b) {
+    return a.restore == b.restore && a.width == b.width && a.height == b.height &&
+           a.bitsPerPixel == b.bitsPerPixel && a.flags == b.flags;
+}
+
+// Named fields in test failures.
+inline std::ostream& operator<<(std::ostream& out, const JournalMessage& m) {
+    return out << "{message 0x" << std::hex << m.message << " wParam 0x" << m.wParam << std::dec
+               << " lParam " << m.lParam << "}";
+}
+inline std::ostream& operator<<(std::ostream& out, const JournalWindow& w) {
+    return out << "{exStyle 0x" << std::hex << w.exStyle << " style 0x" << w.style << std::dec
+               << " x " << w.x << " y " << w.y << " width " << w.width << " height " << w.height
+               << "}";
+}
+inline std::ostream& operator<<(std::ostream& out, const JournalPixelFormat& p) {
+    return out << "{flags 0x" << std::hex << p.flags << std::dec << " colour " << p.colourBits
+               << " depth " << p.depthBits << " stencil " << p.stencilBits << "}";
+}
+inline std::ostream& operator<<(std::ostream& out, const JournalMode& m) {
+    if (m.restore) {
+        return out << "{restore}";
+    }
+    return out << "{" << m.width << "x" << m.height << "x" << m.bitsPerPixel << " flags 0x"
+               << std::hex << m.flags << std::dec << "}";
+}
 
 struct TestCounts {
     int windows;
@@ -46,7 +62,7 @@ struct TestCounts {
     bool displaySwitched;
     int cursorCount; // shown while >= 0
     bool sdlRunning;
-    HGLRC currentContext; // of the calling thread
+    HGLRC currentContext;
 };
 
 // Clears the journal, the pending failures, the scripted answers, the tick
@@ -64,9 +80,8 @@ std::vector<TestCall> testJournal();
 std::vector<WNDCLASSEXA> testClassRequests(); // each RegisterClassExA's
 std::vector<DEVMODEA> testModeRequests();     // each ChangeDisplaySettingsA's, restores left out
 std::vector<TestCall> testCalls(const char* name); // the journal's entries of one call
-void testClearJournal();
-// Adds an entry of the caller's own, so that hooks can be ordered among the calls. Any thread.
-void testNote(const char* name, int64_t value = 0);
+// Adds an entry of the caller's own, so that hooks can be ordered among the calls.
+void testNote(const char* name);
 
 // Message boxes take these answers in turn without being shown; once they run
 // out, boxes are shown on the display again.

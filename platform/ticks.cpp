@@ -4,14 +4,11 @@
 
 #include <time.h>
 
-uint32_t rawTickCount() {
+DWORD GetTickCount() {
     timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
     const uint64_t millis =
         static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
-    return static_cast<uint32_t>(millis); // wraps at 2^32, as Windows' count does
-}
-
-DWORD GetTickCount() {
-    return rawTickCount() + tickOffset();
+    // Wraps at 2^32, as Windows' count does.
+    return static_cast<uint32_t>(millis) + pegdrop::platform::tickOffset();
 }

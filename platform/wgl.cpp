@@ -1,14 +1,16 @@
 // WGL rendering contexts over SDL GL contexts, and the buffer swap.
 #include "layer.h"
 
+using namespace pegdrop::platform;
+
 namespace {
 
 const char* const CannotMakeCurrent = "cannot make the rendering context current";
 
-// Each thread has at most one current context, as in WGL.
-thread_local HGLRC currentContext = NULL;
+// The program's one thread has at most one current context, as in WGL.
+HGLRC currentContext = NULL;
 
-ContextRecord* findContext(HGLRC context) {
+SDL_GLContext* findContext(HGLRC context) {
     LayerState& state = layer();
     auto found = state.contexts.find(handleValue(context));
     return found == state.contexts.end() ? nullptr : &found->second;
@@ -23,11 +25,11 @@ void makeNothingCurrent() {
 
 } // namespace
 
-HGLRC currentGlContext() {
+HGLRC pegdrop::platform::currentGlContext() {
     return currentContext;
 }
 
-void dropCurrentOn(const WindowRecord& window) {
+void pegdrop::platform::dropCurrentOn(const WindowRecord& window) {
     if (SDL_GL_GetCurrentWindow() == window.sdlWindow) {
         makeNothingCurrent();
     }
@@ -52,12 +54,10 @@ HGLRC wglCreateContext(HDC deviceContext) {
         SDL_GL_MakeCurrent(previousWindow, previousContext);
         if (context) {
             made = handleFrom<HGLRC>(newHandleValue());
-            LayerState& state = layer();
-            std::lock_guard<std::recursive_mutex> guard(state.lock);
-            state.contexts[handleValue(made)] = ContextRecord{made, context};
+            layer().contexts[handleValue(made)] = context;
         }
     }
-    journalCall("wglCreateContext", handleValue(deviceContext), {}, handleValue(made));
+    journalCall("wglCreateContext", handleValue(deviceContext), handleValue(made));
     return made;
 }
 
@@ -68,9 +68,9 @@ BOOL wglMakeCurrent(HDC deviceContext, HGLRC context) {
         done = TRUE;
     } else if (!injectedFailure("wglMakeCurrent", CannotMakeCurrent)) {
         const WindowRecord* record = findWindowByDc(deviceContext);
-        const ContextRecord* made = findContext(context);
+        const SDL_GLContext* made = findContext(context);
         if (record && made && record->pixelFormat != 0) {
-            if (SDL_GL_MakeCurrent(record->sdlWindow, made->sdlContext) == 0) {
+            if (SDL_GL_MakeCurrent(record->sdlWindow, *made) == 0) {
                 currentContext = context;
                 done = TRUE;
             } else {
@@ -81,26 +81,22 @@ BOOL wglMakeCurrent(HDC deviceContext, HGLRC context) {
     if (!done) {
         makeNothingCurrent(); // WGL's rule: a failed call leaves no context current
     }
-    journalCall("wglMakeCurrent", handleValue(deviceContext),
-                {static_cast<int64_t>(handleValue(context))}, done);
+    journalCall("wglMakeCurrent", handleValue(deviceContext), done,
+                [&](TestCall& call) { call.context = handleValue(context); });
     return done;
 }
 
 BOOL wglDeleteContext(HGLRC context) {
     BOOL done = FALSE;
-    if (ContextRecord* record = findContext(context)) {
+    if (const SDL_GLContext* made = findContext(context)) {
         if (currentContext == context) {
             makeNothingCurrent();
         }
-        SDL_GL_DeleteContext(record->sdlContext);
-        {
-            LayerState& state = layer();
-            std::lock_guard<std::recursive_mutex> guard(state.lock);
-            state.contexts.erase(handleValue(context));
-        }
+        SDL_GL_DeleteContext(*made);
+        layer().contexts.erase(handleValue(context));
         done = TRUE;
     }
-    journalCall("wglDeleteContext", handleValue(context), {}, done);
+    journalCall("wglDeleteContext", handleValue(context), done);
     releaseSdlIfIdle();
     return done;
 }
@@ -111,6 +107,6 @@ BOOL SwapBuffers(HDC deviceContext) {
         SDL_GL_SwapWindow(record->sdlWindow);
         done = TRUE;
     }
-    journalCall("SwapBuffers", handleValue(deviceContext), {}, done);
+    journalCall("SwapBuffers", handleValue(deviceContext), done);
     return done;
 }

@@ -4,12 +4,23 @@
 
 #include <algorithm>
 
+using namespace pegdrop::platform;
+
 namespace {
 
 const char* const CannotCreate = "cannot create the window";
 
-bool hasFrame(DWORD style) {
-    return (style & (WS_CAPTION | WS_THICKFRAME | WS_BORDER | WS_DLGFRAME)) != 0;
+// The frame AdjustWindowRectEx adds and CreateWindowExA takes off again: a
+// captioned window's (the program's framed one); a popup has none. The
+// program's windows have no menu, and their extended styles add no frame.
+constexpr int FrameSide = 8;      // left, right and bottom border
+constexpr int CaptionHeight = 23; // the caption bar above the top border
+
+RECT frameInsets(DWORD style) {
+    if ((style & WS_CAPTION) != WS_CAPTION) {
+        return RECT{0, 0, 0, 0};
+    }
+    return RECT{FrameSide, FrameSide + CaptionHeight, FrameSide, FrameSide};
 }
 
 // A topmost popup as large as the screen's mode is a fullscreen window.
@@ -42,31 +53,9 @@ Uint32 sdlFlagsFor(DWORD style, DWORD exStyle, bool fullscreen) {
     return flags;
 }
 
-// Takes a window away without telling its procedure: creation was refused.
-void discardWindow(HWND handle) {
-    LayerState& state = layer();
-    WindowRecord* record = findWindow(handle);
-    if (!record) {
-        return;
-    }
-    dropCurrentOn(*record);
-    SDL_DestroyWindow(record->sdlWindow);
-    dropQueuedMessages(handle);
-    {
-        std::lock_guard<std::recursive_mutex> guard(state.lock);
-        if (state.activeWindow == handle) {
-            state.activeWindow = NULL;
-        }
-        state.windows.erase(handleValue(handle));
-    }
-    noteScreenHeld();
-    releaseSdlIfIdle();
-}
-
 HWND createWindow(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
-                  int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
-                  LPVOID param) {
-    ClassRecord* windowClass = findClass(className);
+                  int width, int height, LPVOID param) {
+    const ClassRecord* windowClass = findClass(className);
     if (injectedFailure("CreateWindowExA", CannotCreate)) {
         return NULL;
     }
@@ -79,7 +68,7 @@ HWND createWindow(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD styl
         return NULL;
     }
     LayerState& state = layer();
-    const RECT insets = frameInsets(style, exStyle, menu != NULL);
+    const RECT insets = frameInsets(style);
     const int clientWidth = std::max(1, width - static_cast<int>(insets.left + insets.right));
     const int clientHeight = std::max(1, height - static_cast<int>(insets.top + insets.bottom));
     const bool fullscreen = coversScreen(style, exStyle, width, height);
@@ -98,68 +87,37 @@ HWND createWindow(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD styl
 
     WindowRecord record{};
     record.handle = handleFrom<HWND>(newHandleValue());
-    record.owner = std::this_thread::get_id();
     record.sdlWindow = sdlWindow;
     record.sdlId = SDL_GetWindowID(sdlWindow);
-    record.classAtom = windowClass->atom;
+    record.className = className;
     record.procedure = windowClass->procedure;
-    record.style = style;
-    record.exStyle = exStyle;
     record.x = x;
     record.y = y;
     record.visual = visualTraitsOf(sdlWindow);
     record.lastSizeKind = static_cast<WPARAM>(-1);
     const HWND handle = record.handle;
-    {
-        std::lock_guard<std::recursive_mutex> guard(state.lock);
-        state.windows[handleValue(handle)] = record;
-    }
+    state.windows[handleValue(handle)] = record;
     noteScreenHeld();
 
+    // The program's procedure reads only the creation parameter, and never refuses.
     CREATESTRUCTA create{};
     create.lpCreateParams = param;
-    create.hInstance = instance;
-    create.hMenu = menu;
-    create.hwndParent = parent;
-    create.cy = height;
-    create.cx = width;
-    create.y = y;
-    create.x = x;
-    create.style = static_cast<LONG>(style);
-    create.lpszName = windowName;
-    create.lpszClass = className;
-    create.dwExStyle = exStyle;
-    const LPARAM createParam = reinterpret_cast<LPARAM>(&create);
-    if (!sendToWindow(handle, WM_NCCREATE, 0, createParam)) {
-        discardWindow(handle);
-        return NULL;
-    }
-    if (sendToWindow(handle, WM_CREATE, 0, createParam) == -1) {
-        DestroyWindow(handle);
-        return NULL;
-    }
+    sendToWindow(handle, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create));
+    sendToWindow(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create));
     // As on Windows, the first size message comes before any context can be current.
-    if (WindowRecord* made = findWindow(handle)) {
-        sendSize(*made, SIZE_RESTORED, clientWidth, clientHeight);
-    }
-    if (!findWindow(handle)) {
-        return NULL;
-    }
-    if (style & WS_VISIBLE) {
-        ShowWindow(handle, SW_SHOW);
-    }
+    sendSize(state.windows[handleValue(handle)], SIZE_RESTORED, clientWidth, clientHeight);
     return handle;
 }
 
 } // namespace
 
-WindowRecord* findWindow(HWND window) {
+WindowRecord* pegdrop::platform::findWindow(HWND window) {
     LayerState& state = layer();
     auto found = state.windows.find(handleValue(window));
     return found == state.windows.end() ? nullptr : &found->second;
 }
 
-WindowRecord* findWindowBySdlId(Uint32 id) {
+WindowRecord* pegdrop::platform::findWindowBySdlId(Uint32 id) {
     for (auto& entry : layer().windows) {
         if (entry.second.sdlId == id) {
             return &entry.second;
@@ -168,44 +126,28 @@ WindowRecord* findWindowBySdlId(Uint32 id) {
     return nullptr;
 }
 
-RECT frameInsets(DWORD style, DWORD, bool menu) {
-    RECT insets{0, 0, 0, 0};
-    if (hasFrame(style)) {
-        insets = RECT{FrameSide, FrameSide, FrameSide, FrameSide};
-    }
-    if ((style & WS_CAPTION) == WS_CAPTION) {
-        insets.top += CaptionHeight;
-    }
-    if (menu) {
-        insets.top += MenuHeight;
-    }
-    return insets;
-}
-
-BOOL AdjustWindowRectEx(RECT* rectangle, DWORD style, BOOL menu, DWORD exStyle) {
+BOOL AdjustWindowRectEx(RECT* rectangle, DWORD style, BOOL, DWORD) {
     if (!rectangle) {
         return FALSE;
     }
-    const RECT insets = frameInsets(style, exStyle, menu != FALSE);
+    const RECT insets = frameInsets(style);
     rectangle->left -= insets.left;
     rectangle->top -= insets.top;
     rectangle->right += insets.right;
     rectangle->bottom += insets.bottom;
-    journalCall(
-        "AdjustWindowRectEx", 0,
-        {style, exStyle, rectangle->right - rectangle->left, rectangle->bottom - rectangle->top},
-        TRUE);
+    journalCall("AdjustWindowRectEx", 0, TRUE);
     return TRUE;
 }
 
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
-                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
-                     LPVOID param) {
-    const HWND handle = createWindow(exStyle, className, windowName, style, x, y, width, height,
-                                     parent, menu, instance, param);
-    const bool namedClass = reinterpret_cast<uintptr_t>(className) >= 0x10000;
-    journalCall("CreateWindowExA", 0, {exStyle, style, x, y, width, height}, handleValue(handle),
-                namedClass ? className : nullptr, windowName);
+                     int width, int height, HWND, HMENU, HINSTANCE, LPVOID param) {
+    const HWND handle =
+        createWindow(exStyle, className, windowName, style, x, y, width, height, param);
+    journalCall("CreateWindowExA", 0, handleValue(handle), [&](TestCall& call) {
+        call.window = JournalWindow{exStyle, style, x, y, width, height};
+        call.className = className ? className : "";
+        call.title = windowName ? windowName : "";
+    });
     return handle;
 }
 
@@ -213,43 +155,31 @@ BOOL DestroyWindow(HWND window) {
     BOOL done = FALSE;
     if (findWindow(window)) {
         sendToWindow(window, WM_DESTROY, 0, 0);
-        discardWindow(window); // also gone if the procedure destroyed it meanwhile
+        LayerState& state = layer();
+        const WindowRecord& record = state.windows.at(handleValue(window));
+        dropCurrentOn(record);
+        SDL_DestroyWindow(record.sdlWindow);
+        dropQueuedMessages(window); // a pending WM_QUIT goes with its window
+        if (state.activeWindow == window) {
+            state.activeWindow = NULL;
+        }
+        state.windows.erase(handleValue(window));
+        noteScreenHeld();
+        releaseSdlIfIdle();
         done = TRUE;
     }
-    journalCall("DestroyWindow", handleValue(window), {}, done);
+    journalCall("DestroyWindow", handleValue(window), done);
     return done;
 }
 
+// Every command shows the window normally and activates it, as SW_SHOWNORMAL,
+// the program's one, does.
 BOOL ShowWindow(HWND window, int command) {
     WindowRecord* record = findWindow(window);
-    if (!record) {
-        journalCall("ShowWindow", handleValue(window), {command}, FALSE);
-        return FALSE;
-    }
-    SDL_Window* sdlWindow = record->sdlWindow;
-    const BOOL wasVisible = (SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_SHOWN) ? TRUE : FALSE;
-    int width = 0;
-    int height = 0;
-    switch (command) {
-    case SW_HIDE:
-        SDL_HideWindow(sdlWindow);
-        break;
-    case SW_SHOWMINIMIZED:
-    case SW_MINIMIZE:
-        SDL_ShowWindow(sdlWindow);
-        SDL_MinimizeWindow(sdlWindow);
-        record->minimized = true;
-        sendSize(*record, SIZE_MINIMIZED, 0, 0);
-        break;
-    case SW_SHOWMAXIMIZED:
-        SDL_ShowWindow(sdlWindow);
-        SDL_MaximizeWindow(sdlWindow);
-        record->minimized = false;
-        record->maximized = true;
-        SDL_GetWindowSize(sdlWindow, &width, &height);
-        sendSize(*record, SIZE_MAXIMIZED, width, height);
-        break;
-    default:
+    BOOL wasVisible = FALSE;
+    if (record) {
+        SDL_Window* sdlWindow = record->sdlWindow;
+        wasVisible = (SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_SHOWN) ? TRUE : FALSE;
         SDL_ShowWindow(sdlWindow);
         if (!(SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_FULLSCREEN)) {
             // No window manager may be there to place it: put it where it was asked for.
@@ -257,77 +187,48 @@ BOOL ShowWindow(HWND window, int command) {
         }
         SDL_RaiseWindow(sdlWindow);
         SDL_SetWindowInputFocus(sdlWindow); // showing activates, as on Windows
-        {
-            std::lock_guard<std::recursive_mutex> guard(layer().lock);
-            layer().activeWindow = window;
-        }
+        layer().activeWindow = window;
         record->minimized = false;
         record->maximized = false;
         record->lastSizeKind = static_cast<WPARAM>(-1); // the restored size is always sent
+        int width = 0;
+        int height = 0;
         SDL_GetWindowSize(sdlWindow, &width, &height);
         sendSize(*record, SIZE_RESTORED, width, height);
-        break;
     }
-    journalCall("ShowWindow", handleValue(window), {command}, wasVisible);
+    journalCall("ShowWindow", handleValue(window), wasVisible,
+                [&](TestCall& call) { call.showCommand = command; });
     return wasVisible;
 }
 
+// The user data slot is the only window value the program keeps.
 LONG_PTR GetWindowLongPtrA(HWND window, int index) {
     const WindowRecord* record = findWindow(window);
-    if (!record) {
-        return 0;
-    }
-    switch (index) {
-    case GWLP_USERDATA:
-        return record->userData;
-    case GWL_STYLE: {
-        const bool shown = SDL_GetWindowFlags(record->sdlWindow) & SDL_WINDOW_SHOWN;
-        return static_cast<LONG_PTR>(record->style | (shown ? WS_VISIBLE : 0));
-    }
-    case GWL_EXSTYLE:
-        return static_cast<LONG_PTR>(record->exStyle);
-    default:
-        return 0;
-    }
+    return record && index == GWLP_USERDATA ? record->userData : 0;
 }
 
 LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value) {
     WindowRecord* record = findWindow(window);
     LONG_PTR previous = 0;
-    if (record) {
-        switch (index) {
-        case GWLP_USERDATA:
-            previous = record->userData;
-            record->userData = value;
-            break;
-        case GWL_STYLE: // kept for reading back; the SDL window is not rebuilt
-            previous = static_cast<LONG_PTR>(record->style);
-            record->style = static_cast<DWORD>(value);
-            break;
-        case GWL_EXSTYLE:
-            previous = static_cast<LONG_PTR>(record->exStyle);
-            record->exStyle = static_cast<DWORD>(value);
-            break;
-        default:
-            break;
-        }
+    if (record && index == GWLP_USERDATA) {
+        previous = record->userData;
+        record->userData = value;
     }
-    journalCall("SetWindowLongPtrA", handleValue(window), {index, value}, previous);
+    journalCall("SetWindowLongPtrA", handleValue(window), previous);
     return previous;
 }
 
-LRESULT sendToWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT pegdrop::platform::sendToWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     const WindowRecord* record = findWindow(window);
     if (!record) {
         return 0;
     }
     const WNDPROC procedure = record->procedure; // the record may go while the procedure runs
-    journalCall("WindowProc", handleValue(window), {message, static_cast<int64_t>(wParam), lParam},
-                0);
+    journalMessage("WindowProc", window, message, wParam, lParam, 0);
     return procedure(window, message, wParam, lParam);
 }
 
-bool sendSize(WindowRecord& window, WPARAM kind, int width, int height) {
+bool pegdrop::platform::sendSize(WindowRecord& window, WPARAM kind, int width, int height) {
     const LPARAM size = static_cast<LPARAM>(((height & 0xFFFF) << 16) | (width & 0xFFFF));
     if (kind == window.lastSizeKind && size == window.lastSizeParam) {
         return false;

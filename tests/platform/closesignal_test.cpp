@@ -23,13 +23,21 @@ struct SignalCase {
     int signalNumber;
     bool fullscreen;
     bool minimised; // the loop is blocked in WaitMessage when the signal comes
+    // Taken by another thread of the process (as by one of the GL driver's),
+    // so that it does not interrupt the loop's wait: only the wake-up ends it.
+    bool elsewhere;
 };
 
 const SignalCase SignalCases[] = {
-    {"Int_Fullscreen", SIGINT, true, false},        {"Term_Fullscreen", SIGTERM, true, false},
-    {"Hup_Fullscreen", SIGHUP, true, false},        {"Int_Framed", SIGINT, false, false},
-    {"Term_Framed", SIGTERM, false, false},         {"Hup_Framed", SIGHUP, false, false},
-    {"Term_FramedMinimised", SIGTERM, false, true},
+    {"Int_Fullscreen", SIGINT, true, false, false},
+    {"Term_Fullscreen", SIGTERM, true, false, false},
+    {"Hup_Fullscreen", SIGHUP, true, false, false},
+    {"Int_Framed", SIGINT, false, false, false},
+    {"Term_Framed", SIGTERM, false, false, false},
+    {"Hup_Framed", SIGHUP, false, false, false},
+    {"Term_FramedMinimised", SIGTERM, false, true, false},
+    {"Term_FramedMinimisedOtherThread", SIGTERM, false, true, true},
+    {"Int_FullscreenOtherThread", SIGINT, true, false, true},
 };
 
 void PrintTo(const SignalCase& signalCase, std::ostream* out) {
@@ -44,7 +52,8 @@ class CloseSignal : public LayerTest, public ::testing::WithParamInterface<Signa
         for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
             signal(signalNumber, SIG_DFL);
         }
-        catchCloseSignals(); // once per process; SetUp's testReset forgets earlier signals
+        // Once per process; SetUp's testReset forgets earlier signals.
+        pegdrop::platform::catchCloseSignals();
     }
     void TearDown() override {
         if (sender.joinable()) {
@@ -52,13 +61,17 @@ class CloseSignal : public LayerTest, public ::testing::WithParamInterface<Signa
         }
         LayerTest::TearDown();
     }
-    // The signal comes from another thread, as from outside, after `delay`.
-    void sendLater(int signalNumber, std::chrono::milliseconds delay) {
-        sender = std::thread([this, signalNumber, delay] {
+    // The signal comes from another thread, as from outside, after `delay`;
+    // that thread only sends it, the layer's own thread does all the rest.
+    void sendLater(int signalNumber, bool elsewhere, std::chrono::milliseconds delay) {
+        sender = std::thread([this, signalNumber, elsewhere, delay] {
             std::this_thread::sleep_for(delay);
             sentAt = Clock::now();
-            testNote("signal sent", signalNumber);
-            kill(getpid(), signalNumber);
+            if (elsewhere) {
+                raise(signalNumber); // to this thread only
+            } else {
+                kill(getpid(), signalNumber);
+            }
         });
     }
     int runProgram() {
@@ -80,37 +93,46 @@ TEST_P(CloseSignal, ClosesTheWindowAsItsCloseButtonDoesAndGivesTheScreenBack) {
             if (signalCase.minimised) {
                 testPushWindowEvent(window.windowHandle, SDL_WINDOWEVENT_MINIMIZED);
             }
-            sendLater(signalCase.signalNumber, std::chrono::milliseconds(200));
+            sendLater(signalCase.signalNumber, signalCase.elsewhere,
+                      std::chrono::milliseconds(200));
         }
     };
     EXPECT_EQ(runProgram(), 0);
+    ASSERT_TRUE(sender.joinable());
+    sender.join();
     EXPECT_LT(endedAt - sentAt, std::chrono::seconds(2));
     EXPECT_EQ(keepRunning, 0);
     ASSERT_EQ(sceneRecord.openings.size(), 1u);
     EXPECT_EQ(sceneRecord.openings[0].fullscreen, signalCase.fullscreen ? 1 : 0);
     EXPECT_EQ(sceneRecord.shutdownCalls, 1);
 
-    // After the signal: the close command, its WM_CLOSE, then the shell's own closing.
+    // The signal's close command, its WM_CLOSE, then the shell's own closing.
+    // (An entry is written when its call returns: WM_CLOSE comes before the dispatch.)
     const std::vector<TestCall> journal = testJournal();
-    const size_t sent = findCall(journal, "signal sent");
-    ASSERT_NE(sent, NotFound);
+    size_t closed = NotFound;
     size_t dispatched = NotFound;
-    for (size_t i = sent; i < journal.size() && dispatched == NotFound; ++i) {
-        if (journal[i].name == "DispatchMessageA" &&
-            journal[i].values == std::vector<int64_t>{WM_SYSCOMMAND, SC_CLOSE, 0}) {
+    for (size_t i = 0; i < journal.size(); ++i) {
+        const TestCall& call = journal[i];
+        if (closed == NotFound && call.name == "WindowProc" && call.msg.message == WM_CLOSE) {
+            closed = i;
+        }
+        if (dispatched == NotFound && call.name == "DispatchMessageA" &&
+            call.msg == JournalMessage{WM_SYSCOMMAND, SC_CLOSE, 0}) {
             dispatched = i;
         }
     }
+    ASSERT_NE(closed, NotFound);
     ASSERT_NE(dispatched, NotFound);
+    EXPECT_GT(dispatched, closed);
     std::vector<std::string> expected = {"WindowProc", "shutdownScene", "DestroyWindow"};
     if (signalCase.fullscreen) {
         expected.push_back("ChangeDisplaySettingsA");
         expected.push_back("ShowCursor");
     }
     std::vector<std::string> closing;
-    for (size_t i = findCall(journal, "WindowProc", sent); i < journal.size(); ++i) {
+    for (size_t i = closed; i < journal.size(); ++i) {
         const TestCall& call = journal[i];
-        const bool closeMessage = call.name == "WindowProc" && call.values.at(0) == WM_CLOSE;
+        const bool closeMessage = call.name == "WindowProc" && call.msg.message == WM_CLOSE;
         if (closeMessage || call.name == "shutdownScene" || call.name == "DestroyWindow" ||
             call.name == "ChangeDisplaySettingsA" || call.name == "ShowCursor") {
             closing.push_back(call.name);
@@ -118,9 +140,8 @@ TEST_P(CloseSignal, ClosesTheWindowAsItsCloseButtonDoesAndGivesTheScreenBack) {
     }
     EXPECT_EQ(closing, expected);
     if (signalCase.fullscreen) {
-        EXPECT_EQ(testCalls("ChangeDisplaySettingsA").back().values,
-                  (std::vector<int64_t>{0})); // the restore
-        EXPECT_EQ(testCalls("ShowCursor").back().values, (std::vector<int64_t>{TRUE}));
+        EXPECT_TRUE(testCalls("ChangeDisplaySettingsA").back().mode.restore);
+        EXPECT_TRUE(testCalls("ShowCursor").back().cursorShown);
     }
     // TearDown: no window, mode, hidden cursor or SDL left.
 }
@@ -139,7 +160,7 @@ TEST_F(CloseSignal, WithNothingOnTheScreenTheSignalEndsTheProcess) {
     for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
         EXPECT_EXIT(
             {
-                catchCloseSignals();
+                pegdrop::platform::catchCloseSignals();
                 raise(signalNumber);
                 std::exit(0);
             },

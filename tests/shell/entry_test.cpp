@@ -56,7 +56,7 @@ TEST_F(ProgramRun, HooksRunAroundEachWindowAcrossAToggle) {
     const size_t shutdown = findCall(journal, "shutdownScene");
     const size_t released = findCall(journal, "wglMakeCurrent", shutdown);
     ASSERT_NE(released, NotFound);
-    EXPECT_EQ(journal[released].values.at(0), 0);
+    EXPECT_EQ(journal[released].context, 0u);
     EXPECT_EQ(findCall(journal, "DestroyWindow"), findCall(journal, "DestroyWindow", released));
 }
 
@@ -107,8 +107,7 @@ TEST_F(ProgramRun, TheQuittingFrameIsDrawnAndSwappedBeforeTheQuitIsTaken) {
     EXPECT_EQ(callNames(journal, lastUpdate, frameAndQueue),
               (std::vector<std::string>{"updateScene", "drawScene", "SwapBuffers", "PeekMessageA",
                                         "shutdownScene"}));
-    const TestCall quit = testCalls("PeekMessageA").back();
-    EXPECT_EQ(quit.values.at(0), WM_QUIT);
+    EXPECT_EQ(testCalls("PeekMessageA").back().msg.message, static_cast<UINT>(WM_QUIT));
     EXPECT_EQ(sceneRecord.elapsed.size(), 2u);
 }
 
@@ -124,7 +123,7 @@ TEST_F(ProgramRun, QuitAndToggleInOneFrameEndTheProgram) {
     EXPECT_EQ(testCalls("CreateWindowExA").size(), 1u);
     EXPECT_EQ(fullscreenWanted, 0);
     for (const TestCall& call : testCalls("DispatchMessageA")) {
-        EXPECT_NE(call.values.at(0), ModeToggleMessage);
+        EXPECT_NE(call.msg.message, ModeToggleMessage);
     }
     MSG leftOver;
     EXPECT_FALSE(PeekMessageA(&leftOver, NULL, 0, 0, PM_REMOVE)); // dropped with the window
@@ -141,7 +140,7 @@ TEST_F(ProgramRun, TheCloseButtonEndsTheRunAsEscapeDoes) {
     EXPECT_EQ(keepRunning, 0);
     EXPECT_EQ(sceneRecord.openings.size(), 1u);
     EXPECT_EQ(sceneRecord.shutdownCalls, 1);
-    EXPECT_EQ(testCalls("PeekMessageA").back().values.at(0), WM_QUIT);
+    EXPECT_EQ(testCalls("PeekMessageA").back().msg.message, static_cast<UINT>(WM_QUIT));
 }
 
 TEST_F(ProgramRun, AFailedInitSceneQuitsAfterShuttingTheSceneDown) {
@@ -163,12 +162,12 @@ TEST_F(ProgramRun, AFailedRegistrationShowsTwoBoxesAndReturnsMinusOne) {
     const std::vector<TestCall> boxes = testCalls("MessageBoxA");
     ASSERT_EQ(boxes.size(), 3u);
     EXPECT_EQ(boxes[0].caption, "Start FullScreen?");
-    EXPECT_EQ(boxes[0].values.at(0), MB_YESNO | MB_ICONQUESTION);
+    EXPECT_EQ(boxes[0].boxType, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION));
     EXPECT_EQ(boxes[1].text, "RegisterClassEx Failed!");
     EXPECT_EQ(boxes[2].text, "Error Registering Window Class!");
     for (size_t i = 1; i < boxes.size(); ++i) {
         EXPECT_EQ(boxes[i].caption, "Error");
-        EXPECT_EQ(boxes[i].values.at(0), MB_OK | MB_ICONEXCLAMATION);
+        EXPECT_EQ(boxes[i].boxType, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));
         EXPECT_EQ(boxes[i].handle, 0u);
     }
     EXPECT_TRUE(testCalls("CreateWindowExA").empty());
@@ -203,7 +202,7 @@ TEST_P(FailedProgramOpening, ShowsTheErrorAndEndsWithoutClosingAnything) {
     const TestCall lastBox = testCalls("MessageBoxA").back();
     EXPECT_EQ(lastBox.text, "Error Creating OpenGL Window");
     EXPECT_EQ(lastBox.caption, "Error");
-    EXPECT_EQ(lastBox.values.at(0), MB_OK | MB_ICONEXCLAMATION);
+    EXPECT_EQ(lastBox.boxType, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));
     EXPECT_EQ(static_cast<int>(sceneRecord.openings.size()), failure.after);
     EXPECT_EQ(sceneRecord.shutdownCalls, failure.after);
 
@@ -276,16 +275,15 @@ TEST_F(ProgramRun, WhileMinimisedNoFrameRunsAndTheLoopWaits) {
     sceneOnUpdate = [&](AppWindow& window, int frame, uint32_t) {
         if (frame == 3) {
             glViewport(0, 0, 1, 1); // the restore must set the view again
-            testPushWindowEvent(window.windowHandle, SDL_WINDOWEVENT_MINIMIZED);
-            const Uint32 sdlId = SDL_GetWindowID(testSdlWindow(window.windowHandle));
-            // Another thread restores it later, as the user would from the taskbar.
-            restorer = std::thread([sdlId] {
+            // Iconified as a window manager does it; the next look at the queue sees it.
+            const unsigned long xWindow = xWindowOf(window.windowHandle);
+            mapFromOutside(xWindow, false);
+            syncWithServer(window.windowHandle);
+            // Another thread restores it later, as the user would from the taskbar:
+            // only the X server can wake the waiting loop.
+            restorer = std::thread([xWindow] {
                 std::this_thread::sleep_for(std::chrono::milliseconds(MinimisedMillis));
-                SDL_Event event{};
-                event.type = SDL_WINDOWEVENT;
-                event.window.windowID = sdlId;
-                event.window.event = SDL_WINDOWEVENT_RESTORED;
-                SDL_PushEvent(&event);
+                mapFromOutside(xWindow, true);
             });
             journalAtMinimise = testJournal().size();
             cpuAtMinimise = threadCpuMicros();

@@ -15,15 +15,15 @@ TEST_F(ShellWindowTest, FullscreenOpeningSwitchesTheScreenAndHidesTheCursorUntil
     EXPECT_EQ(window.settings.fullscreen, 1);
     EXPECT_TRUE(boxTexts().empty());
     const TestCall change = testCalls("ChangeDisplaySettingsA").at(0);
-    EXPECT_EQ(change.values, (std::vector<int64_t>{800, 600, 32, CDS_FULLSCREEN}));
+    EXPECT_EQ(change.mode, (JournalMode{false, 800, 600, 32, CDS_FULLSCREEN}));
     EXPECT_EQ(change.result, DISP_CHANGE_SUCCESSFUL);
     EXPECT_TRUE(testCounts().displaySwitched);
     EXPECT_EQ(testCounts().cursorCount, -1);
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
 
     const TestCall create = testCalls("CreateWindowExA").at(0);
-    EXPECT_EQ(create.values,
-              (std::vector<int64_t>{WS_EX_APPWINDOW | WS_EX_TOPMOST, WS_POPUP, 0, 0, 800, 600}));
+    EXPECT_EQ(create.window,
+              (JournalWindow{WS_EX_APPWINDOW | WS_EX_TOPMOST, WS_POPUP, 0, 0, 800, 600}));
     EXPECT_TRUE(SDL_GetWindowFlags(testSdlWindow(window.windowHandle)) & SDL_WINDOW_FULLSCREEN);
     const ServerGeometry geometry = serverGeometry(window.windowHandle);
     EXPECT_TRUE(geometry.mapped);
@@ -62,9 +62,9 @@ TEST_F(ProgramRun, TogglesBetweenFullscreenAndAFramedWindow) {
     EXPECT_EQ(fullscreenWanted, 1);
     const std::vector<TestCall> creates = testCalls("CreateWindowExA");
     ASSERT_EQ(creates.size(), 3u);
-    EXPECT_EQ(creates[0].values.at(1), WS_POPUP);
-    EXPECT_EQ(creates[1].values.at(1), WS_OVERLAPPEDWINDOW);
-    EXPECT_EQ(creates[2].values.at(1), WS_POPUP);
+    EXPECT_EQ(creates[0].window.style, static_cast<DWORD>(WS_POPUP));
+    EXPECT_EQ(creates[1].window.style, static_cast<DWORD>(WS_OVERLAPPEDWINDOW));
+    EXPECT_EQ(creates[2].window.style, static_cast<DWORD>(WS_POPUP));
     EXPECT_EQ(boxTexts().size(), 1u); // no switch was refused
 }
 

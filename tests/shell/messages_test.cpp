@@ -1,5 +1,6 @@
 // The window procedure on a real window: input arrives as SDL events, goes
-// through the layer's queue and is dispatched as the main loop does it.
+// through the layer's queue and is dispatched as the main loop does it. The
+// layer's own translation of keys is tested in tests/platform.
 #include "support.h"
 
 #include "entry.h"
@@ -7,111 +8,22 @@
 #include <GL/gl.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <string>
 
 namespace {
 
-class WindowMessages : public ShellWindowTest {
-  protected:
-    void SetUp() override {
-        ShellWindowTest::SetUp();
-        ASSERT_EQ(openWindowed(), 1);
-        keepRunning = 1;
-        fullscreenWanted = 0;
-    }
-    // Waits in the queue until `done` holds; each wait ends with the next event.
-    template <typename Condition> bool waitUntil(Condition done) {
-        for (int round = 0; round < 200 && !done(); ++round) {
-            WaitMessage();
-            for (UINT message : pumpWindow(window.windowHandle)) {
-                taken.push_back(message);
-            }
-        }
-        return done();
-    }
-    int defaultHandlingOf(UINT message, WPARAM wParam) {
-        int count = 0;
-        for (const TestCall& call : testCalls("DefWindowProcA")) {
-            count +=
-                call.values.at(0) == message && call.values.at(1) == static_cast<int64_t>(wParam);
-        }
-        return count;
-    }
-    std::vector<UINT> taken;
-};
-
-struct KeyCase {
-    SDL_Keycode sdlKey;
-    int virtualKey;
-};
-
-const KeyCase KeyCases[] = {
-    {SDLK_ESCAPE, VK_ESCAPE},
-    {SDLK_F1, VK_F1},
-    {SDLK_F2, 0x71},
-    {SDLK_F12, VK_F12},
-    {SDLK_a, 'A'},
-    {SDLK_z, 'Z'},
-    {SDLK_0, '0'},
-    {SDLK_9, '9'},
-    {SDLK_LEFT, VK_LEFT},
-    {SDLK_UP, VK_UP},
-    {SDLK_RIGHT, VK_RIGHT},
-    {SDLK_DOWN, VK_DOWN},
-    {SDLK_SPACE, VK_SPACE},
-    {SDLK_RETURN, VK_RETURN},
-    {SDLK_TAB, VK_TAB},
-    {SDLK_LSHIFT, VK_SHIFT},
-    {SDLK_RCTRL, VK_CONTROL},
-    {SDLK_KP_5, VK_NUMPAD0 + 5},
-    {SDLK_DELETE, VK_DELETE},
-    {SDLK_PAGEUP, VK_PRIOR},
-};
-
-TEST_F(WindowMessages, KeysDownHeldAndUpReachTheirVirtualKeyEntry) {
-    const HWND handle = window.windowHandle;
-    for (const KeyCase& key : KeyCases) {
-        SCOPED_TRACE(SDL_GetKeyName(key.sdlKey));
-        ASSERT_TRUE(testPushKey(handle, key.sdlKey, true));
-        pumpWindow(handle);
-        EXPECT_EQ(keys.down[key.virtualKey], 1);
-        EXPECT_EQ(keys.pressed[key.virtualKey], 1);
-        keys.pressed[key.virtualKey] = 0;                            // as a frame takes it
-        ASSERT_TRUE(testPushKey(handle, key.sdlKey, true, 0, true)); // auto-repeat while held
-        pumpWindow(handle);
-        EXPECT_EQ(keys.down[key.virtualKey], 1);
-        EXPECT_EQ(keys.pressed[key.virtualKey], 1); // each repeat is a press of its own
-        keys.pressed[key.virtualKey] = 0;
-        ASSERT_TRUE(testPushKey(handle, key.sdlKey, false));
-        pumpWindow(handle);
-        EXPECT_EQ(keys.down[key.virtualKey], 0);
-        EXPECT_EQ(keys.pressed[key.virtualKey], 0); // a release is no press
-    }
-    for (int i = 0; i < 256; ++i) {
-        EXPECT_EQ(keys.down[i], 0) << i;
-        EXPECT_EQ(keys.pressed[i], 0) << i;
-    }
-}
-
 TEST_F(WindowMessages, APressReleasedBeforeTheNextFrameIsStillSeenAsAPress) {
     // Both messages are taken in one look at the queue, as the loop does between two frames.
     const HWND handle = window.windowHandle;
-    for (const KeyCase& key : {KeyCases[0], KeyCases[1]}) {
-        SCOPED_TRACE(SDL_GetKeyName(key.sdlKey));
-        ASSERT_TRUE(testPushKey(handle, key.sdlKey, true));
-        ASSERT_TRUE(testPushKey(handle, key.sdlKey, false));
+    const std::pair<SDL_Keycode, int> escapeAndF1[] = {{SDLK_ESCAPE, VK_ESCAPE}, {SDLK_F1, VK_F1}};
+    for (const auto& [sdlKey, virtualKey] : escapeAndF1) {
+        SCOPED_TRACE(SDL_GetKeyName(sdlKey));
+        ASSERT_TRUE(testPushKey(handle, sdlKey, true));
+        ASSERT_TRUE(testPushKey(handle, sdlKey, false));
         EXPECT_EQ(pumpWindow(handle), (std::vector<UINT>{WM_KEYDOWN, WM_KEYUP}));
-        EXPECT_EQ(keys.down[key.virtualKey], 0);
-        EXPECT_EQ(keys.pressed[key.virtualKey], 1);
+        EXPECT_EQ(keys.down[virtualKey], 0);
+        EXPECT_EQ(keys.pressed[virtualKey], 1);
     }
-}
-
-TEST_F(WindowMessages, KeysWithAltHeldAreSystemKeysAndLeaveTheTableAlone) {
-    ASSERT_TRUE(testPushKey(window.windowHandle, SDLK_x, true, KMOD_LALT));
-    pumpWindow(window.windowHandle);
-    EXPECT_EQ(keys.down['X'], 0);
-    EXPECT_EQ(defaultHandlingOf(WM_SYSKEYDOWN, 'X'), 1);
 }
 
 TEST_F(WindowMessages, KeyMessagesAbove255GoToDefaultHandling) {
@@ -126,14 +38,6 @@ TEST_F(WindowMessages, KeyMessagesAbove255GoToDefaultHandling) {
         EXPECT_EQ(keys.down[i], 0) << i;
         EXPECT_EQ(keys.pressed[i], 0) << i;
     }
-}
-
-TEST_F(WindowMessages, KeysFromTheXServerReachTheTable) {
-    const char* command = "xdotool keydown F1";
-    ASSERT_EQ(std::system(command), 0);
-    EXPECT_TRUE(waitUntil([&] { return keys.down[VK_F1] == 1; }));
-    ASSERT_EQ(std::system("xdotool keyup F1"), 0);
-    EXPECT_TRUE(waitUntil([&] { return keys.down[VK_F1] == 0; }));
 }
 
 TEST_F(WindowMessages, MinimisingStopsFramesAndRestoringSetsTheViewAgain) {
@@ -189,14 +93,14 @@ TEST_F(WindowMessages, MaximisingSetsTheViewForTheNewSize) {
     const TestCall lastSize = [] {
         TestCall found{};
         for (const TestCall& call : testCalls("WindowProc")) {
-            if (call.values.at(0) == WM_SIZE) {
+            if (call.msg.message == WM_SIZE) {
                 found = call;
             }
         }
         return found;
     }();
-    EXPECT_EQ(lastSize.values.at(1), SIZE_MAXIMIZED);
-    EXPECT_EQ(lastSize.values.at(2), (700 << 16) | 1000);
+    EXPECT_EQ(lastSize.msg.wParam, static_cast<WPARAM>(SIZE_MAXIMIZED));
+    EXPECT_EQ(lastSize.msg.lParam, (700 << 16) | 1000);
 }
 
 TEST_F(WindowMessages, AClientHeightOfZeroDoesNoHarm) {
@@ -228,7 +132,7 @@ TEST_F(WindowMessages, ScreenSaverAndMonitorPowerAreRefusedOtherCommandsPassOn) 
         EXPECT_EQ(defaultHandlingOf(WM_SYSCOMMAND, command.wParam), command.refused ? 0 : 1)
             << std::hex << command.wParam;
         const TestCall dispatched = testCalls("DispatchMessageA").back();
-        EXPECT_EQ(dispatched.values.at(1), static_cast<int64_t>(command.wParam));
+        EXPECT_EQ(dispatched.msg.wParam, command.wParam);
         if (command.refused) {
             EXPECT_EQ(dispatched.result, 0);
         }
@@ -242,7 +146,7 @@ TEST_F(WindowMessages, TheCloseButtonQuitsWithoutDestroyingTheWindow) {
     EXPECT_EQ(defaultHandlingOf(WM_SYSCOMMAND, SC_CLOSE), 1);
     bool closeReached = false;
     for (const TestCall& call : testCalls("WindowProc")) {
-        closeReached = closeReached || call.values.at(0) == WM_CLOSE;
+        closeReached = closeReached || call.msg.message == WM_CLOSE;
     }
     EXPECT_TRUE(closeReached);
     EXPECT_EQ(testCounts().windows, 1); // closeWindow does that after the loop

@@ -44,7 +44,7 @@ int initScene(AppWindow& window, KeyTable& keys) {
 }
 
 void updateScene(uint32_t elapsedMillis) {
-    testNote("updateScene", elapsedMillis);
+    testNote("updateScene");
     sceneRecord.elapsed.push_back(elapsedMillis);
     sceneRecord.frameInWindow += 1;
     if (sceneOnUpdate) {

@@ -75,7 +75,7 @@ TEST_P(OpeningRequestTest, ShowsNormallyAndAsksForExactlyTheFullscreenMode) {
 
     const std::vector<TestCall> shows = testCalls("ShowWindow");
     ASSERT_EQ(shows.size(), 1u);
-    EXPECT_EQ(shows[0].values.at(0), SW_SHOWNORMAL);
+    EXPECT_EQ(shows[0].showCommand, SW_SHOWNORMAL);
     EXPECT_EQ(shows[0].handle, reinterpret_cast<uintptr_t>(window.windowHandle));
 
     const std::vector<DEVMODEA> modes = testModeRequests();

@@ -55,6 +55,21 @@ int ShellWindowTest::openWindowed() {
     return openWindow(window);
 }
 
+void WindowMessages::SetUp() {
+    ShellWindowTest::SetUp();
+    ASSERT_EQ(openWindowed(), 1);
+    keepRunning = 1;
+    fullscreenWanted = 0;
+}
+
+int WindowMessages::defaultHandlingOf(UINT message, WPARAM wParam) {
+    int count = 0;
+    for (const TestCall& call : testCalls("DefWindowProcA")) {
+        count += call.msg.message == message && call.msg.wParam == wParam;
+    }
+    return count;
+}
+
 namespace {
 
 unsigned long xWindowOf(HWND window, Display** display) {
@@ -95,6 +110,33 @@ ServerGeometry serverGeometry(HWND window) {
                           fieldAfter(output, "Absolute upper-left Y:"),
                           fieldAfter(output, "Width:"), fieldAfter(output, "Height:"),
                           output.find("Map State: IsViewable") != std::string::npos};
+}
+
+unsigned long xWindowOf(HWND window) {
+    Display* display = nullptr;
+    return xWindowOf(window, &display);
+}
+
+bool mapFromOutside(unsigned long xWindow, bool mapped) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        return false;
+    }
+    if (mapped) {
+        XMapWindow(display, xWindow);
+    } else {
+        XUnmapWindow(display, xWindow);
+    }
+    XSync(display, False);
+    XCloseDisplay(display);
+    return true;
+}
+
+void syncWithServer(HWND window) {
+    Display* display = nullptr;
+    if (xWindowOf(window, &display)) {
+        XSync(display, False); // the reply comes after every event sent before it
+    }
 }
 
 void sendCloseRequest(HWND window) {

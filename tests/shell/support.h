@@ -40,15 +40,43 @@ struct ServerGeometry {
 ServerGeometry serverGeometry(HWND window);
 // A window manager's close request (WM_DELETE_WINDOW) from a client of its own.
 void sendCloseRequest(HWND window);
+// The X window behind a window handle, 0 if there is none.
+unsigned long xWindowOf(HWND window);
+// A window manager's iconify and restore (ICCCM 4.1.4): the window unmapped or
+// mapped again by a client of its own. Takes the X window, so any thread may call it.
+bool mapFromOutside(unsigned long xWindow, bool mapped);
+// Returns once everything the X server has sent the layer so far is in Xlib's queue.
+void syncWithServer(HWND window);
 
 // Takes and dispatches this window's waiting messages; returns their numbers
 // (a WM_QUIT is taken but not dispatched).
 std::vector<UINT> pumpWindow(HWND window);
 
+// An open framed window, with the loop's flags as a run has them; input
+// arrives as SDL events, goes through the layer's queue and is dispatched as
+// the main loop does it.
+class WindowMessages : public ShellWindowTest {
+  protected:
+    void SetUp() override;
+    // Waits in the queue until `done` holds; each wait ends with the next event.
+    template <typename Condition> bool waitUntil(Condition done) {
+        for (int round = 0; round < 200 && !done(); ++round) {
+            WaitMessage();
+            for (UINT message : pumpWindow(window.windowHandle)) {
+                taken.push_back(message);
+            }
+        }
+        return done();
+    }
+    // How many times default handling got this message and wParam.
+    int defaultHandlingOf(UINT message, WPARAM wParam);
+    std::vector<UINT> taken;
+};
+
 // Names of the journal's calls from index `from` on, keeping only those in `only`.
 std::vector<std::string> callNames(const std::vector<TestCall>& journal, size_t from,
                                    const std::set<std::string>& only);
-// Index of the first entry with that name (and, if given, first value) at or after `from`.
+// Index of the first entry with that name at or after `from`.
 size_t findCall(const std::vector<TestCall>& journal, const std::string& name, size_t from = 0);
 constexpr size_t NotFound = static_cast<size_t>(-1);
 

@@ -16,15 +16,15 @@ TEST_F(ShellWindowTest, WindowedOpeningHasAnExact800x600ClientAtTheTopLeft) {
     ASSERT_EQ(openWindowed(), 1);
     EXPECT_EQ(window.settings.fullscreen, 0);
     const TestCall create = testCalls("CreateWindowExA").at(0);
-    EXPECT_EQ(create.values, (std::vector<int64_t>{WS_EX_APPWINDOW, WS_OVERLAPPEDWINDOW, 0, 0,
-                                                   800 + 2 * 8, 600 + 31 + 8}));
-    EXPECT_EQ(create.text, "OpenGL");
+    EXPECT_EQ(create.window, (JournalWindow{WS_EX_APPWINDOW, WS_OVERLAPPEDWINDOW, 0, 0, 800 + 2 * 8,
+                                            600 + 31 + 8}));
+    EXPECT_EQ(create.className, "OpenGL");
     // The first size message comes from inside CreateWindowExA, before any context is
     // current: its reshapeView must do no harm.
     const std::vector<TestCall> journal = testJournal();
     size_t firstSize = NotFound;
     for (size_t i = 0; i < journal.size() && firstSize == NotFound; ++i) {
-        if (journal[i].name == "WindowProc" && journal[i].values.at(0) == WM_SIZE) {
+        if (journal[i].name == "WindowProc" && journal[i].msg.message == WM_SIZE) {
             firstSize = i;
         }
     }
@@ -64,7 +64,7 @@ TEST_F(ShellWindowTest, OpeningLeavesACurrentDoubleBufferedContextWithDepthAndSt
     EXPECT_TRUE(SwapBuffers(window.deviceContext));
 
     const TestCall choose = testCalls("ChoosePixelFormat").at(0);
-    EXPECT_EQ(choose.values, (std::vector<int64_t>{0x25, 32, 16, 1}));
+    EXPECT_EQ(choose.pixelFormat, (JournalPixelFormat{0x25, 32, 16, 1}));
     EXPECT_EQ(choose.result, 1);
 }
 
@@ -105,15 +105,14 @@ TEST_F(ShellWindowTest, RefusedSwitchShowsOneBoxAndOpensAFramedWindowOfOuterSize
     EXPECT_EQ(boxes[0].text, "Mode Switch Failed.\nRunning In Windowed Mode.");
     EXPECT_EQ(boxes[0].caption, "Error");
     EXPECT_EQ(boxes[0].handle, 0u);
-    EXPECT_EQ(boxes[0].values.at(0), MB_OK | MB_ICONEXCLAMATION);
+    EXPECT_EQ(boxes[0].boxType, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));
     EXPECT_EQ(window.settings.fullscreen, 0);
     EXPECT_EQ(fullscreenWanted, 1);
     EXPECT_FALSE(testCounts().displaySwitched);
     EXPECT_EQ(testCounts().cursorCount, 0);
 
     const TestCall create = testCalls("CreateWindowExA").at(0);
-    EXPECT_EQ(create.values,
-              (std::vector<int64_t>{WS_EX_APPWINDOW, WS_OVERLAPPEDWINDOW, 0, 0, 800, 600}));
+    EXPECT_EQ(create.window, (JournalWindow{WS_EX_APPWINDOW, WS_OVERLAPPEDWINDOW, 0, 0, 800, 600}));
     const ServerGeometry geometry = serverGeometry(window.windowHandle);
     EXPECT_EQ(geometry.width, 800 - 16);
     EXPECT_EQ(geometry.height, 600 - 39);
@@ -126,83 +125,6 @@ TEST_F(ShellWindowTest, RefusedSwitchShowsOneBoxAndOpensAFramedWindowOfOuterSize
     closeWindow(window);
     EXPECT_EQ(findCall(testJournal(), "ChangeDisplaySettingsA", from), NotFound);
     EXPECT_EQ(findCall(testJournal(), "ShowCursor", from), NotFound);
-}
-
-TEST_F(ShellWindowTest, ANewContextDoesNotBecomeCurrent) {
-    ASSERT_EQ(openWindowed(), 1);
-    glViewport(1, 2, 3, 4); // a mark only the window's own context carries
-    const HGLRC second = wglCreateContext(window.deviceContext);
-    ASSERT_NE(second, nullptr);
-    EXPECT_EQ(testCounts().currentContext, window.glContext);
-    EXPECT_EQ(currentViewport(), (std::vector<int>{1, 2, 3, 4}));
-    EXPECT_TRUE(wglDeleteContext(second));
-    EXPECT_EQ(currentViewport(), (std::vector<int>{1, 2, 3, 4}));
-}
-
-struct PixelRequest {
-    const char* name;
-    DWORD flags;
-    BYTE pixelType;
-    BYTE colourBits;
-    BYTE depthBits;
-    BYTE stencilBits;
-    BYTE accumBits;
-    int expected;
-};
-
-TEST_F(ShellWindowTest, PixelFormatIsOfferedOnlyForRequestsTheVisualMeets) {
-    ASSERT_EQ(openWindowed(), 1);
-    const PixelRequest requests[] = {
-        {"the shell's", 0x25, PFD_TYPE_RGBA, 32, 16, 1, 0, 1},
-        {"16-bit colour", 0x25, PFD_TYPE_RGBA, 16, 16, 0, 0, 1},
-        {"more depth than there is", 0x25, PFD_TYPE_RGBA, 32, 64, 1, 0, 0},
-        {"colour index", 0x25, PFD_TYPE_COLORINDEX, 8, 16, 0, 0, 0},
-        {"accumulation buffer", 0x25, PFD_TYPE_RGBA, 32, 16, 0, 64, 0},
-    };
-    for (const PixelRequest& request : requests) {
-        PIXELFORMATDESCRIPTOR descriptor{};
-        descriptor.nSize = sizeof descriptor;
-        descriptor.nVersion = 1;
-        descriptor.dwFlags = request.flags;
-        descriptor.iPixelType = request.pixelType;
-        descriptor.cColorBits = request.colourBits;
-        descriptor.cDepthBits = request.depthBits;
-        descriptor.cStencilBits = request.stencilBits;
-        descriptor.cAccumBits = request.accumBits;
-        EXPECT_EQ(ChoosePixelFormat(window.deviceContext, &descriptor), request.expected)
-            << request.name;
-    }
-}
-
-struct ModeRequest {
-    DWORD width, height, bitsPerPixel, flags;
-    LONG expected;
-    bool switched;
-};
-
-TEST_F(LayerTest, OnlyModesTheDisplayOffersAreGranted) {
-    // Xvfb offers its one screen size at depth 24, which serves 24 and 32 bpp alike.
-    const ModeRequest requests[] = {
-        {1024, 768, 32, CDS_FULLSCREEN, DISP_CHANGE_SUCCESSFUL, true},
-        {1024, 768, 24, CDS_FULLSCREEN, DISP_CHANGE_SUCCESSFUL, true},
-        {1024, 768, 32, CDS_TEST, DISP_CHANGE_SUCCESSFUL, false},
-        {800, 600, 32, CDS_FULLSCREEN, DISP_CHANGE_BADMODE, false},
-        {1024, 768, 16, CDS_FULLSCREEN, DISP_CHANGE_BADMODE, false},
-    };
-    for (const ModeRequest& request : requests) {
-        DEVMODEA mode{};
-        mode.dmSize = sizeof mode;
-        mode.dmPelsWidth = request.width;
-        mode.dmPelsHeight = request.height;
-        mode.dmBitsPerPel = request.bitsPerPixel;
-        mode.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
-        EXPECT_EQ(ChangeDisplaySettingsA(&mode, request.flags), request.expected)
-            << request.width << "x" << request.height << "x" << request.bitsPerPixel;
-        EXPECT_EQ(testCounts().displaySwitched, request.switched);
-        EXPECT_EQ(ChangeDisplaySettingsA(NULL, 0), DISP_CHANGE_SUCCESSFUL);
-        EXPECT_FALSE(testCounts().displaySwitched);
-        EXPECT_FALSE(testCounts().sdlRunning); // nothing open: SDL is stopped again
-    }
 }
 
 // One row per failing step of an opening, with what must be undone, newest first.

@@ -1,5 +1,6 @@
-// The start-up question and the refused-switch box shown for real and
-// answered through the X server, as a user at the keyboard would.
+// The layer's message boxes shown for real: the start-up question and the
+// refused-switch box answered through the X server, as a user at the keyboard
+// would, and a box with no display to show it on.
 #include "support.h"
 
 #include "entry.h"
@@ -67,8 +68,8 @@ TEST_F(RealBoxes, EscapeAnswersNoAndTheWindowIsFramed) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].result, IDNO);
     const TestCall create = testCalls("CreateWindowExA").at(0);
-    EXPECT_EQ(create.values.at(1), WS_OVERLAPPEDWINDOW);
-    EXPECT_EQ(create.values.at(4), 816);
+    EXPECT_EQ(create.window.style, static_cast<DWORD>(WS_OVERLAPPEDWINDOW));
+    EXPECT_EQ(create.window.width, 816);
 }
 
 TEST_F(RealBoxes, ReturnAnswersYesAndTheRefusedSwitchIsReportedInASecondBox) {
@@ -82,8 +83,8 @@ TEST_F(RealBoxes, ReturnAnswersYesAndTheRefusedSwitchIsReportedInASecondBox) {
     EXPECT_EQ(boxes[1].text, "Mode Switch Failed.\nRunning In Windowed Mode.");
     EXPECT_EQ(boxes[1].result, IDOK);
     const TestCall create = testCalls("CreateWindowExA").at(0);
-    EXPECT_EQ(create.values.at(1), WS_OVERLAPPEDWINDOW);
-    EXPECT_EQ(create.values.at(4), 800);
+    EXPECT_EQ(create.window.style, static_cast<DWORD>(WS_OVERLAPPEDWINDOW));
+    EXPECT_EQ(create.window.width, 800);
     EXPECT_EQ(fullscreenWanted, 1);
 }
 

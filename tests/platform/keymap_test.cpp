@@ -1,0 +1,77 @@
+// Keys reach the window as their virtual-key codes: SDL's keys through the
+// layer's table, keys with Alt as system keys, and keys typed at the X server.
+#include "support.h"
+
+#include <cstdlib>
+
+namespace {
+
+struct KeyCase {
+    SDL_Keycode sdlKey;
+    int virtualKey;
+};
+
+const KeyCase KeyCases[] = {
+    {SDLK_ESCAPE, VK_ESCAPE},
+    {SDLK_F1, VK_F1},
+    {SDLK_F2, 0x71},
+    {SDLK_F12, VK_F12},
+    {SDLK_a, 'A'},
+    {SDLK_z, 'Z'},
+    {SDLK_0, '0'},
+    {SDLK_9, '9'},
+    {SDLK_LEFT, VK_LEFT},
+    {SDLK_UP, VK_UP},
+    {SDLK_RIGHT, VK_RIGHT},
+    {SDLK_DOWN, VK_DOWN},
+    {SDLK_SPACE, VK_SPACE},
+    {SDLK_RETURN, VK_RETURN},
+    {SDLK_TAB, VK_TAB},
+    {SDLK_LSHIFT, VK_SHIFT},
+    {SDLK_RCTRL, VK_CONTROL},
+    {SDLK_KP_5, VK_NUMPAD0 + 5},
+    {SDLK_DELETE, VK_DELETE},
+    {SDLK_PAGEUP, VK_PRIOR},
+};
+
+TEST_F(WindowMessages, KeysDownHeldAndUpReachTheirVirtualKeyEntry) {
+    const HWND handle = window.windowHandle;
+    for (const KeyCase& key : KeyCases) {
+        SCOPED_TRACE(SDL_GetKeyName(key.sdlKey));
+        ASSERT_TRUE(testPushKey(handle, key.sdlKey, true));
+        pumpWindow(handle);
+        EXPECT_EQ(keys.down[key.virtualKey], 1);
+        EXPECT_EQ(keys.pressed[key.virtualKey], 1);
+        keys.pressed[key.virtualKey] = 0;                            // as a frame takes it
+        ASSERT_TRUE(testPushKey(handle, key.sdlKey, true, 0, true)); // auto-repeat while held
+        pumpWindow(handle);
+        EXPECT_EQ(keys.down[key.virtualKey], 1);
+        EXPECT_EQ(keys.pressed[key.virtualKey], 1); // each repeat is a press of its own
+        keys.pressed[key.virtualKey] = 0;
+        ASSERT_TRUE(testPushKey(handle, key.sdlKey, false));
+        pumpWindow(handle);
+        EXPECT_EQ(keys.down[key.virtualKey], 0);
+        EXPECT_EQ(keys.pressed[key.virtualKey], 0); // a release is no press
+    }
+    for (int i = 0; i < 256; ++i) {
+        EXPECT_EQ(keys.down[i], 0) << i;
+        EXPECT_EQ(keys.pressed[i], 0) << i;
+    }
+}
+
+TEST_F(WindowMessages, KeysWithAltHeldAreSystemKeysAndLeaveTheTableAlone) {
+    ASSERT_TRUE(testPushKey(window.windowHandle, SDLK_x, true, KMOD_LALT));
+    pumpWindow(window.windowHandle);
+    EXPECT_EQ(keys.down['X'], 0);
+    EXPECT_EQ(defaultHandlingOf(WM_SYSKEYDOWN, 'X'), 1);
+}
+
+TEST_F(WindowMessages, KeysFromTheXServerReachTheTable) {
+    const char* command = "xdotool keydown F1";
+    ASSERT_EQ(std::system(command), 0);
+    EXPECT_TRUE(waitUntil([&] { return keys.down[VK_F1] == 1; }));
+    ASSERT_EQ(std::system("xdotool keyup F1"), 0);
+    EXPECT_TRUE(waitUntil([&] { return keys.down[VK_F1] == 0; }));
+}
+
+} // namespace
