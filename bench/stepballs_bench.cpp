@@ -6,7 +6,7 @@
 // run prints the pass's time as a ratio to the straightforward one's.
 #include "ballpass.h"
 #include "board.h"
-#include "emit.h"
+#include "scenario.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,10 +14,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <map>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -90,39 +88,14 @@ void straightforwardPass() {
     }
 }
 
-// Every slot in flight, scattered over the triangle with small velocities, as
-// a pool that had filled up would be.
-void spreadFullPool() {
-    layoutPegs();
-    std::mt19937 random(5);
-    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-    std::uniform_real_distribution<float> speed(-0.004f, 0.004f);
-    for (Ball& ball : balls) {
-        const float y = -6.4f + 7.4f * unit(random);
-        const float halfWidth = 0.5f + (0.5f - y) / 2.0f; // the rows widen downwards
-        const float x = 0.5f + halfWidth * (2.0f * unit(random) - 1.0f);
-        ball = Ball{x, y, 0.0f, speed(random), speed(random), 0.0f, 0.075f, 1};
-    }
-}
-
 // A pool as the program has it: the state after a minute of 16 ms frames,
 // thinned out to `inFlight` balls in flight (the others freed and parked).
 void typicalPool(int inFlight) {
-    std::srand(1);
-    layoutPegs();
-    resetBalls();
-    emitClock = 0.0f; // as the program starts, whatever ran before
-    std::memset(binCounts, 0, sizeof binCounts);
-    capturedTotal = 0;
-    frameMillis = 16.0f;
+    startRun(1); // as the program starts, whatever ran before
     for (int frame = 0; frame < 4000; ++frame) {
-        emitBall();
-        stepBalls();
+        runFrame(16);
     }
-    int active = 0;
-    for (const Ball& ball : balls) {
-        active += ball.active;
-    }
+    const int active = ballsInFlight();
     int kept = 0, seen = 0;
     for (Ball& ball : balls) {
         if (ball.active != 1) {
@@ -151,7 +124,8 @@ const LoadCase Loads[] = {{"full", -1}, {"steady", BallCapacity}, {"typical40", 
 
 void makePool(const LoadCase& load) {
     if (load.inFlight < 0) {
-        spreadFullPool();
+        layoutPegs();
+        putBallsInFlight(BallCapacity); // as a pool that had filled up would be
     } else {
         typicalPool(load.inFlight);
     }
@@ -184,10 +158,7 @@ bool passesAgree() {
 template <void (*Pass)()> void runPasses(benchmark::State& state, const LoadCase* load) {
     makePool(*load);
     std::memcpy(snapshot, balls, sizeof balls);
-    int active = 0;
-    for (const Ball& ball : balls) {
-        active += ball.active;
-    }
+    const int active = ballsInFlight();
     for (auto _ : state) {
         std::memcpy(balls, snapshot, sizeof balls); // untimed: the same state every pass
         const auto start = std::chrono::steady_clock::now();

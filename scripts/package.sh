@@ -8,7 +8,7 @@
 # The version is the project's, from CMakeLists.txt. Installs the Debian
 # packages it needs as the other scripts do (scripts/deps.sh).
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 root=$PWD
 jobs=$(nproc)
 

@@ -19,61 +19,35 @@ if [[ -z "$program" ]]; then
   cmake --build build --target pegdrop -j6 >/dev/null
   program=$PWD/build/pegdrop
 fi
+# The run itself goes on a private virtual screen.
+if [[ -z "${SOAK_ON_DISPLAY:-}" ]]; then
+  SOAK_ON_DISPLAY=1 exec tests/with-xvfb.sh 800x600 bash scripts/soak.sh "$minutes" "$program"
+fi
+source scripts/lib/x11.sh
 
 readonly Title="Pegdrop - by Varonek - https://example.org/pegdrop"
 readonly Interval=30
 readonly ToggleEvery=4 # samples
 ticksPerSecond=$(getconf CLK_TCK)
-fdfile=$(mktemp)
-xvfb=""
 pid=""
 cleanup() {
-  for p in "$pid" "$xvfb"; do
-    if [[ -n "$p" ]] && kill -0 "$p" 2>/dev/null; then
-      kill "$p" 2>/dev/null
-      wait "$p" 2>/dev/null || true
-    fi
-  done
-  rm -f "$fdfile"
+  if [[ -n "$pid" ]] && kill -0 "$pid" 2>/dev/null; then
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null || true
+  fi
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -noreset 3>"$fdfile" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 100); do
-  [[ -s "$fdfile" ]] && break
-  sleep 0.05
-done
-[[ -s "$fdfile" ]] || { echo "soak.sh: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$fdfile")"
-
-# The id of the top-level window with this exact name other than `not`.
-find_window() {
-  local name=$1 not=${2:-none} id
-  for _ in $(seq 200); do
-    id=$(xwininfo -root -children 2>/dev/null | grep -F "\"$name\"" | awk '{print $1}' |
-      grep -vx "$not" | head -n1 || true)
-    [[ -n "$id" ]] && { echo "$id"; return 0; }
-    kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.05
-  done
-  return 1
-}
-
-# A short press of a key on a window, through the server's keyboard.
-tap() {
-  xdotool windowfocus --sync "$1" 2>/dev/null || true
-  xdotool keydown "$2"
-  sleep 0.05
-  xdotool keyup "$2"
-}
-
 toggles=0
-# F1 on the current window; waits for the window that replaces it.
+# F1 on the current window; waits for it to go and for the window that replaces it.
 toggle() {
   local old=$window
-  tap "$old" F1
-  window=$(find_window "$Title" "$old") || { echo "soak.sh: no window after F1" >&2; exit 1; }
+  tap "$old" F1 || true
+  for _ in $(seq 100); do
+    xwininfo -id "$old" >/dev/null 2>&1 || break
+    sleep 0.05
+  done
+  window=$(find_window "$Title" 10 "$pid") || { echo "soak.sh: no window after F1" >&2; exit 1; }
   toggles=$((toggles + 1))
 }
 
@@ -82,10 +56,9 @@ cpu_ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
 
 "$program" &
 pid=$!
-box=$(find_window "Start FullScreen?") || { echo "soak.sh: no start-up question" >&2; exit 1; }
-xdotool windowfocus "$box" 2>/dev/null || true
-xdotool key --window "$box" Escape
-window=$(find_window "$Title") || { echo "soak.sh: no program window" >&2; exit 1; }
+box=$(find_window "Start FullScreen?" 10 "$pid") || { echo "soak.sh: no start-up question" >&2; exit 1; }
+tap "$box" Escape || true
+window=$(find_window "$Title" 10 "$pid") || { echo "soak.sh: no program window" >&2; exit 1; }
 echo "soak: $program, $minutes min on $DISPLAY (800x600), pid $pid"
 
 samples=$((minutes * 60 / Interval))
@@ -125,8 +98,8 @@ for ((n = 0; n <= samples; n++)); do
   fi
 done
 
-window=$(find_window "$Title") || true
-tap "$window" Escape
+window=$(find_window "$Title" 10 "$pid") || true
+tap "$window" Escape || true
 status=0
 for _ in $(seq 100); do
   kill -0 "$pid" 2>/dev/null || break

@@ -4,7 +4,7 @@
 # under Wine, then the release packages (built, unpacked and run). Each stage
 # ends with ctest's closing line (or one in its style); a summary follows.
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 root=$PWD
 
 scripts/deps.sh build x windows package || exit 1

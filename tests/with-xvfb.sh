@@ -5,7 +5,9 @@
 #   with-xvfb.sh 1024x768x16 -extension Composite -- COMMAND [ARGS...]
 #                                                 more options for the server
 # The command finds the server's process id in XVFB_PID (to end the server
-# under it). The server is stopped when the command ends, whatever its result.
+# under it). SIGINT, SIGTERM and SIGHUP sent to this script are passed on to
+# the command; the server is stopped when the command ends, whatever its
+# result, and the command's exit code is this script's.
 set -uo pipefail
 screen=$1
 shift
@@ -32,4 +34,18 @@ done
 display=$(head -n1 "$fdfile")
 [[ -n "$display" ]] || { echo "with-xvfb.sh: Xvfb gave no display" >&2; exit 1; }
 
-DISPLAY=":$display" XVFB_PID=$xvfb "$@"
+# In a process group of its own, the command does not start with SIGINT
+# ignored, as commands started in the background otherwise do.
+command=""
+for signal in INT TERM HUP; do
+  trap '[[ -n "$command" ]] && kill -s '$signal' "$command" 2>/dev/null' "$signal"
+done
+set -m
+DISPLAY=":$display" XVFB_PID=$xvfb "$@" &
+command=$!
+set +m
+# A signal interrupts the wait; wait again until the command has ended.
+while kill -0 "$command" 2>/dev/null; do
+  wait "$command"
+done
+wait "$command"

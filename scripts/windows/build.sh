@@ -6,7 +6,7 @@
 # out/windows/TARGET/build (tests included), and copies of pegdrop.exe and the
 # tools next to it in out/windows/TARGET/. i686 is the reference build.
 set -euo pipefail
-cd "$(dirname "$0")/../.."
+cd "$(dirname "$0")/../.." || exit 1
 root=$PWD
 jobs=$(nproc)
 

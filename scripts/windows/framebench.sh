@@ -72,9 +72,8 @@ for target in i686 x86_64; do
 done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/pegdrop-framebench.XXXXXX")
-export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-export TMPDIR=$work/tmp # where Wine makes its server's socket folder
-mkdir "$WINEPREFIX" "$TMPDIR"
+source scripts/lib/wine.sh
+use_wine_prefix "$work"
 trap 'wineserver -k 2>/dev/null; rm -rf "$work"' EXIT
 
 tests/with-xvfb.sh 1024x768 "$0" --on-display "$work" "$repeats" --frames "$frames" "${args[@]}" ||

@@ -5,7 +5,7 @@
 # its own prefix). Every prefix is removed afterwards.
 #   test.sh [i686|x86_64|all]      (default: all)
 set -uo pipefail
-cd "$(dirname "$0")/../.."
+cd "$(dirname "$0")/../.." || exit 1
 targets=${1:-all}
 [[ $targets == all ]] && targets="i686 x86_64"
 
@@ -13,14 +13,11 @@ for tool in wine wineserver Xvfb xdotool xwininfo import convert cc; do
   command -v "$tool" >/dev/null || { echo "test.sh: '$tool' is missing (scripts/deps.sh windows x)" >&2; exit 1; }
 done
 
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
+source scripts/lib/wine.sh
 work=$(mktemp -d "${TMPDIR:-/tmp}/pegdrop-wine.XXXXXX")
-export WINEPREFIX=$work/prefix
-# Wine makes its server's socket folder under TMPDIR, and so does every test
-# with its own temporary files: all of it goes with the work folder.
-export TMPDIR=$work/tmp
-mkdir "$WINEPREFIX" "$TMPDIR"
+# Every test with its own temporary files uses TMPDIR too: all of it goes with
+# the work folder.
+use_wine_prefix "$work"
 # Stopping the server is enough: waiting on it afterwards would start a new one.
 trap 'wineserver -k 2>/dev/null; rm -rf "$work"' EXIT
 echo "--- Wine prefix for the simulation suite"

@@ -11,6 +11,5 @@ if [[ -z "${WINEPREFIX:-}" || ! -f "$WINEPREFIX/system.reg" ]]; then
   echo "wine-run.sh: WINEPREFIX must name an initialised Wine prefix" >&2
   exit 1
 fi
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
+source "$(dirname "$0")/../lib/wine.sh"
 wine "$@" | tr -d '\r'

@@ -3,6 +3,7 @@
 # which runs on a private X server of its own (tests/with-xvfb.sh) and is given
 # the program and the probe as its two arguments.
 set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/x11.sh"
 
 program=$1
 probe=$2
@@ -58,49 +59,24 @@ wait_destroyed() {
   return 1
 }
 
-# The id of the top-level window with exactly this name, once it exists (no
-# window manager runs: top-level windows are the root's children).
-wait_window() {
-  local name=$1 tries=$((${2:-10} * 10)) id
-  for ((i = 0; i < tries; i++)); do
-    id=$(xwininfo -root -children 2>/dev/null | grep -F "\"$name\"" | awk '{print $1}' | head -n1)
-    if [[ -n "$id" ]]; then
-      echo "$id"
-      return 0
-    fi
-    kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
+# wait_window NAME [SECONDS]: the program's window of this name, once it is there.
+wait_window() { find_window "$1" "${2:-10}" "$pid"; }
 
 # A message box answered through the X server: Return takes Yes/OK, Escape No/OK.
 answer_box() {
   local caption=$1 key=$2 box
   box=$(wait_window "$caption" 10) || fail "no \"$caption\" box"
   mark_events
-  xdotool windowfocus "$box" 2>/dev/null
-  xdotool key --window "$box" "$key"
+  tap "$box" "$key"
   wait_destroyed "$box" 5 || fail "the \"$caption\" box stayed after $key"
-}
-
-# One tap of a key: pressed and released back to back, usually before the
-# program's next frame, as remote desktops, on-screen keyboards and fast fingers
-# send it. The key goes through the server's test extension to the focused
-# window, as a real keyboard's would (an event sent straight to a window that
-# was made after a refused mode switch goes unheard by SDL).
-tap() {
-  local win=$1 key=$2
-  mark_events
-  xdotool windowfocus --sync "$win" 2>/dev/null || fail "cannot focus window $win"
-  xdotool key "$key"
 }
 
 # After one tap of F1 on OLD: the window that replaced it; it must still be
 # there a second later (one tap, one rebuild). Prints its id.
 tapped_toggle() {
   local old=$1 new
-  tap "$old" F1
+  mark_events
+  tap "$old" F1 || fail "cannot focus window $old"
   wait_destroyed "$old" 2 || fail "one tap of F1 left window $old in place"
   new=$(wait_window "$Title" 10) || fail "no window after F1"
   mark_events

@@ -25,7 +25,7 @@ sleep 3
 step "F1: the switch is refused"
 shoot before "$view_left" "$view_top"
 before=("${shares[@]}")
-tap "$win" F1
+tap "$win" F1 || fail "cannot focus window $win"
 wait_destroyed "$win" 2 || fail "the first window is still there"
 answer_box "Error" Return
 second=$(wait_window "$Title" 10) || fail "no window after the refused switch"
@@ -50,7 +50,7 @@ wait_drawn third "$left" "$top" || fail "the third window shows no pegs"
 bars_shown || fail "the bars are gone after the second switch: ${bars[*]}"
 
 step "Escape"
-tap "$third" Escape
+tap "$third" Escape || fail "cannot focus window $third"
 wait_exit 1
 ((status == 0)) || fail "exit code $status"
 echo "PASS"

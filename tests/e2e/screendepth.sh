@@ -18,7 +18,7 @@ if [[ $expected == draws ]]; then
   wait_drawn board "$left" "$top" || fail "only $pegs peg pixels"
   wait_bars "$left" "$top" || fail "no bars within 30 s"
   step "Escape"
-  tap "$win" Escape
+  tap "$win" Escape || fail "cannot focus window $win"
   wait_exit 2
   ((status == 0)) || fail "exit code $status"
   [[ -s "$work/errors" ]] && fail "stderr: $(cat "$work/errors")"

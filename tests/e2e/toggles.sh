@@ -28,7 +28,7 @@ echo "|---|---|---|---|"
 done_toggles=0
 for target in "${counts[@]}"; do
   while ((done_toggles < target)); do
-    tap "$win" F1
+    tap "$win" F1 || fail "cannot focus window $win"
     wait_destroyed "$win" 5 || fail "toggle $((done_toggles + 1)): the window stayed"
     win=$(wait_window "$Title" 10) || fail "toggle $((done_toggles + 1)): no new window"
     done_toggles=$((done_toggles + 1))
@@ -37,7 +37,7 @@ for target in "${counts[@]}"; do
   sample "$done_toggles"
 done
 
-tap "$win" Escape
+tap "$win" Escape || fail "cannot focus window $win"
 wait_exit 1
 ((status == 0)) || fail "exit code $status"
 

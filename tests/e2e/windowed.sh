@@ -26,7 +26,7 @@ changed=$("$probe" balldiff "$work/first.ppm" "$work/second.ppm" "$left" "$top" 
 echo "   ball pixels changed between the two: $changed"
 
 step "Escape"
-tap "$win" Escape
+tap "$win" Escape || fail "cannot focus window $win"
 wait_exit 1
 ((status == 0)) || fail "exit code $status"
 wait_destroyed "$win" 1 || fail "the window outlived the program"

@@ -2,9 +2,9 @@
 // buffer swap make no heap allocation from our code (see allochooks.h for how
 // that is counted).
 #include "allochooks.h"
+#include "scenario.h"
 #include "scenefixture.h"
 
-#include <cmath>
 #include <string>
 
 namespace {
@@ -31,14 +31,7 @@ class FrameAllocationTest : public SceneTest, public ::testing::WithParamInterfa
 };
 
 TEST_P(FrameAllocationTest, FramesAllocateNothing) {
-    // Spread over the board with the golden-ratio sequence: no two balls alike.
-    for (int i = 0; i < GetParam().ballsInFlight; ++i) {
-        Ball& ball = balls[i];
-        ball.active = 1;
-        ball.x = static_cast<float>(-2.9 + std::fmod(i * 0.6180339887, 1.0) * 6.8);
-        ball.y = static_cast<float>(-6.0 + std::fmod(i * 0.7548776662, 1.0) * 7.5);
-        ball.vx = static_cast<float>(std::fmod(i * 0.5698402910, 1.0) * 0.002 - 0.001);
-    }
+    putBallsInFlight(GetParam().ballsInFlight);
     runFrames(60); // lets Mesa build whatever it keeps for this state
     const int32_t countedBefore = capturedTotal;
 
@@ -48,11 +41,8 @@ TEST_P(FrameAllocationTest, FramesAllocateNothing) {
 
     EXPECT_EQ(count.mallocs, 0);
     EXPECT_EQ(count.news, 0);
-    int inFlight = 0;
-    for (const Ball& ball : balls) {
-        inFlight += ball.active == 1 ? 1 : 0;
-    }
-    EXPECT_TRUE(inFlight > 0 || capturedTotal > countedBefore) << "the frames had no ball to draw";
+    EXPECT_TRUE(ballsInFlight() > 0 || capturedTotal > countedBefore)
+        << "the frames had no ball to draw";
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, FrameAllocationTest,

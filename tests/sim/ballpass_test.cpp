@@ -1,6 +1,6 @@
 // The pass as a whole on the real board: drawing, the Euler step, capture
 // and counting.
-#include "emit.h"
+#include "scenario.h"
 #include "fixture.h"
 
 #include <cstring>
@@ -59,14 +59,12 @@ TEST_F(BallPassTest, BallIsDrawnAfterItsContactsAndBeforeItsStep) {
     EXPECT_EQ(balls[0].vy, static_cast<float>(afterContacts.vy - 16.0 * double(Gravity)));
 }
 
-class FreshBall : public BallPassTest, public ::testing::WithParamInterface<float> {};
+class FreshBall : public BallPassTest, public ::testing::WithParamInterface<uint32_t> {};
 
 TEST_P(FreshBall, IsDrawnWhereItWasPlacedAndOnlyGainsDownwardSpeed) {
-    const float frame = GetParam();
     std::srand(21);
     emitClock = 0.1f;
-    frameMillis = frame;
-    emitBall();
+    updateFrame(GetParam());
     ASSERT_EQ(balls[0].active, 1);
     const Ball placed = balls[0];
     stepBalls();
@@ -75,10 +73,10 @@ TEST_P(FreshBall, IsDrawnWhereItWasPlacedAndOnlyGainsDownwardSpeed) {
     EXPECT_EQ(balls[0].x, placed.x);
     EXPECT_EQ(balls[0].y, placed.y);
     EXPECT_EQ(balls[0].vx, 0.0f);
-    EXPECT_EQ(balls[0].vy, static_cast<float>(-(frame * double(Gravity))));
+    EXPECT_EQ(balls[0].vy, static_cast<float>(-(frameMillis * double(Gravity))));
 }
 
-INSTANTIATE_TEST_SUITE_P(BallPassTest, FreshBall, ::testing::Values(1.0f, 16.0f, 100.0f, 1000.0f));
+INSTANTIATE_TEST_SUITE_P(BallPassTest, FreshBall, ::testing::Values(1u, 16u, 100u, 1000u));
 
 TEST_F(BallPassTest, CentreExactlyOnTheCaptureLineIsNotCaught) {
     // -6.25 - 16/64 is exactly -6.5, halfway between two last-row pegs.

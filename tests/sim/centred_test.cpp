@@ -1,9 +1,9 @@
 // One drop in 200 puts a ball exactly above the top peg. Such a ball must
 // roll off like any other and free its slot; and so must the board keep
 // counting over runs far longer than anyone watches.
-#include "emit.h"
 #include "fixture.h"
 #include "grid.h"
+#include "scenario.h"
 
 #include <cmath>
 
@@ -54,14 +54,6 @@ INSTANTIATE_TEST_SUITE_P(CentredBall, DroppedAboveTheTopPeg,
                                            DropCase{2, gridY(49)}, DropCase{3, gridY(49)},
                                            DropCase{498, gridY(99)}, DropCase{499, gridY(99)}));
 
-int ballsInFlight() {
-    int count = 0;
-    for (const Ball& ball : balls) {
-        count += ball.active == 1;
-    }
-    return count;
-}
-
 using LongRun = SimTest;
 
 // The sanitized build runs the pass some 25 times slower; it makes a tenth of
@@ -76,16 +68,12 @@ constexpr int LongRunFrames = 2000000;
 // on the top peg: frames of 16 ms from the program's own start-up, for about
 // nine hours of frame time.
 TEST_F(LongRun, KeepsCountingWithAFewBallsInFlight) {
-    std::srand(3);
-    layoutPegs();
-    resetBalls();
-    frameMillis = FrameMillis;
+    startRun(3);
     long releases = 0;
     int mostInFlight = 0;
     for (int frame = 1; frame <= LongRunFrames; ++frame) {
-        emitBall();
+        runFrame(16);
         releases += emitClock == 0.0f; // with 16 ms frames the clock is 0 only after a release
-        stepBalls();
         clearDrawCalls();
         if (frame % 10000 != 0) {
             continue;

@@ -1,10 +1,9 @@
 // The ball pass skips the square root when one component alone already
 // keeps the ball out of reach. That shortcut must change no bit: here the
 // pass is compared with a contact that always forms the distance.
-#include "emit.h"
 #include "fixture.h"
-#include "frametime.h"
 #include "reference.h"
+#include "scenario.h"
 
 #include <cmath>
 #include <cstring>
@@ -131,17 +130,14 @@ TEST_F(PrefilterTest, SameBitsAsTheFullFormulaThroughALongRun) {
     // The real frames: emission, then the pass. Each slot's state after its
     // contacts is seen at its draw (balls in flight) or after the pass (free
     // slots), and must match the reference applied to the state before.
-    layoutPegs();
-    std::srand(99);
-    resetBalls();
+    startRun(99);
     std::mt19937 random(7);
     std::uniform_int_distribution<uint32_t> frameTime(0, 40);
     Ball before[BallCapacity];
     ReferencePass reference;
     int contacts = 0;
     for (int frame = 0; frame < 10000; ++frame) {
-        frameMillis = toFrameMillis(frame % 500 == 499 ? 1000u : frameTime(random));
-        emitBall();
+        updateFrame(frame % 500 == 499 ? 1000u : frameTime(random));
         std::memcpy(before, balls, sizeof balls);
         clearDrawCalls();
         stepBalls();

@@ -1,8 +1,7 @@
 // Thousands of frames of arbitrary length, from nothing to the longest count
 // the shell can measure: the state must stay sound throughout.
-#include "emit.h"
 #include "fixture.h"
-#include "frametime.h"
+#include "scenario.h"
 
 #include <cmath>
 #include <cstring>
@@ -61,14 +60,10 @@ TEST_F(PropertyTest, RandomFrameTimesKeepTheStateSound) {
         std::memcpy(lastCounts, binCounts, sizeof binCounts);
         int32_t lastTotal = capturedTotal;
         for (int frame = 0; frame < 5000; ++frame) {
-            frameMillis = toFrameMillis(frame == 0 ? 4294967295u : randomFrameTime(random));
+            updateFrame(frame == 0 ? 4294967295u : randomFrameTime(random));
             ASSERT_GE(frameMillis, 0.0f);
-            emitBall();
             ASSERT_TRUE(std::isfinite(emitClock));
-            int inFlight = 0;
-            for (const Ball& ball : balls) {
-                inFlight += ball.active == 1;
-            }
+            const int inFlight = ballsInFlight();
             clearDrawCalls();
             stepBalls();
             ASSERT_EQ(drawCalls().size(), static_cast<size_t>(inFlight)) << "frame " << frame;

@@ -2,8 +2,7 @@
 
 #include "ballpass.h"
 #include "board.h"
-#include "emit.h"
-#include "frametime.h"
+#include "scenario.h"
 
 #include <gtest/gtest.h>
 
@@ -53,17 +52,10 @@ struct Expected {
 
 Expected replay(unsigned seed, const std::vector<uint32_t>& times, uint64_t frames,
                 int ballTarget) {
-    std::memset(binCounts, 0, sizeof binCounts);
-    capturedTotal = 0;
-    emitClock = 0.0f;
-    std::srand(seed);
-    layoutPegs();
-    resetBalls();
+    startRun(seed);
     Expected e;
     while (frames != 0 ? e.frames < frames : capturedTotal < ballTarget) {
-        frameMillis = toFrameMillis(times[e.frames % times.size()]);
-        emitBall();
-        stepBalls();
+        runFrame(times[e.frames % times.size()]);
         ++e.frames;
     }
     e.bins = "bins:";

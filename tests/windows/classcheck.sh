@@ -27,7 +27,7 @@ make_prefix
 WINEDEBUG=+class,+cursor,+win,+system wine "$exe" >/dev/null 2>"$trace" &
 app=$!
 answer_start_question y
-window=$(find_window "^Pegdrop - by Varonek") || fail "no program window"
+window=$(wait_window "$Title") || fail "no program window"
 
 step "class and show state, read from another process"
 description=$(wine "$classprobe" 2>/dev/null | tr -d '\r')

@@ -9,8 +9,8 @@ source "$(dirname "$0")/lib.sh"
 # the counts carry over, so they must still stand, at about the same height;
 # the balls in flight do not, so the board holds only the few new ones.
 expect_carried_over() {
-    [[ $bars -gt $((barsBefore / 2)) ]] || fail "bars lost across F1 ($barsBefore -> $bars)"
-    [[ $balls -lt $((ballsBefore / 2)) ]] || fail "balls kept across F1 ($ballsBefore -> $balls)"
+  [[ $bars -gt $((barsBefore / 2)) ]] || fail "bars lost across F1 ($barsBefore -> $bars)"
+  [[ $balls -lt $((ballsBefore / 2)) ]] || fail "balls kept across F1 ($ballsBefore -> $balls)"
 }
 
 # A snapshot of a new window once it shows a drawn frame: under load the first
@@ -30,7 +30,7 @@ start_app
 answer_start_question y
 
 step "fullscreen popup"
-window=$(find_window "^Pegdrop - by Varonek") || fail "no program window"
+window=$(wait_window "$Title") || fail "no program window"
 description=$(describe_window)
 echo "$description"
 expect_field "$description" popup 1

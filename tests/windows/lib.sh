@@ -6,80 +6,60 @@
 set -uo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/../../scripts/lib/x11.sh"
+source "$here/../../scripts/lib/wine.sh"
 exe=$1
 probe=$2
 name=$(basename "$0" .sh)
 shots=$PWD # screenshots stay in the test's working directory for a look
 
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=" # no prompts to install Mono or Gecko
+readonly Title="Pegdrop - by Varonek - https://example.org/pegdrop"
 work=$(mktemp -d "${TMPDIR:-/tmp}/pegdrop-e2e.XXXXXX")
-export WINEPREFIX=$work/prefix
-# Wine makes its server's socket folder under TMPDIR: keep it in the work folder too.
-export TMPDIR=$work/tmp
-mkdir "$WINEPREFIX" "$TMPDIR"
+use_wine_prefix "$work"
 app=""
 
 cleanup() {
-    [[ -n "$app" ]] && kill "$app" 2>/dev/null
-    wineserver -k 2>/dev/null # stops every Wine process of this prefix
-    rm -rf "$work"
+  [[ -n "$app" ]] && kill "$app" 2>/dev/null
+  wineserver -k 2>/dev/null # stops every Wine process of this prefix
+  rm -rf "$work"
 }
 trap cleanup EXIT
 
 fail() {
-    echo "FAIL ($name): $*" >&2
-    exit 1
+  echo "FAIL ($name): $*" >&2
+  exit 1
 }
 step() { echo "--- $*"; }
 
 # A fresh prefix, as a new user's first run makes it.
 make_prefix() {
-    wineboot -i >/dev/null 2>&1 || fail "wineboot failed"
-    wineserver -w
+  wineboot -i >/dev/null 2>&1 || fail "wineboot failed"
+  wineserver -w
 }
 
 start_app() {
-    wine "$exe" >/dev/null 2>&1 &
-    app=$!
+  wine "$exe" >/dev/null 2>&1 &
+  app=$!
 }
 
-# X window id of the first window whose name matches, waiting up to 60 s.
-find_window() {
-    local id
-    for _ in $(seq 300); do
-        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1)
-        [[ -n "$id" ]] && { echo "$id"; return 0; }
-        kill -0 "$app" 2>/dev/null || return 1
-        sleep 0.2
-    done
-    return 1
-}
-
-# One tap of a key: pressed and released back to back, as remote desktops,
-# on-screen keyboards and fast fingers send it; with slow frames (the 32-bit
-# build draws a full board at some 15 fps) both arrive between two frames.
-tap() {
-    local window=$1 key=$2
-    xdotool windowfocus "$window" 2>/dev/null
-    sleep 0.2
-    xdotool key --window "$window" "$key"
-}
+# wait_window NAME [SECONDS]: the program's window of this name, once it is
+# there (Wine takes its time: up to 60 s by default).
+wait_window() { find_window "$1" "${2:-60}" "$app"; }
 
 # One tap of F1 on WINDOW: waits for the window that replaces it, checks that
 # it is still there a second later (one tap, one rebuild) and prints its id.
 tapped_toggle() {
-    local old=$1 id
-    tap "$old" F1
-    for _ in $(seq 150); do
-        xwininfo -id "$old" >/dev/null 2>&1 || break
-        sleep 0.2
-    done
-    xwininfo -id "$old" >/dev/null 2>&1 && fail "F1 did not close the window"
-    id=$(find_window "^Pegdrop - by Varonek") || fail "no window after F1"
-    sleep 1
-    xwininfo -id "$id" >/dev/null 2>&1 || fail "one tap of F1 rebuilt the window more than once"
-    echo "$id"
+  local old=$1 id
+  tap "$old" F1
+  for _ in $(seq 150); do
+    xwininfo -id "$old" >/dev/null 2>&1 || break
+    sleep 0.2
+  done
+  xwininfo -id "$old" >/dev/null 2>&1 && fail "F1 did not close the window"
+  id=$(wait_window "$Title") || fail "no window after F1"
+  sleep 1
+  xwininfo -id "$id" >/dev/null 2>&1 || fail "one tap of F1 rebuilt the window more than once"
+  echo "$id"
 }
 
 # One tap of Escape on WINDOW ends the run at once: a second later the window
@@ -89,42 +69,42 @@ tapped_toggle() {
 # 2 s inside DestroyWindow for a withdrawal that no manager will confirm
 # ("wait_for_withdrawn_state ... timed out"), so the exit gets 3 s.
 expect_quit_after_tap() {
-    local window=$1 a=$shots/e2e-$name-quit-a.png b=$shots/e2e-$name-quit-b.png changed
-    tap "$window" Escape
-    sleep 1
-    if import -window "$window" "$a" 2>/dev/null && sleep 0.3 &&
-        import -window "$window" "$b" 2>/dev/null; then
-        changed=$(compare -metric AE "$a" "$b" null: 2>&1) || true
-        [[ "$changed" == 0 ]] || fail "still drawing 1 s after one tap of Escape ($changed pixels changed)"
-    fi
-    expect_exit 0 3
+  local window=$1 a=$shots/e2e-$name-quit-a.png b=$shots/e2e-$name-quit-b.png changed
+  tap "$window" Escape
+  sleep 1
+  if import -window "$window" "$a" 2>/dev/null && sleep 0.3 &&
+      import -window "$window" "$b" 2>/dev/null; then
+    changed=$(compare -metric AE "$a" "$b" null: 2>&1) || true
+    [[ "$changed" == 0 ]] || fail "still drawing 1 s after one tap of Escape ($changed pixels changed)"
+  fi
+  expect_exit 0 3
 }
 
 # key=value lines from the probe (see probe.cpp).
 probe() {
-    wine "$probe" "$@" 2>/dev/null | tr -d '\r'
+  wine "$probe" "$@" 2>/dev/null | tr -d '\r'
 }
 field() { sed -n "s/^$2=//p" <<<"$1" | head -n1; } # field TEXT KEY
 expect_field() {
-    local got
-    got=$(field "$1" "$2")
-    [[ "$got" == "$3" ]] || fail "$2 is '$got', expected '$3'"
+  local got
+  got=$(field "$1" "$2")
+  [[ "$got" == "$3" ]] || fail "$2 is '$got', expected '$3'"
 }
 
 # The window of class "OpenGL" must be the only program window; prints the
 # probe's description of it.
 describe_window() {
-    local description
-    description=$(probe window) || fail "no visible window of class OpenGL"
-    expect_field "$description" class "OpenGL"
-    expect_field "$description" title "Pegdrop - by Varonek - https://example.org/pegdrop"
-    echo "$description"
+  local description
+  description=$(probe window) || fail "no visible window of class OpenGL"
+  expect_field "$description" class "OpenGL"
+  expect_field "$description" title "$Title"
+  echo "$description"
 }
 
 # Number of pixels in the region GEOMETRY (WxH+X+Y) of IMAGE for which the
 # ImageMagick expression holds.
 count_pixels() {
-    convert "$1" -crop "$2" +repage -colorspace sRGB -fx "$3" -format '%[fx:round(mean*w*h)]' info:
+  convert "$1" -crop "$2" +repage -colorspace sRGB -fx "$3" -format '%[fx:round(mean*w*h)]' info:
 }
 
 # Screenshot of one X window (for the program's window, its client area) and
@@ -137,50 +117,50 @@ Red='r>0.5 && g<0.3 && b<0.3'
 Lit='g>0.35 && r<0.45 && b<0.45'
 Flat='g>0.9 && r<0.1 && b<0.1'
 snapshot() {
-    local window=$1 file=$shots/e2e-$name-$2.png
-    import -window "$window" "$file" 2>/dev/null || fail "no screenshot of window $window"
-    pegs=$(count_pixels "$file" "$Board" "$Red")
-    balls=$(count_pixels "$file" "$Board" "$Lit")
-    bars=$(count_pixels "$file" "$Bars" "$Flat")
-    echo "$2: red peg pixels $pegs, green ball pixels $balls, bar pixels $bars ($file)"
+  local window=$1 file=$shots/e2e-$name-$2.png
+  import -window "$window" "$file" 2>/dev/null || fail "no screenshot of window $window"
+  pegs=$(count_pixels "$file" "$Board" "$Red")
+  balls=$(count_pixels "$file" "$Board" "$Lit")
+  bars=$(count_pixels "$file" "$Bars" "$Flat")
+  echo "$2: red peg pixels $pegs, green ball pixels $balls, bar pixels $bars ($file)"
 }
 
 # Pegs and balls at once; bars once the first balls are counted, which takes
 # some seconds of simulated time: waits up to 90 s for them.
 snapshot_until_bars() {
-    local window=$1 label=$2
-    for attempt in $(seq 45); do
-        snapshot "$window" "$label"
-        [[ $bars -gt 400 ]] && break
-        kill -0 "$app" 2>/dev/null || fail "the program ended while waiting for bars"
-        sleep 2
-    done
-    [[ $pegs -gt 3000 ]] || fail "$label: no pegs to be seen"
-    [[ $balls -gt 20 ]] || fail "$label: no balls to be seen"
-    [[ $bars -gt 400 ]] || fail "$label: no bars after $attempt screenshots"
+  local window=$1 label=$2
+  for attempt in $(seq 45); do
+    snapshot "$window" "$label"
+    [[ $bars -gt 400 ]] && break
+    kill -0 "$app" 2>/dev/null || fail "the program ended while waiting for bars"
+    sleep 2
+  done
+  [[ $pegs -gt 3000 ]] || fail "$label: no pegs to be seen"
+  [[ $balls -gt 20 ]] || fail "$label: no balls to be seen"
+  [[ $bars -gt 400 ]] || fail "$label: no bars after $attempt screenshots"
 }
 
 # Waits up to SECONDS (default 30) for the program to end and checks its exit code.
 expect_exit() {
-    local want=$1 code
-    for _ in $(seq $((${2:-30} * 5))); do
-        kill -0 "$app" 2>/dev/null || break
-        sleep 0.2
-    done
-    kill -0 "$app" 2>/dev/null && fail "the program is still running ${2:-30} s later"
-    wait "$app"
-    code=$?
-    app=""
-    [[ $code -eq $want ]] || fail "exit code $code, expected $want"
-    echo "exit code $code"
+  local want=$1 code
+  for _ in $(seq $((${2:-30} * 5))); do
+    kill -0 "$app" 2>/dev/null || break
+    sleep 0.2
+  done
+  kill -0 "$app" 2>/dev/null && fail "the program is still running ${2:-30} s later"
+  wait "$app"
+  code=$?
+  app=""
+  [[ $code -eq $want ]] || fail "exit code $code, expected $want"
+  echo "exit code $code"
 }
 
 # Answers the start-up question ("y" or "n") through the X server.
 answer_start_question() {
-    local box description
-    box=$(find_window "^Start FullScreen[?]$") || fail "no start-up question"
-    description=$(probe box "Start FullScreen?")
-    expect_field "$description" text "Would You Like To Run In Fullscreen Mode?"
-    expect_field "$description" owner 0
-    tap "$box" "$1"
+  local box description
+  box=$(wait_window "Start FullScreen?") || fail "no start-up question"
+  description=$(probe box "Start FullScreen?")
+  expect_field "$description" text "Would You Like To Run In Fullscreen Mode?"
+  expect_field "$description" owner 0
+  tap "$box" "$1"
 }

@@ -13,7 +13,7 @@ start_app
 answer_start_question y
 
 step "mode switch refused"
-box=$(find_window "^Error$") || fail "no error box"
+box=$(wait_window "Error") || fail "no error box"
 description=$(probe box Error)
 echo "$description"
 expect_field "$description" text 'Mode Switch Failed.\nRunning In Windowed Mode.'
@@ -22,7 +22,7 @@ expect_field "$description" button OK
 tap "$box" Return
 
 step "framed window, outer size 800 x 600"
-window=$(find_window "^Pegdrop - by Varonek") || fail "no program window"
+window=$(wait_window "$Title") || fail "no program window"
 description=$(describe_window)
 echo "$description"
 expect_field "$description" framed 1

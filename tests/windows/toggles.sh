@@ -42,7 +42,7 @@ step "fresh Wine prefix"
 make_prefix
 start_app
 answer_start_question n
-window=$(find_window "^Pegdrop - by Varonek") || fail "no program window"
+window=$(wait_window "$Title") || fail "no program window"
 sleep 3
 rows=()
 echo "| toggles | handles | GDI objects | USER objects | threads | working set MB | host resident MB | host threads | host fds |"
@@ -56,7 +56,7 @@ for target in "${targets[@]}"; do
       sleep 0.1
     done
     xwininfo -id "$window" >/dev/null 2>&1 && fail "toggle $((done_toggles + 1)): the window stayed"
-    window=$(find_window "^Pegdrop - by Varonek") || fail "toggle $((done_toggles + 1)): no window"
+    window=$(wait_window "$Title") || fail "toggle $((done_toggles + 1)): no window"
     done_toggles=$((done_toggles + 1))
   done
   sleep 2 # a few frames in the new window

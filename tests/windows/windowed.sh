@@ -10,7 +10,7 @@ start_app
 answer_start_question n
 
 step "framed window"
-window=$(find_window "^Pegdrop - by Varonek") || fail "no program window"
+window=$(wait_window "$Title") || fail "no program window"
 description=$(describe_window)
 echo "$description"
 expect_field "$description" framed 1

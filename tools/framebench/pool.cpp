@@ -1,6 +1,7 @@
 #include "pool.h"
 
-#include <cmath>
+#include "scenario.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -30,18 +31,7 @@ void spreadBalls(int count) {
     std::memcpy(binCounts, counts, sizeof binCounts);
     capturedTotal = 64;
     emitClock = 0.0f;
-    for (int i = 0; i < count && i < BallCapacity; ++i) {
-        Ball& ball = balls[i];
-        // Low-discrepancy fractions: the balls cover the board evenly, no two alike.
-        const double u = std::fmod(i * 0.6180339887, 1.0);
-        const double v = std::fmod(i * 0.7548776662, 1.0);
-        const double w = std::fmod(i * 0.5698402910, 1.0);
-        ball.active = 1;
-        ball.x = static_cast<float>(-2.9 + u * 6.8);
-        ball.y = static_cast<float>(-6.2 + v * 8.0);
-        ball.vx = static_cast<float>(w * 0.002 - 0.001);
-        ball.vy = static_cast<float>(-0.001 * v);
-    }
+    putBallsInFlight(count);
 }
 
 void takeSnapshot(SimSnapshot& snapshot) {

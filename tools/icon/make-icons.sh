@@ -8,7 +8,7 @@
 # committed, so that neither build needs an X server; run this again after a
 # change to the scene's look and commit what it writes.
 set -euo pipefail
-cd "$(dirname "$0")/../.."
+cd "$(dirname "$0")/../.." || exit 1
 root=$PWD
 out=$root/out/icon
 icons=$root/packaging/icons

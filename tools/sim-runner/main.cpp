@@ -2,10 +2,10 @@
 // do (frame time, emission, ball pass), and prints the bins it filled.
 #include "ballpass.h"
 #include "board.h"
-#include "emit.h"
-#include "frametime.h"
 #include "options.h"
+#include "scenario.h"
 
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -23,31 +23,18 @@ void drawBall(const Ball&) {}
 
 namespace {
 
-// Like printf's %a for the float widened to double, written out here so that
-// every C library prints the same text.
+// printf's %a for the float widened to double ("0x1.8p+1", "-0x0p+0", "inf",
+// "-nan"), from the standard library's own conversion, which gives the same
+// text under every C runtime the program is built for.
 std::string hexFloat(float value) {
     const double v = value;
-    std::string out = std::signbit(v) ? "-" : "";
-    if (std::isnan(v)) {
-        return out + "nan";
+    char text[32];
+    char* const end = std::to_chars(text, text + sizeof text, v, std::chars_format::hex).ptr;
+    std::string out(text, end);
+    if (std::isfinite(v)) {
+        out.insert(std::signbit(v) ? 1 : 0, "0x"); // after the sign, where %a puts it
     }
-    if (std::isinf(v)) {
-        return out + "inf";
-    }
-    if (v == 0.0) {
-        return out + "0x0p+0";
-    }
-    int exponent = 0;
-    const double mantissa = std::frexp(std::fabs(v), &exponent); // in [0.5, 1)
-    uint64_t fraction = static_cast<uint64_t>(std::ldexp(mantissa, 53)) - (uint64_t{1} << 52);
-    std::string digits;
-    for (int shift = 48; shift >= 0; shift -= 4) {
-        digits += "0123456789abcdef"[(fraction >> shift) & 0xf];
-    }
-    digits.erase(digits.find_last_not_of('0') + 1);
-    out += digits.empty() ? "0x1" : "0x1." + digits;
-    const int power = exponent - 1;
-    return out + "p" + (power >= 0 ? "+" : "") + std::to_string(power);
+    return out;
 }
 
 bool standardErrorIsTerminal() {
@@ -120,12 +107,6 @@ class ProgressLine {
     Clock::time_point lastShown_ = start_;
     int written_ = 0; // longest line so far, 0 while none is shown
 };
-
-void runFrame(uint32_t elapsedMillis) {
-    frameMillis = toFrameMillis(elapsedMillis);
-    emitBall();
-    stepBalls();
-}
 
 void printFrameTimes(const RunOptions& options) {
     if (options.frameTimes.size() == 1) {
@@ -211,9 +192,7 @@ int main(int argc, char** argv) {
     }
 
     // The scene setup's order: seed, board, empty pool; then the frames.
-    std::srand(options.seed);
-    layoutPegs();
-    resetBalls();
+    startRun(options.seed);
 
     const std::vector<uint32_t>& times = options.frameTimes;
     uint64_t frame = 0;

@@ -1,0 +1,25 @@
+// The simulation driven as the program's frames drive it, for the tools, the
+// benchmarks and the tests: start-up, frames, and pools with balls in flight.
+// The determinism test keeps its own fixed scene, whose hash is pinned.
+#pragma once
+
+#include <cstdint>
+
+// The program's start as far as the simulation goes: nothing counted, the
+// emission clock at zero, the generator seeded, the pegs laid out and every
+// slot free (as the scene's setup leaves them).
+void startRun(unsigned seed);
+
+// What the scene's update does to the simulation: this frame's time, then
+// the emission. The frame's ball pass (stepBalls) comes after it.
+void updateFrame(uint32_t elapsedMillis);
+
+// One whole frame: updateFrame, then the ball pass.
+void runFrame(uint32_t elapsedMillis);
+
+// Slots 0 to count - 1 in flight at fixed places spread evenly over the board
+// and a little beyond its sides, no two alike, with small velocities; the
+// other slots are left as they are. Draws nothing from the generator.
+void putBallsInFlight(int count);
+
+int ballsInFlight();
