@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -31,17 +32,24 @@ Ball snapshot[BallCapacity];
 
 // The contact of one ball with one peg, written out once more as the plain
 // reference: distance, push-out by the sum of the radii, damped reflection.
-void plainContact(Ball& ball, const Peg& peg) {
-    const float dx = static_cast<float>(static_cast<double>(peg.x) - ball.x);
+// SIDE is where a centre exactly above or below the peg steps first.
+void plainContact(Ball& ball, const Peg& peg, float side) {
+    float dx = static_cast<float>(static_cast<double>(peg.x) - ball.x);
     const float dy = static_cast<float>(static_cast<double>(peg.y) - ball.y);
     const float rsum = static_cast<float>(static_cast<double>(ball.radius) + peg.radius);
     if (std::fabs(dx) >= rsum || std::fabs(dy) >= rsum) {
         return;
     }
-    const float d =
+    float d =
         static_cast<float>(std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy));
     if (d >= rsum) {
         return;
+    }
+    if (dx == 0.0f && dy != 0.0f) {
+        ball.x = std::nextafter(ball.x, side);
+        dx = static_cast<float>(static_cast<double>(peg.x) - ball.x);
+        d = static_cast<float>(
+            std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy));
     }
     if (d > 0.0f) {
         ball.x = static_cast<float>(ball.x - static_cast<double>(rsum) * dx / d);
@@ -62,9 +70,12 @@ void plainContact(Ball& ball, const Peg& peg) {
 
 void straightforwardPass() {
     const double h = frameMillis;
-    for (Ball& ball : balls) {
+    for (int slot = 0; slot < BallCapacity; ++slot) {
+        Ball& ball = balls[slot];
+        const float side = slot % 2 == 0 ? std::numeric_limits<float>::infinity()
+                                         : -std::numeric_limits<float>::infinity();
         for (int i = 0; i < pegCount; ++i) {
-            plainContact(ball, pegs[i]);
+            plainContact(ball, pegs[i], side);
         }
         if (ball.active != 1) {
             continue;
