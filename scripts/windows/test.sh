@@ -25,8 +25,11 @@ wineboot -i >/dev/null 2>&1
 wineserver -w
 # Many test processes start and end side by side: a server that quits when it
 # goes idle can do so just as the next one connects ("recvmsg: Connection reset
-# by peer"). Keep one running for the whole run; the trap stops it.
-wineserver -p
+# by peer"). Keep one running for the whole run (the trap stops it), and start
+# Wine's own background processes now, on no output of ours: they live as long
+# as the server, and any that a test started would hold that test's output open.
+wineserver -p >/dev/null 2>&1
+wine cmd /c exit >/dev/null 2>&1
 
 status=0
 for target in $targets; do
