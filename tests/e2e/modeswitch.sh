@@ -18,9 +18,10 @@ answer_box "Start FullScreen?" Escape
 win=$(wait_window "$Title" 10) || fail "no window"
 view_origin "$win"
 wait_bars "$view_left" "$view_top" || fail "no bars within 30 s"
-# Some more balls counted, so that the few caught between the next screenshot
-# and the switch move no share by much.
-sleep 3
+# More balls counted, so that the few caught between the next screenshot and
+# the switch move no share by much. Emission is at most one ball a frame, so
+# slow frames (a loaded machine, a sanitized build) count few balls at first.
+sleep 10
 
 step "F1: the switch is refused"
 shoot before "$view_left" "$view_top"
