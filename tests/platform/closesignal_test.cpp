@@ -170,12 +170,7 @@ TEST_F(CloseSignal, WithNothingOnTheScreenTheSignalEndsTheProcess) {
 
 TEST_F(CloseSignal, ASignalAfterTheSwitchBeforeAnyWindowClosesTheFirstWindowAtItsFirstLook) {
     // As in a fullscreen opening, the mode is switched before the window is made.
-    DEVMODEA mode{};
-    mode.dmSize = sizeof mode;
-    mode.dmPelsWidth = 800;
-    mode.dmPelsHeight = 600;
-    mode.dmBitsPerPel = 32;
-    mode.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
+    DEVMODEA mode = modeRequest(800, 600, 32);
     ASSERT_EQ(ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN), DISP_CHANGE_SUCCESSFUL);
     raise(SIGTERM); // handled before raise returns, with no window to take it yet
     testAnswerBoxes({IDYES});

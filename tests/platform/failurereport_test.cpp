@@ -48,12 +48,7 @@ TEST_F(LayerTest, InjectedFailuresOfTheOtherCallsAreReportedToo) {
     testFailCall("MessageBoxA"); // registerAppClass's own box
     testFailCall("RegisterClassExA");
     CaptureStderr();
-    DEVMODEA mode{};
-    mode.dmSize = sizeof mode;
-    mode.dmPelsWidth = 1024;
-    mode.dmPelsHeight = 768;
-    mode.dmBitsPerPel = 32;
-    mode.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
+    DEVMODEA mode = modeRequest(1024, 768, 32);
     EXPECT_NE(ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN), DISP_CHANGE_SUCCESSFUL);
     EXPECT_NE(ChangeDisplaySettingsA(NULL, 0), DISP_CHANGE_SUCCESSFUL);
     EXPECT_EQ(MessageBoxA(NULL, "text", "caption", MB_OK), 0);
@@ -75,12 +70,7 @@ TEST_F(ShellWindowTest, RealRefusalsGiveTheirReason) {
     request.iPixelType = PFD_TYPE_RGBA;
     request.cColorBits = 32;
     request.cDepthBits = 64;
-    DEVMODEA mode{};
-    mode.dmSize = sizeof mode;
-    mode.dmPelsWidth = 800;
-    mode.dmPelsHeight = 600;
-    mode.dmBitsPerPel = 32;
-    mode.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
+    DEVMODEA mode = modeRequest(800, 600, 32);
 
     CaptureStderr();
     EXPECT_EQ(ChoosePixelFormat(window.deviceContext, &request), 0);

@@ -58,12 +58,7 @@ TEST_F(LayerTest, OnlyModesTheDisplayOffersAreGranted) {
         {1024, 768, 16, CDS_FULLSCREEN, DISP_CHANGE_BADMODE, false},
     };
     for (const ModeRequest& request : requests) {
-        DEVMODEA mode{};
-        mode.dmSize = sizeof mode;
-        mode.dmPelsWidth = request.width;
-        mode.dmPelsHeight = request.height;
-        mode.dmBitsPerPel = request.bitsPerPixel;
-        mode.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
+        DEVMODEA mode = modeRequest(request.width, request.height, request.bitsPerPixel);
         EXPECT_EQ(ChangeDisplaySettingsA(&mode, request.flags), request.expected)
             << request.width << "x" << request.height << "x" << request.bitsPerPixel;
         EXPECT_EQ(testCounts().displaySwitched, request.switched);

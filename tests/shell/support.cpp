@@ -186,6 +186,16 @@ std::vector<std::string> boxTexts() {
     return texts;
 }
 
+DEVMODEA modeRequest(DWORD width, DWORD height, DWORD bitsPerPixel) {
+    DEVMODEA mode{};
+    mode.dmSize = sizeof mode;
+    mode.dmPelsWidth = width;
+    mode.dmPelsHeight = height;
+    mode.dmBitsPerPel = bitsPerPixel;
+    mode.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
+    return mode;
+}
+
 std::vector<int> currentViewport() {
     GLint viewport[4] = {-1, -1, -1, -1};
     glGetIntegerv(GL_VIEWPORT, viewport);

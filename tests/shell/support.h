@@ -84,3 +84,6 @@ std::vector<std::string> boxTexts();
 
 // The viewport the current context holds.
 std::vector<int> currentViewport();
+
+// A display-mode request as the shell makes it: size and depth, nothing else.
+DEVMODEA modeRequest(DWORD width, DWORD height, DWORD bitsPerPixel);
