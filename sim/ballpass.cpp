@@ -11,6 +11,12 @@ namespace {
 
 constexpr float Infinity = std::numeric_limits<float>::infinity();
 
+// The length of (dx, dy), formed in double precision and stored as a float.
+float distance(float dx, float dy) {
+    return static_cast<float>(
+        std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy));
+}
+
 // Every named value below is stored in single precision; each formula is
 // evaluated in double precision and narrowed once, when it is stored.
 // `side` is the way a ball centred exactly above or below the peg is nudged.
@@ -24,8 +30,7 @@ void resolveContact(Ball& ball, const Peg& peg, float side) {
     if (std::fabs(dx) >= rsum || std::fabs(dy) >= rsum) {
         return;
     }
-    float d =
-        static_cast<float>(std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy));
+    float d = distance(dx, dy);
     if (d >= rsum) {
         return; // touching is no contact
     }
@@ -37,8 +42,7 @@ void resolveContact(Ball& ball, const Peg& peg, float side) {
     if (dx == 0.0f && dy != 0.0f) {
         ball.x = std::nextafter(ball.x, side);
         dx = static_cast<float>(static_cast<double>(peg.x) - ball.x);
-        d = static_cast<float>(
-            std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy));
+        d = distance(dx, dy);
     }
     // The push-out moves the ball by the full sum of the radii, away from the
     // peg. A centre exactly on the peg's has no direction; it goes straight up,
