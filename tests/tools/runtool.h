@@ -20,6 +20,15 @@ struct ToolRun {
     std::string err;
 };
 
+// The whole text of a temporary file, which is removed.
+inline std::string takeFile(const char* path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    unlink(path);
+    return text.str();
+}
+
 inline ToolRun runTool(const std::string& arguments) {
     ToolRun run;
     char errPath[] = "/tmp/pegdrop-sim-test-XXXXXX";
@@ -39,11 +48,7 @@ inline ToolRun runTool(const std::string& arguments) {
         const int result = pclose(pipe);
         run.status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
     }
-    std::ifstream errFile(errPath);
-    std::stringstream text;
-    text << errFile.rdbuf();
-    run.err = text.str();
-    unlink(errPath);
+    run.err = takeFile(errPath);
     return run;
 }
 
@@ -93,10 +98,6 @@ inline ToolRun runToolOnTerminal(const std::string& arguments) {
     if (waitpid(child, &result, 0) == child && WIFEXITED(result)) {
         run.status = WEXITSTATUS(result);
     }
-    std::ifstream outFile(outPath);
-    std::stringstream text;
-    text << outFile.rdbuf();
-    run.out = text.str();
-    unlink(outPath);
+    run.out = takeFile(outPath);
     return run;
 }
