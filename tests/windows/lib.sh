@@ -46,17 +46,24 @@ start_app() {
 # there (Wine takes its time: up to 60 s by default).
 wait_window() { find_window "$1" "${2:-60}" "$app"; }
 
-# One tap of F1 on WINDOW: waits for the window that replaces it, checks that
-# it is still there a second later (one tap, one rebuild) and prints its id.
-tapped_toggle() {
-  local old=$1 id
+# One tap of F1 on WINDOW: waits up to SECONDS (default 30) for it to close
+# and prints the id of the window that replaces it.
+replaced_by_f1() {
+  local old=$1 tries=$((${2:-30} * 5)) i
   tap "$old" F1
-  for _ in $(seq 150); do
+  for ((i = 0; i < tries; i++)); do
     xwininfo -id "$old" >/dev/null 2>&1 || break
     sleep 0.2
   done
   xwininfo -id "$old" >/dev/null 2>&1 && fail "F1 did not close the window"
-  id=$(wait_window "$Title") || fail "no window after F1"
+  wait_window "$Title" || fail "no window after F1"
+}
+
+# The same, and the new window is still there a second later (one tap, one
+# rebuild).
+tapped_toggle() {
+  local id
+  id=$(replaced_by_f1 "$1") || exit 1
   sleep 1
   xwininfo -id "$id" >/dev/null 2>&1 || fail "one tap of F1 rebuilt the window more than once"
   echo "$id"

@@ -50,13 +50,7 @@ echo "|---|---|---|---|---|---|---|---|---|"
 done_toggles=0
 for target in "${targets[@]}"; do
   while ((done_toggles < target)); do
-    tap "$window" F1
-    for _ in $(seq 100); do
-      xwininfo -id "$window" >/dev/null 2>&1 || break
-      sleep 0.1
-    done
-    xwininfo -id "$window" >/dev/null 2>&1 && fail "toggle $((done_toggles + 1)): the window stayed"
-    window=$(wait_window "$Title") || fail "toggle $((done_toggles + 1)): no window"
+    window=$(replaced_by_f1 "$window" 10) || fail "toggle $((done_toggles + 1)) gave no new window"
     done_toggles=$((done_toggles + 1))
   done
   sleep 2 # a few frames in the new window
