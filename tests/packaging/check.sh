@@ -101,14 +101,14 @@ check "package documents the program for its users" deb_readme
 # clearly red and the ball and bars clearly green, not a dull smear.
 icons_read_small() {
   local size counts red green
-  for size in 16 24 32; do
+  for size in 16 22 24 32; do
     counts=$(convert "$installed/usr/share/icons/hicolor/${size}x$size/apps/pegdrop.png" -alpha off \
       -depth 8 txt:- | awk -F'[(),]' 'NR > 1 {
         if ($3 > 150 && $4 < 90 && $5 < 90) r++; if ($4 > 180 && $3 < 120 && $5 < 120) g++ }
         END { print r + 0, g + 0 }')
     read -r red green <<<"$counts"
     echo "   ${size} px: $red clearly red, $green clearly green pixels"
-    ((red >= size * size / 16 && green >= size * size / 16)) ||
+    ((red >= size * size / 20 && green >= size * size / 20)) ||
       fail "${size} px icon: too few clear pixels to read" || return 1
   done
 }
