@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The program on screens of other colour depths (the server's screen spec says
 # which): on 30-, 24- and 16-bit screens the framed window opens and draws its
-# board; on an 8-bit screen, which has no visual to draw with, the opening
-# fails with the program's error box and the layer's reason on stderr, and the
-# program ends with 1. Started without a terminal (stderr a file, as from a
-# menu) the box also gives that reason as a second line; started from a
-# terminal (stderr a tty, run under script(1)) it keeps its one line.
+# board; on an 8-bit screen, which has no visual to draw with (and on a server
+# without GLX at all), the opening fails with the program's error box and the
+# layer's reason on stderr, and the program ends with 1. Started without a
+# terminal (stderr a file, as from a menu) the box also gives that reason as a
+# second line; started from a terminal (stderr a tty, run under script(1)) it
+# keeps its one line.
 #   screendepth.sh PROGRAM PROBE draws|refused
 expected=$3
 set -- "$1" "$2"
