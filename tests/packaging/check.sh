@@ -46,6 +46,11 @@ zip=$packages/$folder.zip
 installed=$work/root
 unzipped=$work/zip
 
+# What the first build is made from: this commit and any changes not yet
+# committed, for the second build elsewhere (same_bytes_elsewhere).
+commit=$(git rev-parse HEAD)
+git diff "$commit" --binary >"$work/uncommitted.diff"
+
 build_packages() {
   bash scripts/package.sh && [[ -f "$deb" && -f "$zip" ]] || return 1
   dpkg-deb -x "$deb" "$installed" && unzip -q "$zip" -d "$unzipped"
@@ -297,13 +302,13 @@ zip_program() {
 check "unzipped 64-bit pegdrop.exe runs to its window (Wine)" zip_program
 
 # The same commit, cloned into another folder and packaged there at another
-# time, must give the same bytes. Changes not yet committed go along, so
-# that the two trees hold the same sources.
+# time, must give the same bytes. Changes not yet committed when the first
+# build started go along, so that the two trees hold the same sources.
 same_bytes_elsewhere() {
   local second=$work/elsewhere/pegdrop
-  git clone -q --no-hardlinks "$root" "$second" || return 1
-  if ! git diff --quiet HEAD; then
-    git diff HEAD --binary | git -C "$second" apply --whitespace=nowarn || return 1
+  git clone -q --no-hardlinks "$root" "$second" && git -C "$second" checkout -q "$commit" || return 1
+  if [[ -s "$work/uncommitted.diff" ]]; then
+    git -C "$second" apply --whitespace=nowarn "$work/uncommitted.diff" || return 1
   fi
   (cd "$second" && bash scripts/package.sh >"$work/second-run.log" 2>&1) ||
     { cat "$work/second-run.log"; return 1; }
