@@ -55,7 +55,8 @@ void writeFull() {
     struct Spot {
         double x, y;
     };
-    const Spot balls[] = {{0.5, 0.9}, {1.0, -0.05}, {0.5, -1.55}, {-0.5, -3.0}, {1.5, -3.6}, {1.0, -5.05}};
+    const Spot balls[] = {{0.5, 0.9},   {1.0, -0.05}, {0.5, -1.55},
+                          {-0.5, -3.0}, {1.5, -3.6},  {1.0, -5.05}};
     const double ballRadius = 0.15;
     const int counts[BinCount] = {2, 10, 23, 30, 23, 10, 2};
     const int total = 100;
@@ -67,8 +68,8 @@ void writeFull() {
     layoutPegs();
     std::printf("  <g fill=\"%s\">\n", PegRed);
     for (int i = 0; i < pegCount; ++i) {
-        std::printf("    <circle cx=\"%.2f\" cy=\"%.2f\" r=\"%.2f\"/>\n", toX(pegs[i].x), toY(pegs[i].y),
-                    toLength(pegs[i].radius));
+        std::printf("    <circle cx=\"%.2f\" cy=\"%.2f\" r=\"%.2f\"/>\n", toX(pegs[i].x),
+                    toY(pegs[i].y), toLength(pegs[i].radius));
     }
     std::printf("  </g>\n  <g fill=\"url(#ball)\">\n");
     for (const Spot& ball : balls) {
@@ -81,8 +82,8 @@ void writeFull() {
     const double base = -8.7;
     for (int i = 0; i < BinCount; ++i) {
         const double height = 2.0 * (static_cast<double>(counts[i]) / total * 2.5 + 0.1);
-        std::printf("    <rect x=\"%.2f\" y=\"%.2f\" width=\"%.2f\" height=\"%.2f\"/>\n", toX(-3 + i),
-                    toY(base + height), toLength(1.0), toLength(height));
+        std::printf("    <rect x=\"%.2f\" y=\"%.2f\" width=\"%.2f\" height=\"%.2f\"/>\n",
+                    toX(-3 + i), toY(base + height), toLength(1.0), toLength(height));
     }
     std::printf("  </g>\n</svg>\n");
 }
