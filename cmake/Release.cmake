@@ -40,11 +40,15 @@ endforeach()
 add_custom_target(pegdrop_release_files ALL DEPENDS ${Compressed})
 
 install(FILES ${Packaging}/pegdrop.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-foreach(size 48 128 256)
+# The software centres' entry, named by its component id.
+install(FILES ${Packaging}/org.example.pegdrop.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# Every size make-icons.sh draws, and the scalable one.
+foreach(size 16 22 24 32 48 64 128 256)
   install(FILES ${Packaging}/icons/pegdrop-${size}.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
           RENAME pegdrop.png)
 endforeach()
+install(FILES ${Packaging}/icons/pegdrop.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${Generated}/man/pegdrop.1.gz ${Generated}/man/pegdrop-sim.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES README.md ${Packaging}/copyright ${Generated}/changelog.gz

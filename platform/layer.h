@@ -118,6 +118,9 @@ int virtualKeyFor(SDL_Keycode key);
 // "pegdrop: <what>: <reason>" on stderr, for each failure the layer meets.
 void reportFailure(const char* what, const char* reason);
 void reportSdlFailure(const char* what); // with SDL_GetError() as the reason
+// The text of a message box: a one-line error box of a program without a
+// terminal gets the newest failure line not yet shown in a box as its second.
+std::string boxTextWithReason(const char* text, UINT type);
 // A failure forced by the test controls for the named call, reported as injected.
 bool injectedFailure(const char* name, const char* what);
 

@@ -98,14 +98,15 @@ int showBox(LPCSTR text, LPCSTR caption, UINT type) {
                                                      : SDL_MESSAGEBOX_INFORMATION) |
                 SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
     box.title = caption ? caption : "Error"; // Windows' own caption for a null one
-    box.message = text ? text : "";
+    const std::string message = boxTextWithReason(text, type);
+    box.message = message.c_str();
     box.numbuttons = set->count;
     box.buttons = buttons;
     int pressed = -1;
     const PortableBoxLocale locale(isAscii(box.title) && isAscii(box.message));
     if (SDL_ShowMessageBox(&box, &pressed) != 0) {
         // No display to show it on: the terminal is the only place left to say it.
-        std::fprintf(stderr, "%s: %s\n", box.title, box.message);
+        std::fprintf(stderr, "%s: %s\n", box.title, text ? text : "");
         return 0;
     }
     if (pressed < 0) { // closed by the window manager: as the last button

@@ -3,8 +3,9 @@
 #   deps.sh build     compilers, CMake, SDL2, Mesa GL/GLU, GoogleTest, Google Benchmark
 #   deps.sh x         Xvfb, xdotool, xwininfo/xprop, ImageMagick (runs without a display)
 #   deps.sh windows   mingw-w64 cross compilers and Wine (32- and 64-bit)
+#   deps.sh cross     only the mingw-w64 cross compilers (building the zip)
 #   deps.sh package   Debian package tools and lintian, desktop-file-validate,
-#                     zip/unzip, icotool (for the icon)
+#                     appstreamcli, zip/unzip, icotool (for the icon)
 # As root it runs apt-get; otherwise it prints the exact command and fails.
 set -euo pipefail
 
@@ -12,7 +13,8 @@ declare -A groups=(
   [build]="build-essential cmake clang-format libsdl2-dev libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri googletest libgtest-dev libbenchmark-dev"
   [x]="xvfb xdotool x11-utils imagemagick"
   [windows]="g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine64 wine32:i386"
-  [package]="dpkg-dev lintian desktop-file-utils zip unzip icoutils"
+  [cross]="g++-mingw-w64-i686 g++-mingw-w64-x86-64"
+  [package]="dpkg-dev lintian desktop-file-utils appstream zip unzip icoutils"
 )
 
 wanted=()

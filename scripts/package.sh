@@ -2,17 +2,33 @@
 # Builds the release packages into out/packages/:
 #   pegdrop_VERSION_ARCH.deb        the Debian package (CPack), from a Linux build
 #                                   with Debian's build flags in out/package/linux
-#   pegdrop-VERSION-windows.zip     both Windows builds (out/package/{i686,x86_64}),
+#   pegdrop-VERSION-windows.zip     one folder pegdrop-VERSION-windows/ with both
+#                                   Windows builds (out/package/{i686,x86_64}),
 #                                   README.txt and LICENSE.txt
 #   SHA256SUMS
 # The version is the project's, from CMakeLists.txt. Installs the Debian
-# packages it needs as the other scripts do (scripts/deps.sh).
+# packages that building them needs (scripts/deps.sh), nothing to run them:
+# the checks that run them are tests/packaging/check.sh.
+#
+# Reproducible: every time stamp is the last commit's (SOURCE_DATE_EPOCH, if
+# not given), no build path is left in the binaries, and the archives list
+# their entries in a fixed order, so that the same commit gives the same bytes
+# in any folder, at any time.
 set -euo pipefail
 cd "$(dirname "$0")/.." || exit 1
 root=$PWD
 jobs=$(nproc)
 
-scripts/deps.sh build windows package
+scripts/deps.sh build cross package
+
+if [[ -z ${SOURCE_DATE_EPOCH:-} ]]; then
+  SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null) ||
+    { echo "package.sh: not a git checkout; set SOURCE_DATE_EPOCH" >&2; exit 1; }
+fi
+export SOURCE_DATE_EPOCH
+export TZ=UTC LC_ALL=C
+# Source and build paths out of debug info, file names and build ids.
+prefix_map="-ffile-prefix-map=$root=."
 
 version=$(sed -n 's/^project(pegdrop VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 [[ -n "$version" ]] || { echo "package.sh: no project version in CMakeLists.txt" >&2; exit 1; }
@@ -26,8 +42,8 @@ echo "--- Debian package of pegdrop $version"
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 linux=$root/out/package/linux
 cmake -S . -B "$linux" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPEGDROP_TESTS=OFF -DPEGDROP_BENCH=OFF \
-  -DCMAKE_C_FLAGS="$(dpkg-buildflags --get CFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
-  -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
+  -DCMAKE_C_FLAGS="$(dpkg-buildflags --get CFLAGS) $(dpkg-buildflags --get CPPFLAGS) $prefix_map" \
+  -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS) $prefix_map" \
   -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
 cmake --build "$linux" -j"$jobs" >/dev/null
 rm -f "$linux"/*.deb
@@ -35,26 +51,31 @@ rm -f "$linux"/*.deb
 cp "$linux/pegdrop_${version}_$(dpkg --print-architecture).deb" "$packages/"
 
 echo "--- Windows zip"
+folder=pegdrop-$version-windows
 stage=$root/out/package/zip
 rm -rf "$stage"
-mkdir -p "$stage"
+mkdir -p "$stage/$folder"
 for target in i686 x86_64; do
   build=$root/out/package/$target
   cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-$target.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DPEGDROP_TESTS=OFF -DPEGDROP_BENCH=OFF >/dev/null
+    -DCMAKE_BUILD_TYPE=Release -DPEGDROP_TESTS=OFF -DPEGDROP_BENCH=OFF \
+    -DCMAKE_C_FLAGS="$prefix_map" -DCMAKE_CXX_FLAGS="$prefix_map" >/dev/null
   cmake --build "$build" -j"$jobs" --target pegdrop pegdrop-sim >/dev/null
   cmake --install "$build" --strip --prefix "$stage/install-$target" >/dev/null
-  mv "$stage/install-$target/bin" "$stage/$target"
+  mv "$stage/install-$target/bin" "$stage/$folder/$target"
   rm -rf "$stage/install-$target"
 done
 # Windows' own line ends, so that Notepad of any age shows the lines.
-sed "s/@VERSION@/$version/" packaging/windows/README.txt.in | sed 's/$/\r/' >"$stage/README.txt"
-sed 's/$/\r/' LICENSE >"$stage/LICENSE.txt"
-# Every entry gets the time of the last commit: the same tree, the same zip.
-stamp=$(git log -1 --format=%ct 2>/dev/null || date +%s)
-find "$stage" -exec touch -d "@$stamp" {} +
-zip=$packages/pegdrop-$version-windows.zip
-(cd "$stage" && zip -X -q -r "$zip" README.txt LICENSE.txt x86_64 i686)
+sed "s/@VERSION@/$version/" packaging/windows/README.txt.in | sed 's/$/\r/' >"$stage/$folder/README.txt"
+sed 's/$/\r/' LICENSE >"$stage/$folder/LICENSE.txt"
+# Every entry gets the commit's time (zip stores it as UTC here, TZ above), the
+# same modes, no owner fields (-X), and the entries go in sorted order, not in
+# the order the file system happens to list them.
+find "$stage/$folder" -type d -exec chmod 755 {} + -o -type f -exec chmod 644 {} +
+find "$stage/$folder" -name '*.exe' -exec chmod 755 {} +
+find "$stage/$folder" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+zip=$packages/$folder.zip
+(cd "$stage" && find "$folder" | sort | zip -X -q -@ "$zip")
 
 (cd "$packages" && sha256sum -- *.deb *.zip >SHA256SUMS)
 echo "--- packages in $packages"

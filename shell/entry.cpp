@@ -14,6 +14,10 @@ int32_t fullscreenWanted;
 
 namespace {
 
+// A window that cannot be opened ends the program as a failure, so that
+// whoever started it (a menu, a script) learns that it did not run.
+const int OpeningFailedExitCode = 1;
+
 void showError(const char* text) {
     MessageBoxA(NULL, text, "Error", MB_OK | MB_ICONEXCLAMATION);
 }
@@ -82,11 +86,13 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     keepRunning = 1;
     fullscreenWanted = window.settings.fullscreen;
 
+    int exitCode = 0;
     while (keepRunning) {
         window.settings.fullscreen = fullscreenWanted;
         if (openWindow(window) != 1) {
             showError("Error Creating OpenGL Window");
             keepRunning = 0;
+            exitCode = OpeningFailedExitCode;
             break;
         }
         if (initScene(window, keys)) {
@@ -98,5 +104,5 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         closeWindow(window);
     }
     UnregisterClassA(appClass.className, appClass.instance);
-    return 0;
+    return exitCode;
 }

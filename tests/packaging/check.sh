@@ -4,7 +4,8 @@
 # and run from there (the runner's version, the real program on a virtual
 # screen, the menu entry), the Windows zip unpacked and its executables looked
 # at under Wine (version block, icon, manifest, imports) and the 64-bit one
-# started to its window. Ends with a ctest-style closing line.
+# started to its window; then the packages built once more in a fresh clone
+# elsewhere, which must give the same bytes. Ends with a ctest-style closing line.
 #   tests/packaging/check.sh
 set -uo pipefail
 cd "$(dirname "$0")/../.." || exit 1
@@ -40,9 +41,15 @@ fail() {
 version=$(sed -n 's/^project(pegdrop VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 packages=$root/out/packages
 deb=$packages/pegdrop_${version}_$(dpkg --print-architecture).deb
-zip=$packages/pegdrop-$version-windows.zip
+folder=pegdrop-$version-windows
+zip=$packages/$folder.zip
 installed=$work/root
 unzipped=$work/zip
+
+# What the first build is made from: this commit and any changes not yet
+# committed, for the second build elsewhere (same_bytes_elsewhere).
+commit=$(git rev-parse HEAD)
+git diff "$commit" --binary >"$work/uncommitted.diff"
 
 build_packages() {
   bash scripts/package.sh && [[ -f "$deb" && -f "$zip" ]] || return 1
@@ -64,21 +71,61 @@ check "lintian finds no errors" lintian_clean
 deb_layout() {
   local file size status=0
   for file in usr/bin/pegdrop usr/bin/pegdrop-sim usr/share/applications/pegdrop.desktop \
+    usr/share/metainfo/org.example.pegdrop.metainfo.xml \
+    usr/share/icons/hicolor/scalable/apps/pegdrop.svg \
     usr/share/man/man1/pegdrop.1.gz usr/share/man/man1/pegdrop-sim.1.gz \
     usr/share/doc/pegdrop/README.md usr/share/doc/pegdrop/copyright \
     usr/share/doc/pegdrop/changelog.gz; do
     [[ -s "$installed/$file" ]] || { fail "missing /$file"; status=1; }
   done
-  for size in 48 128 256; do
+  for size in 16 22 24 32 48 64 128 256; do
     file=$installed/usr/share/icons/hicolor/${size}x$size/apps/pegdrop.png
     [[ "$(identify -format '%wx%h %m' "$file" 2>/dev/null)" == "${size}x$size PNG" ]] ||
       { fail "no ${size}x$size PNG icon"; status=1; }
   done
+  [[ "$(rsvg-convert -w 64 -h 64 "$installed/usr/share/icons/hicolor/scalable/apps/pegdrop.svg" |
+    identify -format '%wx%h' - 2>/dev/null)" == 64x64 ]] || { fail "the SVG icon does not render"; status=1; }
   [[ -x "$installed/usr/bin/pegdrop" && -x "$installed/usr/bin/pegdrop-sim" ]] ||
     { fail "the programs are not executable"; status=1; }
   return $status
 }
-check "package holds programs, menu entry, icons, man pages and docs" deb_layout
+check "package holds programs, menu and software-centre entries, icons, man pages and docs" deb_layout
+
+# The documentation a user gets is the user's README, not the developer guide.
+deb_readme() {
+  local doc=$installed/usr/share/doc/pegdrop
+  cmp -s "$doc/README.md" README.md || fail "the installed README.md is not the project's" || return 1
+  [[ ! -e "$doc/DEVELOPING.md" && ! -e "$doc/docs/DEVELOPING.md" ]] || fail "the developer guide is installed" ||
+    return 1
+  grep -qF 'docs/DEVELOPING.md' README.md && ! grep -qE '^## (Tests|Performance|Long runs)' README.md ||
+    fail "README.md holds developer sections"
+}
+check "package documents the program for its users" deb_readme
+
+# Small icons are a drawing of their own: at 16 pixels the pegs must still be
+# clearly red and the ball and bars clearly green, not a dull smear.
+icons_read_small() {
+  local size counts red green
+  for size in 16 22 24 32; do
+    counts=$(convert "$installed/usr/share/icons/hicolor/${size}x$size/apps/pegdrop.png" -alpha off \
+      -depth 8 txt:- | awk -F'[(),]' 'NR > 1 {
+        if ($3 > 150 && $4 < 90 && $5 < 90) r++; if ($4 > 180 && $3 < 120 && $5 < 120) g++ }
+        END { print r + 0, g + 0 }')
+    read -r red green <<<"$counts"
+    echo "   ${size} px: $red clearly red, $green clearly green pixels"
+    ((red >= size * size / 20 && green >= size * size / 20)) ||
+      fail "${size} px icon: too few clear pixels to read" || return 1
+  done
+}
+check "the small icons read: bright pegs, ball and bars" icons_read_small
+
+windows_icon_sizes() {
+  local sizes
+  sizes=$(icotool -l packaging/icons/pegdrop.ico | sed -n 's/.*--width=\([0-9]*\).*/\1/p' | sort -n | tr '\n' ' ')
+  echo "   .ico sizes: $sizes"
+  [[ "$sizes" == "16 24 32 48 64 256 " ]] || fail "wanted 16 24 32 48 64 256"
+}
+check "the Windows icon carries 16 to 256 pixels" windows_icon_sizes
 
 # The dependencies come from the binaries, and apt can meet them from the archive.
 deb_installable() {
@@ -124,6 +171,43 @@ desktop_entry() {
 }
 check "menu entry is valid and names the installed program and icon" desktop_entry
 
+# The software centres' entry: valid to the strictest check (no network here,
+# so the homepage and screenshot addresses are not fetched), naming the
+# installed menu entry and icon, its newest release the package's version.
+software_centre_entry() {
+  local metainfo=$installed/usr/share/metainfo/org.example.pegdrop.metainfo.xml newest changelog
+  appstreamcli validate --pedantic --no-net "$metainfo" | sed 's/^/   /'
+  ((PIPESTATUS[0] == 0)) || return 1
+  if appstreamcli validate --pedantic --no-net "$metainfo" | grep -qE '^[EWI]:'; then
+    fail "appstreamcli has remarks"
+    return 1
+  fi
+  [[ -f "$installed/usr/share/applications/$(sed -n 's:.*<launchable type="desktop-id">\(.*\)</launchable>.*:\1:p' \
+    "$metainfo")" ]] || fail "the launchable is no installed menu entry" || return 1
+  [[ "$(sed -n 's:.*<icon type="stock">\(.*\)</icon>.*:\1:p' "$metainfo")" == pegdrop ]] ||
+    fail "the stock icon is not pegdrop" || return 1
+  newest=$(grep -m1 -o '<release version="[^"]*"' "$metainfo" | cut -d'"' -f2)
+  changelog=$(zcat "$installed/usr/share/doc/pegdrop/changelog.gz" | sed -n '1s/.*(\(.*\)).*/\1/p')
+  echo "   newest release $newest, package $version, changelog $changelog"
+  [[ "$newest" == "$version" && "$changelog" == "$version" ]] ||
+    fail "the newest release is not the package's version"
+}
+check "software-centre entry is valid and matches the package" software_centre_entry
+
+installed_command_line() {
+  local out status
+  out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$installed/usr/bin/pegdrop" --version) || return 1
+  echo "   $out"
+  [[ "$out" == "pegdrop $version" ]] || fail "expected 'pegdrop $version'" || return 1
+  env -u DISPLAY -u WAYLAND_DISPLAY "$installed/usr/bin/pegdrop" --help | grep -qF 'man pegdrop' ||
+    fail "--help names no manual" || return 1
+  env -u DISPLAY -u WAYLAND_DISPLAY "$installed/usr/bin/pegdrop" --bogus >/dev/null 2>&1
+  status=$?
+  echo "   --bogus: exit code $status"
+  ((status == 2)) || fail "--bogus ended with $status, wanted 2"
+}
+check "installed pegdrop answers --help and --version without a display" installed_command_line
+
 linux_probe() {
   [[ -f build-test/CMakeCache.txt ]] ||
     cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || return 1
@@ -138,22 +222,37 @@ installed_program() {
 }
 check "installed pegdrop runs on a virtual screen" installed_program
 
+# The menu entry's StartupWMClass is what the running window really carries,
+# so that docks and task bars put the window under the menu entry's icon.
+wm_class_matches() {
+  local wanted
+  wanted=$(sed -n 's/^StartupWMClass=//p' "$installed/usr/share/applications/pegdrop.desktop")
+  [[ -n "$wanted" ]] || fail "the menu entry has no StartupWMClass" || return 1
+  (cd "$work" && "$root/tests/with-xvfb.sh" 1024x768 "$root/tests/packaging/wmclass.sh" \
+    "$installed/usr/bin/pegdrop" "$wanted")
+}
+check "menu entry's StartupWMClass is the window's WM_CLASS" wm_class_matches
+
 zip_layout() {
   local listed expected
   listed=$(unzip -Z1 "$zip" | grep -v '/$' | sort)
-  expected=$(printf '%s\n' README.txt LICENSE.txt {i686,x86_64}/pegdrop.exe {i686,x86_64}/pegdrop-sim.exe | sort)
-  [[ "$listed" == "$expected" ]] || fail "zip holds: $(echo $listed)"
+  expected=$(printf "$folder/%s\n" README.txt LICENSE.txt {i686,x86_64}/pegdrop.exe {i686,x86_64}/pegdrop-sim.exe |
+    sort)
+  [[ "$listed" == "$expected" ]] || fail "zip holds: $(echo $listed)" || return 1
+  [[ "$(unzip -Z1 "$zip" | cut -d/ -f1 | sort -u)" == "$folder" ]] || fail "more than the one folder $folder"
 }
-check "zip holds both builds, README.txt and LICENSE.txt" zip_layout
+check "zip holds one folder with both builds, README.txt and LICENSE.txt" zip_layout
 
 zip_texts() {
   local file
   for file in README.txt LICENSE.txt; do
-    [[ -s "$unzipped/$file" ]] && ! grep -q $'[^\r]$\|^$' "$unzipped/$file" ||
+    [[ -s "$unzipped/$folder/$file" ]] && ! grep -q $'[^\r]$\|^$' "$unzipped/$folder/$file" ||
       fail "$file has lines without CRLF" || return 1
   done
-  grep -qF "Pegdrop $version" "$unzipped/README.txt" && grep -qF 'x86_64\pegdrop.exe' "$unzipped/README.txt" &&
-    grep -qF 'i686\pegdrop.exe' "$unzipped/README.txt" || fail "README.txt lacks the version or a build"
+  grep -qF "Pegdrop $version" "$unzipped/$folder/README.txt" &&
+    grep -qF 'x86_64\pegdrop.exe' "$unzipped/$folder/README.txt" &&
+    grep -qF 'i686\pegdrop.exe' "$unzipped/$folder/README.txt" &&
+    grep -qF "$folder" "$unzipped/$folder/README.txt" || fail "README.txt lacks the version, the folder or a build"
 }
 check "README.txt and LICENSE.txt have CRLF line ends" zip_texts
 
@@ -164,11 +263,11 @@ zip_imports() {
     for exe in pegdrop.exe pegdrop-sim.exe; do
       echo "   $target/$exe"
       if [[ $exe == pegdrop.exe ]]; then
-        tests/windows/imports.sh x86_64-w64-mingw32-objdump "$unzipped/$target/$exe" "$format" |
+        tests/windows/imports.sh x86_64-w64-mingw32-objdump "$unzipped/$folder/$target/$exe" "$format" |
           sed 's/^/     /' || return 1
       else
         # The runner is a console program: only its imports are checked.
-        x86_64-w64-mingw32-objdump -p "$unzipped/$target/$exe" | sed -n 's/^\s*DLL Name: //p' |
+        x86_64-w64-mingw32-objdump -p "$unzipped/$folder/$target/$exe" | sed -n 's/^\s*DLL Name: //p' |
           while read -r dll; do
             echo "     imports $dll"
             [[ "${dll,,}" =~ ^(kernel32|user32|msvcrt)\.dll$ ]] || fail "$dll is not a system DLL" || exit 1
@@ -191,16 +290,40 @@ zip_resources() {
   windows_probes || fail "cannot build the Windows probes" || return 1
   (cd "$work" && "$root/tests/with-xvfb.sh" 1024x768 "$root/tests/windows/resources.sh" "$version" \
     "$root/out/windows/x86_64/build/tests/windows/pegdrop_resprobe.exe" \
-    "$unzipped"/{x86_64,i686}/{pegdrop,pegdrop-sim}.exe)
+    "$unzipped/$folder"/{x86_64,i686}/{pegdrop,pegdrop-sim}.exe)
 }
 check "unzipped executables carry version, icon and manifest (Wine)" zip_resources
 
 zip_program() {
   windows_probes || fail "cannot build the Windows probes" || return 1
   (cd "$work" && "$root/tests/with-xvfb.sh" 1024x768 "$root/tests/windows/windowed.sh" \
-    "$unzipped/x86_64/pegdrop.exe" "$root/out/windows/x86_64/build/tests/windows/pegdrop_probe.exe")
+    "$unzipped/$folder/x86_64/pegdrop.exe" "$root/out/windows/x86_64/build/tests/windows/pegdrop_probe.exe")
 }
 check "unzipped 64-bit pegdrop.exe runs to its window (Wine)" zip_program
+
+# The same commit, cloned into another folder and packaged there at another
+# time, must give the same bytes. Changes not yet committed when the first
+# build started go along, so that the two trees hold the same sources.
+same_bytes_elsewhere() {
+  local second=$work/elsewhere/pegdrop
+  git clone -q --no-hardlinks "$root" "$second" && git -C "$second" checkout -q "$commit" || return 1
+  if [[ -s "$work/uncommitted.diff" ]]; then
+    git -C "$second" apply --whitespace=nowarn "$work/uncommitted.diff" || return 1
+  fi
+  (cd "$second" && bash scripts/package.sh >"$work/second-run.log" 2>&1) ||
+    { cat "$work/second-run.log"; return 1; }
+  local name ours theirs status=0
+  for name in "$(basename "$deb")" "$(basename "$zip")"; do
+    ours=$(sha256sum <"$packages/$name" | cut -d' ' -f1)
+    theirs=$(sha256sum <"$second/out/packages/$name" | cut -d' ' -f1)
+    echo "   $name"
+    echo "     $ours  $packages"
+    echo "     $theirs  $second/out/packages"
+    [[ "$ours" == "$theirs" ]] || { fail "$name differs between the two folders"; status=1; }
+  done
+  return $status
+}
+check "packages built in another folder are the same bytes" same_bytes_elsewhere
 
 closing_line
 ((failed == 0))

@@ -197,7 +197,7 @@ TEST_P(FailedProgramOpening, ShowsTheErrorAndEndsWithoutClosingAnything) {
             requestModeToggle(window);
         }
     };
-    EXPECT_EQ(runProgram(), 0);
+    EXPECT_EQ(runProgram(), 1); // a failure, not a normal end
     EXPECT_EQ(keepRunning, 0);
     const TestCall lastBox = testCalls("MessageBoxA").back();
     EXPECT_EQ(lastBox.text, "Error Creating OpenGL Window");

@@ -37,7 +37,7 @@ for file in "${files[@]}"; do
   (($(field "$found" icons) >= 1)) || fail "$base: the shell finds no icon"
   expect_field "$found" icon.large 32x32
   expect_field "$found" icon.small 16x16
-  expect_field "$found" icongroup 16x16,32x32,48x48,256x256
+  expect_field "$found" icongroup 16x16,24x24,32x32,48x48,64x64,256x256
   expect_field "$found" manifest.commoncontrols6 1
   expect_field "$found" manifest.win10 1
   (($(field "$found" manifest.supportedos) >= 4)) || fail "$base: too few supported versions listed"

@@ -1,21 +1,29 @@
 #!/usr/bin/env bash
-# Makes the program's icons from one render of the real scene:
+# Makes the program's icons, all from our own drawing code:
 #   tools/icon/make-icons.sh
-# Builds pegdrop-icon in out/icon, runs it on a private virtual screen for a
-# 1024 x 1024 frame, rounds its corners and scales it down (ImageMagick) to the
-# Linux PNGs packaging/icons/pegdrop-{48,128,256}.png and the Windows
-# packaging/icons/pegdrop.ico (16, 32, 48 and 256 pixels). The results are
-# committed, so that neither build needs an X server; run this again after a
-# change to the scene's look and commit what it writes.
+# - 48 to 256 pixels: one render of the real scene (pegdrop-icon, on a private
+#   virtual screen, 1024 x 1024), its corners rounded and scaled down
+#   (ImageMagick) to packaging/icons/pegdrop-{48,64,128,256}.png;
+# - the scalable icon packaging/icons/pegdrop.svg: the same picture written
+#   from the board's layout (pegdrop-icon-svg full);
+# - 16 to 32 pixels: a simpler drawing that still reads at that size, six big
+#   pegs, one ball and five bold bars (pegdrop-icon-svg small, rasterised by
+#   rsvg-convert) to packaging/icons/pegdrop-{16,22,24,32}.png;
+# - the Windows packaging/icons/pegdrop.ico with 16, 24, 32, 48, 64 and 256;
+# - the contact sheet docs/icons.png: every size as it is and magnified, on a
+#   light and a dark panel.
+# The results are committed, so that no build needs an X server; run this
+# again after a change to the scene's look and commit what it writes.
 set -euo pipefail
 cd "$(dirname "$0")/../.." || exit 1
 root=$PWD
 out=$root/out/icon
 icons=$root/packaging/icons
 readonly Size=1024
+readonly Large="48 64 128 256" Small="16 22 24 32"
 
 cmake -S . -B "$out/build" -DCMAKE_BUILD_TYPE=Release -DPEGDROP_TESTS=OFF -DPEGDROP_BENCH=OFF >/dev/null
-cmake --build "$out/build" --target pegdrop-icon -j6 >/dev/null
+cmake --build "$out/build" --target pegdrop-icon pegdrop-icon-svg -j6 >/dev/null
 tests/with-xvfb.sh 1280x1280 "$out/build/tools/icon/pegdrop-icon" "$Size" "$out/render.ppm"
 
 # A rounded tile with a thin grey rim, so that the black board stands out on
@@ -27,16 +35,37 @@ convert "$out/render.ppm" "$out/mask.png" -alpha off -compose CopyOpacity -compo
   "$out/master.png"
 mkdir -p "$icons"
 # Scaled down, the thin pegs blend with the black between them into a dull
-# red: the smallest sizes get their brightness back.
-declare -A level=([16]=45% [32]=65% [48]=80% [128]=100% [256]=100%)
-for size in 16 32 48 128 256; do
+# red: the smaller sizes get their brightness back.
+declare -A level=([48]=80% [64]=90% [128]=100% [256]=100%)
+for size in $Large; do
   convert "$out/master.png" -filter Lanczos -resize ${size}x$size -channel RGB \
     -level "0,${level[$size]}" +channel -strip -define png:exclude-chunks=date,time \
-    "$out/pegdrop-$size.png"
+    "$icons/pegdrop-$size.png"
 done
-cp "$out"/pegdrop-{48,128,256}.png "$icons/"
-# Vista and later read the 256-pixel image as PNG inside the .ico; the small
-# ones stay bitmaps for every reader.
-icotool -c -o "$icons/pegdrop.ico" "$out"/pegdrop-{16,32,48}.png -r "$out/pegdrop-256.png"
+"$out/build/tools/icon/pegdrop-icon-svg" full >"$icons/pegdrop.svg"
+"$out/build/tools/icon/pegdrop-icon-svg" small >"$out/small.svg"
+for size in $Small; do
+  rsvg-convert -w "$size" -h "$size" "$out/small.svg" -o "$out/small-$size.png"
+  convert "$out/small-$size.png" -strip -define png:exclude-chunks=date,time "$icons/pegdrop-$size.png"
+done
+# Vista and later read the 256-pixel image as PNG inside the .ico; the others
+# stay bitmaps for every reader.
+icotool -c -o "$icons/pegdrop.ico" "$icons"/pegdrop-{16,24,32,48,64}.png -r "$icons/pegdrop-256.png"
 icotool -l "$icons/pegdrop.ico"
-ls -l "$icons"
+
+# Contact sheet: one column per size, the icon as it is over a light and a
+# dark panel, then magnified without smoothing to 256 pixels to show each pixel.
+sheet=()
+for size in $Small $Large; do
+  icon=$icons/pegdrop-$size.png
+  convert -size 264x264 xc:'#e8e8e8' "$icon" -gravity center -composite "$out/light-$size.png"
+  convert -size 264x264 xc:'#303030' "$icon" -gravity center -composite "$out/dark-$size.png"
+  convert -size 264x264 xc:'#e8e8e8' \( "$icon" -filter point -resize 256x256 \) -gravity center \
+    -composite "$out/big-$size.png"
+  convert "$out/light-$size.png" "$out/dark-$size.png" "$out/big-$size.png" -append +repage \
+    -gravity north -splice 0x22 -pointsize 16 -annotate +0+3 "$size px" +repage "$out/column-$size.png"
+  sheet+=("$out/column-$size.png")
+done
+convert "${sheet[@]}" +append +repage -background white -flatten -strip \
+  -define png:exclude-chunks=date,time "$root/docs/icons.png"
+ls -l "$icons" "$root/docs/icons.png"
