@@ -188,6 +188,31 @@ def ball_records_cover_every_ball_and_change_nothing():
 
 
 @case
+def series_points_are_the_counts_at_the_first_frame_past_each_mark():
+    # Checked against the ball records: the counts at the end of each frame.
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "balls.csv")
+        done = run("--seed", "9", "--balls", "3000", "--frame-ms", "100", "--every", "100",
+                   "--format", "json", "--balls-out", path)
+        report = json.loads(done.stdout)
+        with open(path, newline="") as f:
+            caught = sorted((int(r["frame_captured"]), int(r["bin"]))
+                            for r in csv.DictReader(f) if r["bin"] != "")
+    counts = [0] * 7
+    expected = []
+    mark = 100
+    for i, (frame, k) in enumerate(caught):
+        counts[k] += 1
+        last_of_frame = i + 1 == len(caught) or caught[i + 1][0] != frame
+        if last_of_frame and sum(counts) >= mark:
+            expected.append({"balls": sum(counts), "counts": list(counts)})
+            mark = (sum(counts) // 100 + 1) * 100
+    got = [{"balls": p["balls"], "counts": p["counts"]} for p in report["series"]]
+    check(len(got) == 30 and got == expected[:len(got)], (got[:3], expected[:3]))
+    check(any(p["balls"] % 100 != 0 for p in got), "100 ms frames catch several balls at once")
+
+
+@case
 def svg_is_well_formed_with_seven_bars_that_follow_the_counts():
     with tempfile.TemporaryDirectory() as folder:
         path = os.path.join(folder, "h.svg")
@@ -245,6 +270,21 @@ def output_file_is_written_whole_and_replaces_only_on_success():
         check(sorted(os.listdir(folder)) == ["report.json"], os.listdir(folder))
 
 
+PICTURE = os.path.join(tempfile.gettempdir(), f"pegdrop-outputs-test-{os.getpid()}.svg")
+
+
+@case
+def a_closed_standard_error_is_not_taken_over_by_a_file():
+    # The frame limit's message goes to standard error: with that closed, the
+    # report's file must not receive it.
+    with tempfile.TemporaryDirectory() as folder:
+        out = os.path.join(folder, "report.json")
+        done = subprocess.run(f"{SIM} --seed 1 --frame-ms 0 --balls 1 --max-frames 10 "
+                              f"--format json --output {out} 2>&-", shell=True)
+        check(done.returncode == 3, done.returncode)
+        check(json.load(open(out))["stopped_at_frame_limit"] is True, "report")
+
+
 @case
 def failed_writes_exit_one_with_one_line():
     cases = [
@@ -258,6 +298,8 @@ def failed_writes_exit_one_with_one_line():
         ("--seed 1 --balls 50 --svg /nonexistent/h.svg", "/nonexistent/h.svg: No such file"),
         ("--seed 1 --balls 50 --balls-out /nonexistent/b.csv", "/nonexistent/b.csv: No such"),
         ("--seed 1 --balls 50 --output /", "cannot write /: "),
+        # A closed standard output is not taken over by the picture's file.
+        (f"--seed 1 --balls 50 --svg {PICTURE} >&-", "standard output: Bad file descriptor"),
     ]
     for arguments, reason in cases:
         done = subprocess.run(f"{SIM} {arguments}", shell=True, capture_output=True, text=True)
@@ -265,6 +307,7 @@ def failed_writes_exit_one_with_one_line():
         check(done.returncode == 1, f"{arguments}: exit {done.returncode}")
         check(len(lines) == 1 and lines[0].startswith("pegdrop-sim: cannot write ") and
               reason in lines[0], f"{arguments}: {done.stderr!r}")
+        check(not os.path.exists(PICTURE), f"{arguments}: left {PICTURE}")
 
 
 @case
