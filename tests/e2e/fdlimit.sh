@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# With so few file descriptors allowed (ulimit -n 5) that the connection to the
+# X server cannot be made, the display is there but cannot be reached: the
+# program says why (the connection's own error), its boxes go to stderr and it
+# ends with the exit code of a failed opening (0).
+#   fdlimit.sh PROGRAM
+set -uo pipefail
+program=$1
+errors=$(mktemp)
+trap 'rm -f "$errors"' EXIT
+
+(ulimit -n 5 && exec timeout 20 "$program") 2>"$errors" </dev/null
+status=$?
+sed 's/^/   | /' "$errors"
+[[ $status -ne 124 ]] || { echo "FAIL: still running after 20 s"; exit 1; }
+[[ $status -eq 0 ]] || { echo "FAIL: exit code $status, wanted 0"; exit 1; }
+line="pegdrop: cannot create the window: cannot connect to the X display \"$DISPLAY\": Too many open files"
+grep -qxF "$line" "$errors" || { echo "FAIL: no line \"$line\" on stderr"; exit 1; }
+grep -q "no display to show windows on" "$errors" && { echo "FAIL: \"no display\" given as the reason"; exit 1; }
+echo "PASS: the connection's own error is given"
