@@ -17,8 +17,8 @@ HWND keyTarget(Uint32 sdlId) {
 
 bool translateKey(const SDL_KeyboardEvent& key) {
     const int virtualKey = virtualKeyFor(key.keysym.sym);
-    const HWND target = keyTarget(key.windowID);
-    if (virtualKey == 0 || !target) {
+    const HWND target = keyTarget(key.windowID); // null: stray, for the next window
+    if (virtualKey == 0) {
         return false;
     }
     const bool down = key.type == SDL_KEYDOWN;
@@ -28,7 +28,8 @@ bool translateKey(const SDL_KeyboardEvent& key) {
     const UINT message =
         system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
     // No key flags in lParam: the program reads only the key.
-    return postToQueue(target, message, static_cast<WPARAM>(virtualKey), 0);
+    queueInput(target, message, static_cast<WPARAM>(virtualKey), 0);
+    return target != NULL;
 }
 
 bool translateWindowEvent(const SDL_WindowEvent& event) {

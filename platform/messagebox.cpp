@@ -137,8 +137,13 @@ int showBox(LPCSTR text, LPCSTR caption, UINT type) {
     box.buttons = buttons;
     int pressed = -1;
     const PortableBoxLocale locale(isAscii(box.title) && isAscii(box.message));
+    releaseKeyboard(); // the box takes the keyboard; what was typed before stays stray
     const BoxProcessTie tie;
-    if (SDL_ShowMessageBox(&box, &pressed) != 0) {
+    const int shown = SDL_ShowMessageBox(&box, &pressed);
+    if (shown == 0 && !findWindow(layer().activeWindow)) {
+        holdKeyboard(true); // keys typed until the next window is shown reach it
+    }
+    if (shown != 0) {
         // No display to show it on: the terminal is the only place left to say it.
         std::fprintf(stderr, "%s: %s\n", box.title, box.message);
         return 0;

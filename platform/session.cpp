@@ -67,6 +67,10 @@ std::string noDisplayReason() {
 
 } // namespace
 
+void exitOnDisplayLoss() {
+    XSetIOErrorHandler(onDisplayLost);
+}
+
 LayerState& layer() {
     static LayerState state;
     return state;
@@ -99,7 +103,7 @@ bool ensureSdl() {
         return false;
     }
     if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
-        XSetIOErrorHandler(onDisplayLost); // Xlib's own would exit() into that teardown
+        exitOnDisplayLoss(); // Xlib's own handler would exit() into that teardown
     }
     state.sdlUp = true;
     SDL_ShowCursor(state.cursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
@@ -120,6 +124,7 @@ void releaseSdlIfIdle() {
 }
 
 LayerState::~LayerState() {
+    dropKeyboardHold();
     if (!sdlUp) {
         return;
     }
