@@ -9,7 +9,15 @@ program=$1
 errors=$(mktemp)
 trap 'rm -f "$errors"' EXIT
 
-(ulimit -n 5 && exec timeout 20 "$program") 2>"$errors" </dev/null
+# Only stdin, stdout and stderr open (a test runner may pass more down).
+run_limited() {
+  local fd
+  for fd in $(ls /proc/$BASHPID/fd); do
+    ((fd > 2)) && eval "exec $fd>&-"
+  done
+  ulimit -n 5 && exec timeout 20 "$program"
+}
+(run_limited) 2>"$errors" </dev/null
 status=$?
 sed 's/^/   | /' "$errors"
 [[ $status -ne 124 ]] || { echo "FAIL: still running after 20 s"; exit 1; }
