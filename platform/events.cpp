@@ -2,6 +2,8 @@
 // changes are sent to its procedure at once, the close button becomes SC_CLOSE.
 #include "layer.h"
 
+#include <SDL_syswm.h>
+
 using namespace pegdrop::platform;
 
 namespace {
@@ -77,6 +79,8 @@ bool pegdrop::platform::translateEvent(const SDL_Event& event) {
         return translateKey(event.key);
     case SDL_WINDOWEVENT:
         return translateWindowEvent(event.window);
+    case SDL_SYSWMEVENT:
+        return event.syswm.msg && translateCarriedRelease(*event.syswm.msg);
     default:
         return false; // SDL_QUIT too: the close button arrives as a window event
     }

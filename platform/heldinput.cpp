@@ -7,6 +7,8 @@
 #include "layer.h"
 #include "xerrors.h"
 
+#include <SDL_syswm.h>
+
 #include <X11/XKBlib.h>
 #include <X11/keysym.h>
 
@@ -19,10 +21,15 @@ namespace {
 struct Holder {
     Display* display = nullptr;
     Window window = 0;
-    std::bitset<256> down; // by X key code: a press of a key already down repeats
+    std::bitset<256> down;    // by X key code: a press of a key already down repeats
+    std::bitset<256> pressed; // pressed while held here, by X key code
 };
 
 Holder holder;
+// Keys pressed while the holder had the keyboard and still down when a window
+// took it: SDL never saw them go down and drops their release, so the layer
+// watches the X server's key releases (SDL's window-system events) for them.
+std::bitset<256> carried;
 
 struct SymbolPair {
     KeySym symbol;
@@ -122,6 +129,7 @@ void handOver(XKeyEvent& key) {
     event.key.state = pressed ? SDL_PRESSED : SDL_RELEASED;
     event.key.repeat = pressed && holder.down.test(key.keycode) ? 1 : 0;
     holder.down.set(key.keycode, pressed);
+    holder.pressed.set(key.keycode, pressed);
     event.key.keysym.sym = sdlKeyFor(XLookupKeysym(&key, 0));
     event.key.keysym.scancode = SDL_SCANCODE_UNKNOWN;
     event.key.keysym.mod = sdlModifiersFor(key.state);
@@ -191,7 +199,27 @@ void pegdrop::platform::releaseKeyboard() {
     }
     XDestroyWindow(holder.display, holder.window);
     trap.settle(holder.display);
+    carried |= holder.pressed;
+    if (carried.any() && layer().sdlUp) {
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    }
     dropKeyboardHold();
+}
+
+bool pegdrop::platform::translateCarriedRelease(const SDL_SysWMmsg& message) {
+    if (message.subsystem != SDL_SYSWM_X11) {
+        return false;
+    }
+    XEvent event = message.msg.x11.event;
+    if (event.type != KeyRelease || event.xkey.keycode > 255 || !carried.test(event.xkey.keycode)) {
+        return false;
+    }
+    carried.reset(event.xkey.keycode);
+    if (carried.none()) {
+        SDL_EventState(SDL_SYSWMEVENT, SDL_IGNORE);
+    }
+    handOver(event.xkey);
+    return true;
 }
 
 void pegdrop::platform::dropKeyboardHold() {

@@ -120,6 +120,8 @@ void deliverStrayInput(HWND window);
 void holdKeyboard(bool onlyIfUnowned);
 void releaseKeyboard();  // what it kept becomes stray input
 void dropKeyboardHold(); // at exit
+// The release of a key pressed while the holder had the keyboard; true if it was one.
+bool translateCarriedRelease(const SDL_SysWMmsg& message);
 
 // A close signal not yet handed to a window (signals.cpp).
 bool closeSignalPending();
