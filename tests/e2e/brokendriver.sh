@@ -8,6 +8,11 @@ set -- "$1" "$2"
 source "$(dirname "$0")/lib.sh"
 
 export "${setting?}"
+# Mesa unloads the driver it could not start, and the leak checker of a
+# sanitized build then cannot name the module of that driver's leftovers.
+if [[ $setting == GALLIUM_DRIVER=* ]]; then
+  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+fi
 start_program 2>"$work/errors"
 step "$setting: the start-up question answered No"
 answer_box "Start FullScreen?" Escape

@@ -15,6 +15,8 @@ run_limited() {
   for fd in $(ls /proc/$BASHPID/fd); do
     ((fd > 2)) && eval "exec $fd>&-"
   done
+  # The leak checker of a sanitized build needs descriptors of its own at exit.
+  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
   ulimit -n 5 && exec timeout 20 "$program"
 }
 (run_limited) 2>"$errors" </dev/null
