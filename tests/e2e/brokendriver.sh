@@ -21,8 +21,9 @@ answer_box "Error" Return
 wait_exit 5
 echo "   exit code $status; stderr:"
 sed 's/^/   | /' "$work/errors"
-# A failed opening ends as the program's path for it says (exit code 0 today).
-((status == 0)) || fail "exit code $status"
+# A failed opening ends as the program's path for it says: 0 here, 1 where a
+# failed opening is made to say so. Xlib's own end (1) shows no box and no line.
+((status == 0 || status == 1)) || fail "exit code $status"
 grep -q "X Error of failed request" "$work/errors" && fail "Xlib's raw report on stderr"
 grep -qE '^pegdrop: cannot create the window: the X server refused X_GLXCreateContext: .+' \
   "$work/errors" || fail "no line giving the reason the window could not be made"

@@ -2,7 +2,7 @@
 # With so few file descriptors allowed (ulimit -n 5) that the connection to the
 # X server cannot be made, the display is there but cannot be reached: the
 # program says why (the connection's own error), its boxes go to stderr and it
-# ends with the exit code of a failed opening (0).
+# ends with the exit code of a failed opening.
 #   fdlimit.sh PROGRAM
 set -uo pipefail
 program=$1
@@ -23,7 +23,8 @@ run_limited() {
 status=$?
 sed 's/^/   | /' "$errors"
 [[ $status -ne 124 ]] || { echo "FAIL: still running after 20 s"; exit 1; }
-[[ $status -eq 0 ]] || { echo "FAIL: exit code $status, wanted 0"; exit 1; }
+# The exit code of a failed opening: 0 here, 1 where a failed opening is made to say so.
+[[ $status -eq 0 || $status -eq 1 ]] || { echo "FAIL: exit code $status, wanted that of a failed opening"; exit 1; }
 line="pegdrop: cannot create the window: cannot connect to the X display \"$DISPLAY\": Too many open files"
 grep -qxF "$line" "$errors" || { echo "FAIL: no line \"$line\" on stderr"; exit 1; }
 grep -q "no display to show windows on" "$errors" && { echo "FAIL: \"no display\" given as the reason"; exit 1; }
