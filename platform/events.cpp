@@ -2,6 +2,8 @@
 // changes are sent to its procedure at once, the close button becomes SC_CLOSE.
 #include "layer.h"
 
+#include <SDL_syswm.h>
+
 using namespace pegdrop::platform;
 
 namespace {
@@ -17,8 +19,8 @@ HWND keyTarget(Uint32 sdlId) {
 
 bool translateKey(const SDL_KeyboardEvent& key) {
     const int virtualKey = virtualKeyFor(key.keysym.sym);
-    const HWND target = keyTarget(key.windowID);
-    if (virtualKey == 0 || !target) {
+    const HWND target = keyTarget(key.windowID); // null: stray, for the next window
+    if (virtualKey == 0) {
         return false;
     }
     const bool down = key.type == SDL_KEYDOWN;
@@ -28,7 +30,8 @@ bool translateKey(const SDL_KeyboardEvent& key) {
     const UINT message =
         system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
     // No key flags in lParam: the program reads only the key.
-    return postToQueue(target, message, static_cast<WPARAM>(virtualKey), 0);
+    queueInput(target, message, static_cast<WPARAM>(virtualKey), 0);
+    return target != NULL;
 }
 
 bool translateWindowEvent(const SDL_WindowEvent& event) {
@@ -76,6 +79,8 @@ bool pegdrop::platform::translateEvent(const SDL_Event& event) {
         return translateKey(event.key);
     case SDL_WINDOWEVENT:
         return translateWindowEvent(event.window);
+    case SDL_SYSWMEVENT:
+        return event.syswm.msg && translateCarriedRelease(*event.syswm.msg);
     default:
         return false; // SDL_QUIT too: the close button arrives as a window event
     }

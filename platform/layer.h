@@ -52,6 +52,12 @@ struct LayerState {
     std::map<uintptr_t, WindowRecord> windows;
     std::map<uintptr_t, SDL_GLContext> contexts;
     std::deque<MSG> messages; // posted, not yet taken
+    // Keyboard input, taken after posted messages as on Windows: a quit posted
+    // while keys wait ends the loop first, and the keys stay for the next window.
+    std::deque<MSG> input;
+    // Keyboard input whose window has gone, or that came while none was there:
+    // it goes to the next window once that is shown.
+    std::deque<MSG> strayInput;
     bool newArrivals = false; // posted since the last look: WaitMessage returns at once
     uintptr_t nextHandle = 0x10000;
     bool sdlUp = false;
@@ -99,7 +105,23 @@ LRESULT sendToWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 bool sendSize(WindowRecord& window, WPARAM kind, int width, int height);
 // Queues a message for an existing window; false if there is no such window.
 bool postToQueue(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-void dropQueuedMessages(HWND window);
+void dropQueuedMessages(HWND window); // posted ones; its keyboard input becomes stray
+// Queues keyboard input for a window, or as stray input when the window is null.
+void queueInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Takes the key events SDL has already read for its windows and queues them.
+void takeKeysSdlHas();
+// Stray input, then what the keyboard holder kept, to the window just shown.
+void deliverStrayInput(HWND window);
+
+// While the program has no window shown, the keyboard focus is kept by an
+// invisible window of the layer's own, so that keys typed meanwhile are not
+// lost (heldinput.cpp). Taken when the program's focused window goes, or after
+// a box when no other client has the focus; given back when a window is shown.
+void holdKeyboard(bool onlyIfUnowned);
+void releaseKeyboard();  // what it kept becomes stray input
+void dropKeyboardHold(); // at exit
+// The release of a key pressed while the holder had the keyboard; true if it was one.
+bool translateCarriedRelease(const SDL_SysWMmsg& message);
 
 // A close signal not yet handed to a window (signals.cpp).
 bool closeSignalPending();
@@ -112,6 +134,8 @@ void drainCloseSignalWakeup();
 void noteScreenHeld();
 // Turns one SDL event into sent or posted messages; true if any arose.
 bool translateEvent(const SDL_Event& event);
+// Xlib's handler for a lost connection: the process ends at once.
+void exitOnDisplayLoss();
 // The Win32 virtual-key code for an SDL key, 0 when there is none.
 int virtualKeyFor(SDL_Keycode key);
 

@@ -3,9 +3,13 @@
 // the keyboard alone.
 #include "layer.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <pthread.h>
 #include <string>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 using namespace pegdrop::platform;
 
@@ -56,6 +60,36 @@ class PortableBoxLocale {
     std::string saved;
 };
 
+// SDL shows an X box from a child process of its own and waits for it. Should
+// the program end meanwhile (a close signal ends it at once while a box is up),
+// that child must not stay on the screen: forks made while a box is being
+// shown are the box's, and are ended with the program.
+bool showingBox = false;
+pid_t boxParent = 0;
+
+void endWithParent() {
+    if (!showingBox) {
+        return;
+    }
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != boxParent) {
+        _exit(1); // the parent ended before the line above took effect
+    }
+}
+
+class BoxProcessTie {
+  public:
+    BoxProcessTie() {
+        static const bool registered = pthread_atfork(nullptr, nullptr, endWithParent) == 0;
+        (void)registered;
+        boxParent = getpid();
+        showingBox = true;
+    }
+    ~BoxProcessTie() { showingBox = false; }
+    BoxProcessTie(const BoxProcessTie&) = delete;
+    BoxProcessTie& operator=(const BoxProcessTie&) = delete;
+};
+
 struct ButtonSet {
     int count;
     const char* labels[2];
@@ -104,7 +138,13 @@ int showBox(LPCSTR text, LPCSTR caption, UINT type) {
     box.buttons = buttons;
     int pressed = -1;
     const PortableBoxLocale locale(isAscii(box.title) && isAscii(box.message));
-    if (SDL_ShowMessageBox(&box, &pressed) != 0) {
+    releaseKeyboard(); // the box takes the keyboard; what was typed before stays stray
+    const BoxProcessTie tie;
+    const int shown = SDL_ShowMessageBox(&box, &pressed);
+    if (shown == 0 && !findWindow(layer().activeWindow)) {
+        holdKeyboard(true); // keys typed until the next window is shown reach it
+    }
+    if (shown != 0) {
         // No display to show it on: the terminal is the only place left to say it.
         std::fprintf(stderr, "%s: %s\n", box.title, text ? text : "");
         return 0;

@@ -4,10 +4,13 @@
 // ChoosePixelFormat answers as Windows does, with the closest format: the
 // colour depth is whatever the screen has, more or less than asked.
 #include "layer.h"
+#include "xerrors.h"
 
 #include <SDL_syswm.h>
 
 #include <GL/glx.h>
+
+#include <string>
 
 using namespace pegdrop::platform;
 
@@ -78,7 +81,19 @@ SDL_Window* pegdrop::platform::createGlWindow(const char* title, int x, int y, i
                                               int height, Uint32 flags) {
     for (const VisualTraits& request : WindowVisualRequests) {
         requestVisual(request);
-        if (SDL_Window* window = SDL_CreateWindow(title, x, y, width, height, flags)) {
+        // SDL tries a context on the first GL window (GLX): a driver that cannot make
+        // one is refused by the server, and the window would never be drawn in.
+        XErrorTrap trap;
+        SDL_Window* window = SDL_CreateWindow(title, x, y, width, height, flags);
+        Display* display = xDisplayOf(window);
+        if (window && !trap.settle(display)) {
+            const std::string reason = trap.reason();
+            SDL_DestroyWindow(window);
+            trap.settle(display);
+            SDL_SetError("%s", reason.c_str());
+            return nullptr;
+        }
+        if (window) {
             return window;
         }
     }

@@ -90,10 +90,54 @@ bool pegdrop::platform::postToQueue(HWND window, UINT message, WPARAM wParam, LP
 }
 
 void pegdrop::platform::dropQueuedMessages(HWND window) {
-    auto& messages = layer().messages;
+    LayerState& state = layer();
+    auto& messages = state.messages;
     messages.erase(std::remove_if(messages.begin(), messages.end(),
                                   [window](const MSG& m) { return m.hwnd == window; }),
                    messages.end());
+    auto& input = state.input;
+    for (auto message = input.begin(); message != input.end();) {
+        if (message->hwnd == window) {
+            state.strayInput.push_back(*message);
+            state.strayInput.back().hwnd = NULL;
+            message = input.erase(message);
+        } else {
+            ++message;
+        }
+    }
+}
+
+void pegdrop::platform::queueInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    LayerState& state = layer();
+    const MSG queued{window, message, wParam, lParam, GetTickCount(), POINT{0, 0}};
+    if (window && findWindow(window)) {
+        state.input.push_back(queued);
+        state.newArrivals = true;
+    } else {
+        state.strayInput.push_back(MSG{NULL, message, wParam, lParam, queued.time, POINT{0, 0}});
+    }
+}
+
+void pegdrop::platform::takeKeysSdlHas() {
+    if (!layer().sdlUp) {
+        return;
+    }
+    SDL_PumpEvents();
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_KEYDOWN, SDL_KEYUP) == 1) {
+        translateEvent(event);
+    }
+}
+
+void pegdrop::platform::deliverStrayInput(HWND window) {
+    LayerState& state = layer();
+    for (MSG message : state.strayInput) {
+        message.hwnd = window;
+        state.input.push_back(message);
+        state.newArrivals = true;
+    }
+    state.strayInput.clear();
+    releaseKeyboard(); // the holder's keys came later; the active window takes them
 }
 
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -117,14 +161,19 @@ BOOL PeekMessageA(MSG* message, HWND window, UINT, UINT, UINT removeFlag) {
         }
         found = true;
     } else {
-        auto taken = std::find_if(state.messages.begin(), state.messages.end(),
-                                  [window](const MSG& m) { return !window || m.hwnd == window; });
-        if (taken != state.messages.end()) {
-            *message = *taken;
-            if (removeFlag & PM_REMOVE) {
-                state.messages.erase(taken);
+        // Posted messages first, then keyboard input, as on Windows.
+        for (std::deque<MSG>* queue : {&state.messages, &state.input}) {
+            auto taken = std::find_if(queue->begin(), queue->end(), [window](const MSG& m) {
+                return !window || m.hwnd == window;
+            });
+            if (taken != queue->end()) {
+                *message = *taken;
+                if (removeFlag & PM_REMOVE) {
+                    queue->erase(taken);
+                }
+                found = true;
+                break;
             }
-            found = true;
         }
     }
     if (found) { // only takes are journaled: an idle loop peeks once per frame

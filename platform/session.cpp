@@ -5,7 +5,10 @@
 
 #include <X11/Xlib.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <dlfcn.h>
 #include <link.h>
 #include <unistd.h>
@@ -41,7 +44,32 @@ bool showsWindows(const char* driver) {
     return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
 }
 
+// Why SDL found no display to show windows on: the connection to the X server
+// that DISPLAY names cannot be made (too many open files, no such server...),
+// or there is no display at all.
+std::string noDisplayReason() {
+    const char* name = std::getenv("DISPLAY");
+    if (!name || !*name) {
+        return "no display to show windows on";
+    }
+    errno = 0;
+    if (Display* display = XOpenDisplay(nullptr)) {
+        XCloseDisplay(display); // there after all: SDL could not use it
+        return "no display to show windows on";
+    }
+    const int error = errno;
+    std::string reason = std::string("cannot connect to the X display \"") + name + "\"";
+    if (error != 0) {
+        reason += std::string(": ") + std::strerror(error);
+    }
+    return reason;
+}
+
 } // namespace
+
+void exitOnDisplayLoss() {
+    XSetIOErrorHandler(onDisplayLost);
+}
 
 LayerState& layer() {
     static LayerState state;
@@ -71,11 +99,11 @@ bool ensureSdl() {
     if (!showsWindows(SDL_GetCurrentVideoDriver())) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         SDL_Quit();
-        SDL_SetError("no display to show windows on");
+        SDL_SetError("%s", noDisplayReason().c_str());
         return false;
     }
     if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
-        XSetIOErrorHandler(onDisplayLost); // Xlib's own would exit() into that teardown
+        exitOnDisplayLoss(); // Xlib's own handler would exit() into that teardown
     }
     state.sdlUp = true;
     SDL_ShowCursor(state.cursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
@@ -96,6 +124,7 @@ void releaseSdlIfIdle() {
 }
 
 LayerState::~LayerState() {
+    dropKeyboardHold();
     if (!sdlUp) {
         return;
     }

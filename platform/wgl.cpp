@@ -1,5 +1,6 @@
 // WGL rendering contexts over SDL GL contexts, and the buffer swap.
 #include "layer.h"
+#include "xerrors.h"
 
 using namespace pegdrop::platform;
 
@@ -46,12 +47,20 @@ HGLRC wglCreateContext(HDC deviceContext) {
     } else if (record) {
         SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
         SDL_GLContext previousContext = SDL_GL_GetCurrentContext();
+        Display* display = xDisplayOf(record->sdlWindow);
+        XErrorTrap trap; // SDL catches the creation's own errors; making it current is ours
         SDL_GLContext context = SDL_GL_CreateContext(record->sdlWindow);
         if (!context) {
             reportSdlFailure(what); // before the next SDL call replaces the reason
         }
         // SDL makes the new context current; WGL leaves the thread as it was.
         SDL_GL_MakeCurrent(previousWindow, previousContext);
+        if (context && !trap.settle(display)) {
+            reportFailure(what, trap.reason().c_str());
+            SDL_GL_DeleteContext(context);
+            trap.settle(display);
+            context = NULL;
+        }
         if (context) {
             made = handleFrom<HGLRC>(newHandleValue());
             layer().contexts[handleValue(made)] = context;
@@ -70,11 +79,14 @@ BOOL wglMakeCurrent(HDC deviceContext, HGLRC context) {
         const WindowRecord* record = findWindowByDc(deviceContext);
         const SDL_GLContext* made = findContext(context);
         if (record && made && record->pixelFormat != 0) {
-            if (SDL_GL_MakeCurrent(record->sdlWindow, *made) == 0) {
+            XErrorTrap trap;
+            if (SDL_GL_MakeCurrent(record->sdlWindow, *made) != 0) {
+                reportSdlFailure(CannotMakeCurrent);
+            } else if (!trap.settle(xDisplayOf(record->sdlWindow))) {
+                reportFailure(CannotMakeCurrent, trap.reason().c_str());
+            } else {
                 currentContext = context;
                 done = TRUE;
-            } else {
-                reportSdlFailure(CannotMakeCurrent);
             }
         }
     }

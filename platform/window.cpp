@@ -1,6 +1,9 @@
 // Windows: creation over SDL windows, destruction, showing, the user data slot
 // and the frame that the outer size includes.
 #include "layer.h"
+#include "xerrors.h"
+
+#include <SDL_syswm.h>
 
 #include <algorithm>
 
@@ -51,6 +54,29 @@ Uint32 sdlFlagsFor(DWORD style, DWORD exStyle, bool fullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN;
     }
     return flags;
+}
+
+// Whether the X keyboard focus is on this window.
+bool hasKeyboardFocus(const WindowRecord& record) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(record.sdlWindow, &info) || info.subsystem != SDL_SYSWM_X11) {
+        return false;
+    }
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(info.info.x11.display, &focus, &revert);
+    return focus == info.info.x11.window;
+}
+
+bool otherWindowShown(HWND window) {
+    for (const auto& entry : layer().windows) {
+        if (entry.second.handle != window &&
+            (SDL_GetWindowFlags(entry.second.sdlWindow) & SDL_WINDOW_SHOWN)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 HWND createWindow(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
@@ -157,9 +183,18 @@ BOOL DestroyWindow(HWND window) {
         sendToWindow(window, WM_DESTROY, 0, 0);
         LayerState& state = layer();
         const WindowRecord& record = state.windows.at(handleValue(window));
+        // Keys typed from now until the next window is shown reach that window.
+        if (hasKeyboardFocus(record) && !otherWindowShown(window)) {
+            holdKeyboard(false);
+        }
+        if (Display* display = xDisplayOf(record.sdlWindow)) {
+            XSync(display, False); // the keys sent to it before the focus moved
+        }
+        takeKeysSdlHas();
         dropCurrentOn(record);
         SDL_DestroyWindow(record.sdlWindow);
-        dropQueuedMessages(window); // a pending WM_QUIT goes with its window
+        // A pending WM_QUIT goes with its window; its keyboard input stays for the next.
+        dropQueuedMessages(window);
         if (state.activeWindow == window) {
             state.activeWindow = NULL;
         }
@@ -188,6 +223,10 @@ BOOL ShowWindow(HWND window, int command) {
         SDL_RaiseWindow(sdlWindow);
         SDL_SetWindowInputFocus(sdlWindow); // showing activates, as on Windows
         layer().activeWindow = window;
+        if (Display* display = xDisplayOf(sdlWindow)) {
+            XSync(display, False); // keys go to this window from now on
+        }
+        deliverStrayInput(window);
         record->minimized = false;
         record->maximized = false;
         record->lastSizeKind = static_cast<WPARAM>(-1); // the restored size is always sent

@@ -20,10 +20,21 @@ chmod +x "$program"
 start_program 2>"$work/errors"
 if [[ $mode == box ]]; then
   step "SIG$signal while the start-up question is shown"
-  wait_window "Start FullScreen?" 10 >/dev/null || fail "no start-up question"
+  box=$(wait_window "Start FullScreen?" 10) || fail "no start-up question"
+  # SDL shows the box from a child process of the program.
+  read -r -a children <<<"$(pgrep -P "$pid" | tr '\n' ' ')"
+  ((${#children[@]})) || fail "no process shows the box"
+  echo "   box processes: ${children[*]}"
+  mark_events
   kill -"$signal" "$pid"
   wait_exit 2
   ((status == $(kill -l "$signal") + 128)) || fail "exit code $status, wanted the end by the signal"
+  wait_destroyed "$box" 2 || fail "the box outlived the program"
+  for child in "${children[@]}"; do
+    # Gone, or a zombie that only waits to be reaped by whoever adopted it.
+    [[ "$(awk '{print $3}' "/proc/$child/stat" 2>/dev/null || echo Z)" == Z ]] ||
+      fail "the box's process $child outlived the program"
+  done
   echo "PASS"
   exit 0
 fi

@@ -62,6 +62,22 @@ wait_destroyed() {
 # wait_window NAME [SECONDS]: the program's window of this name, once it is there.
 wait_window() { find_window "$1" "${2:-10}" "$pid"; }
 
+# wait_new_window NAME [SECONDS]: as wait_window, but only a window created
+# since the last mark_events (X window ids are used again, so an id alone does
+# not tell the new window from an old one).
+wait_new_window() {
+  local id tries=$((${2:-10} * 10))
+  for ((n = 0; n < tries; n++)); do
+    id=$(find_window "$1" 1 "$pid") || return 1
+    tail -n +$((mark + 1)) "$work/windows.log" | grep -qx "created $id" && {
+      echo "$id"
+      return 0
+    }
+    sleep 0.1
+  done
+  return 1
+}
+
 # A message box answered through the X server: Return takes Yes/OK, Escape No/OK.
 answer_box() {
   local caption=$1 key=$2 box

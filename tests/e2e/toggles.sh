@@ -28,10 +28,13 @@ echo "|---|---|---|---|"
 done_toggles=0
 for target in "${counts[@]}"; do
   while ((done_toggles < target)); do
-    tap "$win" F1 || fail "cannot focus window $win"
-    wait_destroyed "$win" 5 || fail "toggle $((done_toggles + 1)): the window stayed"
-    win=$(wait_window "$Title" 10) || fail "toggle $((done_toggles + 1)): no new window"
-    done_toggles=$((done_toggles + 1))
+    n=$((done_toggles + 1))
+    # X window ids come round again: only events after this tap are this window's.
+    mark_events
+    tap "$win" F1 || fail "toggle $n: cannot focus window $win"
+    wait_destroyed "$win" 5 || fail "toggle $n: the window stayed"
+    win=$(wait_new_window "$Title" 10) || fail "toggle $n: no new window"
+    done_toggles=$n
   done
   sleep 1 # a few frames in the new window
   sample "$done_toggles"

@@ -1,0 +1,230 @@
+// The keyboard holder: an invisible window on a connection of the layer's own,
+// independent of SDL's (which ends between two windows), that keeps the X
+// keyboard focus while the program has no window shown. Without it the server
+// gives the focus to the root window when the focused window goes, and keys
+// typed while the next window is being made are lost (Windows keeps them for
+// the next window). Its keys are handed over as SDL's would be.
+#include "layer.h"
+#include "xerrors.h"
+
+#include <SDL_syswm.h>
+
+#include <X11/XKBlib.h>
+#include <X11/keysym.h>
+
+#include <bitset>
+
+using namespace pegdrop::platform;
+
+namespace {
+
+struct Holder {
+    Display* display = nullptr;
+    Window window = 0;
+    std::bitset<256> down;    // by X key code: a press of a key already down repeats
+    std::bitset<256> pressed; // pressed while held here, by X key code
+};
+
+Holder holder;
+// Keys pressed while the holder had the keyboard and still down when a window
+// took it: SDL never saw them go down and drops their release, so the layer
+// watches the X server's key releases (SDL's window-system events) for them.
+std::bitset<256> carried;
+
+struct SymbolPair {
+    KeySym symbol;
+    SDL_Keycode sdl;
+};
+
+// The named keys SDL's map knows; printable Latin-1 keys are their character.
+constexpr SymbolPair NamedSymbols[] = {
+    {XK_BackSpace, SDLK_BACKSPACE},
+    {XK_Tab, SDLK_TAB},
+    {XK_Clear, SDLK_CLEAR},
+    {XK_Return, SDLK_RETURN},
+    {XK_KP_Enter, SDLK_KP_ENTER},
+    {XK_Shift_L, SDLK_LSHIFT},
+    {XK_Shift_R, SDLK_RSHIFT},
+    {XK_Control_L, SDLK_LCTRL},
+    {XK_Control_R, SDLK_RCTRL},
+    {XK_Alt_L, SDLK_LALT},
+    {XK_Alt_R, SDLK_RALT},
+    {XK_Pause, SDLK_PAUSE},
+    {XK_Caps_Lock, SDLK_CAPSLOCK},
+    {XK_Escape, SDLK_ESCAPE},
+    {XK_Prior, SDLK_PAGEUP},
+    {XK_Next, SDLK_PAGEDOWN},
+    {XK_End, SDLK_END},
+    {XK_Home, SDLK_HOME},
+    {XK_Left, SDLK_LEFT},
+    {XK_Up, SDLK_UP},
+    {XK_Right, SDLK_RIGHT},
+    {XK_Down, SDLK_DOWN},
+    {XK_Print, SDLK_PRINTSCREEN},
+    {XK_Insert, SDLK_INSERT},
+    {XK_Delete, SDLK_DELETE},
+    {XK_Super_L, SDLK_LGUI},
+    {XK_Super_R, SDLK_RGUI},
+    {XK_Menu, SDLK_APPLICATION},
+    {XK_KP_Multiply, SDLK_KP_MULTIPLY},
+    {XK_KP_Add, SDLK_KP_PLUS},
+    {XK_KP_Subtract, SDLK_KP_MINUS},
+    {XK_KP_Decimal, SDLK_KP_PERIOD},
+    {XK_KP_Divide, SDLK_KP_DIVIDE},
+    {XK_Num_Lock, SDLK_NUMLOCKCLEAR},
+    {XK_Scroll_Lock, SDLK_SCROLLLOCK},
+    {XK_KP_0, SDLK_KP_0},
+    {XK_KP_1, SDLK_KP_1},
+    {XK_KP_2, SDLK_KP_2},
+    {XK_KP_3, SDLK_KP_3},
+    {XK_KP_4, SDLK_KP_4},
+    {XK_KP_5, SDLK_KP_5},
+    {XK_KP_6, SDLK_KP_6},
+    {XK_KP_7, SDLK_KP_7},
+    {XK_KP_8, SDLK_KP_8},
+    {XK_KP_9, SDLK_KP_9},
+};
+
+SDL_Keycode sdlKeyFor(KeySym symbol) {
+    if (symbol >= XK_A && symbol <= XK_Z) {
+        return SDLK_a + static_cast<SDL_Keycode>(symbol - XK_A);
+    }
+    if (symbol >= XK_space && symbol <= XK_asciitilde) {
+        return static_cast<SDL_Keycode>(symbol);
+    }
+    if (symbol >= XK_F1 && symbol <= XK_F12) {
+        return SDLK_F1 + static_cast<SDL_Keycode>(symbol - XK_F1);
+    }
+    if (symbol >= XK_F13 && symbol <= XK_F24) {
+        return SDLK_F13 + static_cast<SDL_Keycode>(symbol - XK_F13);
+    }
+    for (const SymbolPair& pair : NamedSymbols) {
+        if (pair.symbol == symbol) {
+            return pair.sdl;
+        }
+    }
+    return SDLK_UNKNOWN;
+}
+
+Uint16 sdlModifiersFor(unsigned int state) {
+    Uint16 modifiers = KMOD_NONE;
+    if (state & ShiftMask) {
+        modifiers |= KMOD_SHIFT;
+    }
+    if (state & ControlMask) {
+        modifiers |= KMOD_CTRL;
+    }
+    if (state & Mod1Mask) {
+        modifiers |= KMOD_ALT;
+    }
+    return modifiers;
+}
+
+// One key event the holder got, handed over as SDL's (with no window: the
+// active one takes it, else it stays stray).
+void handOver(XKeyEvent& key) {
+    SDL_Event event{};
+    const bool pressed = key.type == KeyPress;
+    event.type = pressed ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = pressed ? SDL_PRESSED : SDL_RELEASED;
+    event.key.repeat = pressed && holder.down.test(key.keycode) ? 1 : 0;
+    holder.down.set(key.keycode, pressed);
+    holder.pressed.set(key.keycode, pressed);
+    event.key.keysym.sym = sdlKeyFor(XLookupKeysym(&key, 0));
+    event.key.keysym.scancode = SDL_SCANCODE_UNKNOWN;
+    event.key.keysym.mod = sdlModifiersFor(key.state);
+    translateEvent(event);
+}
+
+// True when the focus is no other client's: none, the pointer's, or the root.
+bool focusUnowned(Display* display) {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    return focus == None || focus == PointerRoot || focus == DefaultRootWindow(display);
+}
+
+} // namespace
+
+void pegdrop::platform::holdKeyboard(bool onlyIfUnowned) {
+    if (holder.display) {
+        return;
+    }
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        return; // nothing to hold the keys with: they go where the server sends them
+    }
+    exitOnDisplayLoss();
+    XErrorTrap trap;
+    if (onlyIfUnowned && !focusUnowned(display)) {
+        XCloseDisplay(display);
+        return;
+    }
+    // Repeats come as presses alone, so that a held key is seen to repeat.
+    XkbSetDetectableAutoRepeat(display, True, nullptr);
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True; // no window manager frames or places it
+    attributes.event_mask = KeyPressMask | KeyReleaseMask;
+    const Window window =
+        XCreateWindow(display, DefaultRootWindow(display), -1, -1, 1, 1, 0, 0, InputOnly,
+                      CopyFromParent, CWOverrideRedirect | CWEventMask, &attributes);
+    XMapWindow(display, window);
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    char keys[32];
+    XQueryKeymap(display, keys); // keys held now repeat when they come again
+    if (!trap.settle(display)) {
+        reportFailure("cannot keep the keyboard while no window is shown", trap.reason().c_str());
+        XCloseDisplay(display);
+        return;
+    }
+    holder.display = display;
+    holder.window = window;
+    for (int code = 0; code < 256; ++code) {
+        holder.down.set(code, (keys[code / 8] >> (code % 8)) & 1);
+    }
+}
+
+void pegdrop::platform::releaseKeyboard() {
+    if (!holder.display) {
+        return;
+    }
+    XErrorTrap trap;
+    XSync(holder.display, False); // every key sent to it before the focus moved on
+    while (XPending(holder.display) > 0) {
+        XEvent event;
+        XNextEvent(holder.display, &event);
+        if (event.type == KeyPress || event.type == KeyRelease) {
+            handOver(event.xkey);
+        }
+    }
+    XDestroyWindow(holder.display, holder.window);
+    trap.settle(holder.display);
+    carried |= holder.pressed;
+    if (carried.any() && layer().sdlUp) {
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    }
+    dropKeyboardHold();
+}
+
+bool pegdrop::platform::translateCarriedRelease(const SDL_SysWMmsg& message) {
+    if (message.subsystem != SDL_SYSWM_X11) {
+        return false;
+    }
+    XEvent event = message.msg.x11.event;
+    if (event.type != KeyRelease || event.xkey.keycode > 255 || !carried.test(event.xkey.keycode)) {
+        return false;
+    }
+    carried.reset(event.xkey.keycode);
+    if (carried.none()) {
+        SDL_EventState(SDL_SYSWMEVENT, SDL_IGNORE);
+    }
+    handOver(event.xkey);
+    return true;
+}
+
+void pegdrop::platform::dropKeyboardHold() {
+    if (holder.display) {
+        XCloseDisplay(holder.display); // the window goes with the connection
+    }
+    holder = Holder{};
+}
