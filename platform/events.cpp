@@ -16,6 +16,7 @@ HWND keyTarget(Uint32 sdlId) {
 }
 
 bool translateKey(const SDL_KeyboardEvent& key) {
+    const bool wasDown = key.type == SDL_KEYDOWN && keyWasDown(key); // first: it takes the press
     const int virtualKey = virtualKeyFor(key.keysym.sym);
     const HWND target = keyTarget(key.windowID);
     if (virtualKey == 0 || !target) {
@@ -27,8 +28,10 @@ bool translateKey(const SDL_KeyboardEvent& key) {
         (key.keysym.mod & KMOD_ALT) != 0 || virtualKey == VK_MENU || virtualKey == VK_F10;
     const UINT message =
         system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
-    // No key flags in lParam: the program reads only the key.
-    return postToQueue(target, message, static_cast<WPARAM>(virtualKey), 0);
+    // Of the key flags only the previous state: set on a key-down when the key
+    // was already down (an auto-repeat), as the program tells presses by it.
+    const LPARAM flags = wasDown ? static_cast<LPARAM>(KF_REPEAT) << 16 : 0;
+    return postToQueue(target, message, static_cast<WPARAM>(virtualKey), flags);
 }
 
 bool translateWindowEvent(const SDL_WindowEvent& event) {
@@ -76,6 +79,9 @@ bool pegdrop::platform::translateEvent(const SDL_Event& event) {
         return translateKey(event.key);
     case SDL_WINDOWEVENT:
         return translateWindowEvent(event.window);
+    case SDL_SYSWMEVENT:
+        noteWindowSystemEvent(*event.syswm.msg);
+        return false;
     default:
         return false; // SDL_QUIT too: the close button arrives as a window event
     }

@@ -6,5 +6,6 @@
 
 int main() {
     pegdrop::platform::catchCloseSignals();
+    pegdrop::platform::catchContinueSignal();
     return WinMain(platformModuleInstance(), NULL, const_cast<LPSTR>(""), SW_SHOWNORMAL);
 }
