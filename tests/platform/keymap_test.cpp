@@ -17,6 +17,15 @@ int lastKeyDownFlags() {
     return flags;
 }
 
+// F1's key-ups dispatched so far.
+int f1ReleasesTaken() {
+    int count = 0;
+    for (const TestCall& call : testCalls("DispatchMessageA")) {
+        count += call.msg.message == WM_KEYUP && call.msg.wParam == VK_F1;
+    }
+    return count;
+}
+
 struct KeyCase {
     SDL_Keycode sdlKey;
     int virtualKey;
@@ -119,7 +128,8 @@ TEST_P(KeyAcrossARebuild, KeepsItsPreviousState) {
     }
     if (GetParam().releasedBetween) {
         ASSERT_EQ(std::system("xdotool key F1"), 0);
-        ASSERT_TRUE(waitUntil([&] { return keys.pressed[VK_F1] == 1; }));
+        ASSERT_TRUE(waitUntil([&] { return f1ReleasesTaken() == 1; })); // the whole tap
+        EXPECT_EQ(keys.pressed[VK_F1], 1);
         EXPECT_EQ(lastKeyDownFlags(), 0);
     } else {
         // The next auto-repeat, some tens of milliseconds away.
