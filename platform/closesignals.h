@@ -10,4 +10,9 @@ namespace pegdrop::platform {
 
 void catchCloseSignals();
 
+// SIGCONT, when a stopped process goes on: the program's window is told as of
+// a resume from sleep (WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC), so that the
+// time it was stopped is not taken as one frame's.
+void catchContinueSignal();
+
 } // namespace pegdrop::platform

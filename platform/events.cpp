@@ -18,6 +18,7 @@ HWND keyTarget(Uint32 sdlId) {
 }
 
 bool translateKey(const SDL_KeyboardEvent& key) {
+    const bool wasDown = key.type == SDL_KEYDOWN && keyWasDown(key); // first: it takes the press
     const int virtualKey = virtualKeyFor(key.keysym.sym);
     const HWND target = keyTarget(key.windowID); // null: stray, for the next window
     if (virtualKey == 0) {
@@ -29,8 +30,10 @@ bool translateKey(const SDL_KeyboardEvent& key) {
         (key.keysym.mod & KMOD_ALT) != 0 || virtualKey == VK_MENU || virtualKey == VK_F10;
     const UINT message =
         system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
-    // No key flags in lParam: the program reads only the key.
-    queueInput(target, message, static_cast<WPARAM>(virtualKey), 0);
+    // Of the key flags only the previous state: set on a key-down when the key
+    // was already down (an auto-repeat), as the program tells presses by it.
+    const LPARAM flags = wasDown ? static_cast<LPARAM>(KF_REPEAT) << 16 : 0;
+    queueInput(target, message, static_cast<WPARAM>(virtualKey), flags);
     return target != NULL;
 }
 
@@ -80,7 +83,11 @@ bool pegdrop::platform::translateEvent(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
         return translateWindowEvent(event.window);
     case SDL_SYSWMEVENT:
-        return event.syswm.msg && translateCarriedRelease(*event.syswm.msg);
+        if (!event.syswm.msg) {
+            return false;
+        }
+        noteWindowSystemEvent(*event.syswm.msg);
+        return translateCarriedRelease(*event.syswm.msg);
     default:
         return false; // SDL_QUIT too: the close button arrives as a window event
     }

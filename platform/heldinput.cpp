@@ -199,10 +199,7 @@ void pegdrop::platform::releaseKeyboard() {
     }
     XDestroyWindow(holder.display, holder.window);
     trap.settle(holder.display);
-    carried |= holder.pressed;
-    if (carried.any() && layer().sdlUp) {
-        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-    }
+    carried |= holder.pressed; // their releases come as SDL's window-system events
     dropKeyboardHold();
 }
 
@@ -215,9 +212,6 @@ bool pegdrop::platform::translateCarriedRelease(const SDL_SysWMmsg& message) {
         return false;
     }
     carried.reset(event.xkey.keycode);
-    if (carried.none()) {
-        SDL_EventState(SDL_SYSWMEVENT, SDL_IGNORE);
-    }
     handOver(event.xkey);
     return true;
 }

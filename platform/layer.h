@@ -132,12 +132,21 @@ int closeSignalWakeup();
 void drainCloseSignalWakeup();
 // To be called when a window comes or goes and when the display mode changes.
 void noteScreenHeld();
+// After a SIGCONT: posts the resume notice to the active (else the first)
+// window; true if posted. With no window it stays pending.
+bool postContinuedNotice();
 // Turns one SDL event into sent or posted messages; true if any arose.
 bool translateEvent(const SDL_Event& event);
 // Xlib's handler for a lost connection: the process ends at once.
 void exitOnDisplayLoss();
 // The Win32 virtual-key code for an SDL key, 0 when there is none.
 int virtualKeyFor(SDL_Keycode key);
+// The X server's key presses, releases and focus changes, as SDL passes them on
+// ahead of its own key events (keystate.cpp).
+void noteWindowSystemEvent(const SDL_SysWMmsg& message);
+// Whether the key of a key-down was already down: SDL's repeat, or a press of
+// a key the X server has not released since (across windows and SDL restarts).
+bool keyWasDown(const SDL_KeyboardEvent& key);
 
 // "pegdrop: <what>: <reason>" on stderr, for each failure the layer meets.
 void reportFailure(const char* what, const char* reason);

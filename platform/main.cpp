@@ -50,5 +50,6 @@ int main(int argc, char** argv) {
         return BadCommandLineExitCode;
     }
     pegdrop::platform::catchCloseSignals();
+    pegdrop::platform::catchContinueSignal();
     return WinMain(platformModuleInstance(), NULL, const_cast<LPSTR>(""), SW_SHOWNORMAL);
 }

@@ -14,9 +14,9 @@ using namespace pegdrop::platform;
 
 namespace {
 
-// Input and size changes become messages; true if any arose.
+// Input, size changes and a continue after a stop become messages; true if any arose.
 bool pumpSdl() {
-    bool arose = false;
+    bool arose = postContinuedNotice();
     SDL_Event event;
     while (layer().sdlUp && SDL_PollEvent(&event)) {
         arose = translateEvent(event) || arose;

@@ -106,6 +106,8 @@ bool ensureSdl() {
         exitOnDisplayLoss(); // Xlib's own handler would exit() into that teardown
     }
     state.sdlUp = true;
+    // The X server's own key events, for the keys held across windows (keystate.cpp).
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     SDL_ShowCursor(state.cursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
     return true;
 }

@@ -3,6 +3,11 @@
 // look at the queue hands the close command to the program's window. While
 // the program has nothing on the screen (its boxes are shown with no window
 // open) there is nothing to close or give back, and the signal ends it as usual.
+//
+// SIGCONT, after a stop (Ctrl+Z, a debugger, a frozen desktop): the time
+// stopped is no frame's time. The handler notes it and wakes the loop the same
+// way; the next look at the queue posts the notice of a resume from sleep to
+// the program's window, which starts its frame clock again on it.
 #include "closesignals.h"
 #include "layer.h"
 
@@ -22,7 +27,16 @@ constexpr int CloseSignals[] = {SIGINT, SIGTERM, SIGHUP};
 std::atomic<int> signalsTaken{0};
 std::atomic<bool> closePending{false};
 std::atomic<bool> screenHeld{false}; // a window is open or the display mode switched
+std::atomic<bool> continuedPending{false};
 int wakePipe[2] = {-1, -1};
+
+void wake() {
+    const int savedErrno = errno;
+    const char byte = 0;
+    const ssize_t written = write(wakePipe[1], &byte, 1);
+    (void)written;
+    errno = savedErrno;
+}
 
 void onCloseSignal(int signalNumber) {
     // Closing already, or nothing on the screen to give back (a message box is
@@ -33,11 +47,17 @@ void onCloseSignal(int signalNumber) {
         return;
     }
     closePending = true;
-    const int savedErrno = errno;
-    const char byte = 0;
-    const ssize_t written = write(wakePipe[1], &byte, 1);
-    (void)written;
-    errno = savedErrno;
+    wake();
+}
+
+void onContinue(int) {
+    continuedPending = true;
+    wake();
+}
+
+// Neither end blocks: a handler never stalls, and draining stops when it is empty.
+bool openWakePipe() {
+    return wakePipe[0] >= 0 || pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) == 0;
 }
 
 } // namespace
@@ -45,10 +65,11 @@ void onCloseSignal(int signalNumber) {
 namespace pegdrop::platform {
 
 void catchCloseSignals() {
-    // Neither end blocks: the handler never stalls, and draining stops when it is empty.
-    if (wakePipe[0] >= 0 || pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    static bool caught = false;
+    if (caught || !openWakePipe()) {
         return;
     }
+    caught = true;
     for (int signalNumber : CloseSignals) {
         struct sigaction previous {};
         sigaction(signalNumber, nullptr, &previous);
@@ -61,6 +82,19 @@ void catchCloseSignals() {
         action.sa_flags = SA_RESTART;
         sigaction(signalNumber, &action, nullptr);
     }
+}
+
+void catchContinueSignal() {
+    static bool caught = false;
+    if (caught || !openWakePipe()) {
+        return;
+    }
+    caught = true;
+    struct sigaction action {};
+    action.sa_handler = onContinue;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGCONT, &action, nullptr);
 }
 
 int closeSignalWakeup() {
@@ -89,6 +123,25 @@ void takeCloseSignal() {
 void resetCloseSignals() {
     closePending = false;
     signalsTaken = 0;
+    continuedPending = false;
+}
+
+bool postContinuedNotice() {
+    if (!continuedPending) {
+        return false;
+    }
+    // The active window, else the first one; with none yet the notice waits:
+    // a window opened later starts its clock at its opening anyway.
+    LayerState& state = layer();
+    HWND target = findWindow(state.activeWindow) ? state.activeWindow : NULL;
+    if (!target && !state.windows.empty()) {
+        target = state.windows.begin()->second.handle;
+    }
+    if (!target) {
+        return false;
+    }
+    continuedPending = false;
+    return postToQueue(target, WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0);
 }
 
 } // namespace pegdrop::platform

@@ -1,5 +1,9 @@
 // The millisecond tick counter. It runs from the system's monotonic clock, not
 // from SDL, whose count starts again whenever SDL is started again.
+// CLOCK_MONOTONIC does not count the time the machine is suspended (unlike
+// CLOCK_BOOTTIME), so a suspend and resume is no long frame and needs no
+// notice; a stop of the process is counted, and SIGCONT restarts the frame
+// clock instead (signals.cpp).
 #include "layer.h"
 
 #include <time.h>

@@ -84,16 +84,18 @@ int initScene(AppWindow& window, KeyTable& keys) {
 
 namespace {
 
-// Down now, or pressed since the last frame even if already released.
-bool keyCounts(int virtualKey) {
-    return sceneKeys->down[virtualKey] == 1 || sceneKeys->pressed[virtualKey] == 1;
+bool pressedSinceLastFrame(int virtualKey) {
+    return sceneKeys->pressed[virtualKey] == 1;
 }
 
 } // namespace
 
 void updateScene(uint32_t elapsedMillis) {
-    const bool quit = keyCounts(VK_ESCAPE);
-    const bool toggle = keyCounts(VK_F1);
+    // Escape quits while it is down, or once pressed even if already released.
+    const bool quit = sceneKeys->down[VK_ESCAPE] == 1 || pressedSinceLastFrame(VK_ESCAPE);
+    // F1 toggles only on a new press: a held key's auto-repeats are no press,
+    // so holding it rebuilds the window once, not once per frame.
+    const bool toggle = pressedSinceLastFrame(VK_F1);
     std::memset(sceneKeys->pressed, 0, sizeof sceneKeys->pressed); // each press counts once
     if (quit) {
         requestQuit(*sceneWindow);

@@ -38,8 +38,10 @@ LRESULT CALLBACK handleWindowMessage(HWND window, UINT message, WPARAM wParam, L
     case WM_KEYUP:
         if (wParam <= 255) {
             app->keys->down[wParam] = message == WM_KEYDOWN ? 1 : 0;
-            if (message == WM_KEYDOWN) {
-                app->keys->pressed[wParam] = 1; // a key-up leaves it for the frame to see
+            // An auto-repeat of a held key is no new press; a key-up leaves the
+            // press for the frame to see.
+            if (message == WM_KEYDOWN && (HIWORD(lParam) & KF_REPEAT) == 0) {
+                app->keys->pressed[wParam] = 1;
             }
             return 0;
         }
@@ -51,8 +53,17 @@ LRESULT CALLBACK handleWindowMessage(HWND window, UINT message, WPARAM wParam, L
         }
         break;
     case WM_POWERBROADCAST:
-        // Resumed from sleep: the frame clock starts again, as after minimising.
+        // Resumed from sleep (or, on Linux, continued after a stop): the frame
+        // clock starts again, as after minimising.
         if (wParam == PBT_APMRESUMEAUTOMATIC && app) {
+            app->lastTick = GetTickCount();
+        }
+        break;
+    case WM_EXITSIZEMOVE:
+    case WM_EXITMENULOOP:
+        // A move, a resize or a menu held the frames up in a modal loop of the
+        // system's: that time is no frame's time either.
+        if (app) {
             app->lastTick = GetTickCount();
         }
         break;

@@ -42,8 +42,10 @@ struct WindowSettings {
 
 // One entry per virtual-key code; an entry is down when it equals 1.
 // `down` follows the key while it is held. `pressed` is set by every key-down
-// message and cleared by the scene update that has read it, so that a key
-// pressed and released between two frames still reaches the next frame once.
+// message that is not an auto-repeat (lParam's KF_REPEAT bit clear) and cleared
+// by the scene update that has read it, so that a key pressed and released
+// between two frames still reaches the next frame once, and a held key counts
+// as one press however long it is held.
 // Both are cleared at each opening.
 struct KeyTable {
     int32_t down[256];

@@ -172,10 +172,17 @@ struct DEVMODEA {
 #define WM_SYSKEYDOWN 0x0104
 #define WM_SYSKEYUP 0x0105
 #define WM_SYSCOMMAND 0x0112
-#define WM_POWERBROADCAST 0x0218 // never sent by this layer: its tick stops during sleep
+#define WM_EXITMENULOOP 0x0212
+// Sent by this layer when the process continues after a stop (SIGCONT); a
+// sleep needs none, as its tick stops then.
+#define WM_POWERBROADCAST 0x0218
+#define WM_EXITSIZEMOVE 0x0232
 #define WM_USER 0x0400
 
 #define PBT_APMRESUMEAUTOMATIC 0x0012
+
+// In the high word of a key message's lParam: the key was already down.
+#define KF_REPEAT 0x4000
 
 #define SIZE_RESTORED 0
 #define SIZE_MINIMIZED 1

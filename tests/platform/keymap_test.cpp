@@ -6,6 +6,26 @@
 
 namespace {
 
+// The key flags (lParam's high word) of the last key-down dispatched.
+int lastKeyDownFlags() {
+    int flags = -1;
+    for (const TestCall& call : testCalls("DispatchMessageA")) {
+        if (call.msg.message == WM_KEYDOWN) {
+            flags = HIWORD(call.msg.lParam);
+        }
+    }
+    return flags;
+}
+
+// F1's key-ups dispatched so far.
+int f1ReleasesTaken() {
+    int count = 0;
+    for (const TestCall& call : testCalls("DispatchMessageA")) {
+        count += call.msg.message == WM_KEYUP && call.msg.wParam == VK_F1;
+    }
+    return count;
+}
+
 struct KeyCase {
     SDL_Keycode sdlKey;
     int virtualKey;
@@ -43,11 +63,12 @@ TEST_F(WindowMessages, KeysDownHeldAndUpReachTheirVirtualKeyEntry) {
         EXPECT_EQ(keys.down[key.virtualKey], 1);
         EXPECT_EQ(keys.pressed[key.virtualKey], 1);
         keys.pressed[key.virtualKey] = 0;                            // as a frame takes it
+        EXPECT_EQ(lastKeyDownFlags(), 0);                            // a new press
         ASSERT_TRUE(testPushKey(handle, key.sdlKey, true, 0, true)); // auto-repeat while held
         pumpWindow(handle);
         EXPECT_EQ(keys.down[key.virtualKey], 1);
-        EXPECT_EQ(keys.pressed[key.virtualKey], 1); // each repeat is a press of its own
-        keys.pressed[key.virtualKey] = 0;
+        EXPECT_EQ(keys.pressed[key.virtualKey], 0); // a repeat is no new press
+        EXPECT_EQ(lastKeyDownFlags(), KF_REPEAT);
         ASSERT_TRUE(testPushKey(handle, key.sdlKey, false));
         pumpWindow(handle);
         EXPECT_EQ(keys.down[key.virtualKey], 0);
@@ -73,5 +94,67 @@ TEST_F(WindowMessages, KeysFromTheXServerReachTheTable) {
     ASSERT_EQ(std::system("xdotool keyup F1"), 0);
     EXPECT_TRUE(waitUntil([&] { return keys.down[VK_F1] == 0; }));
 }
+
+// A key held while the window is rebuilt (closed, SDL stopped and started
+// again, a new window given the focus): the X server's auto-repeats that reach
+// the new window are repeats, not a new press; a key released while no window
+// was there is pressed anew the next time.
+struct RebuildCase {
+    const char* name;
+    bool releasedBetween; // F1 let go while no window is open
+};
+
+void PrintTo(const RebuildCase& rebuild, std::ostream* out) {
+    *out << rebuild.name;
+}
+
+class KeyAcrossARebuild : public WindowMessages,
+                          public ::testing::WithParamInterface<RebuildCase> {};
+
+TEST_P(KeyAcrossARebuild, KeepsItsPreviousState) {
+    ASSERT_EQ(std::system("xdotool keydown F1"), 0);
+    ASSERT_TRUE(waitUntil([&] { return keys.pressed[VK_F1] == 1; }));
+    closeWindow(window);
+    EXPECT_FALSE(testCounts().sdlRunning); // nothing of SDL's own state is left
+    if (GetParam().releasedBetween) {
+        ASSERT_EQ(std::system("xdotool keyup F1"), 0);
+    }
+    ASSERT_EQ(openWindowed(), 1);
+    for (int32_t& entry : keys.down) {
+        entry = 0;
+    }
+    for (int32_t& entry : keys.pressed) {
+        entry = 0;
+    }
+    if (GetParam().releasedBetween) {
+        // The release made while no window was there reaches the new window
+        // first: take it before the tap, and count only the tap's own.
+        pumpWindow(window.windowHandle);
+        const int releasesBefore = f1ReleasesTaken();
+        ASSERT_EQ(std::system("xdotool key F1"), 0);
+        ASSERT_TRUE(
+            waitUntil([&] { return f1ReleasesTaken() == releasesBefore + 1; })); // the whole tap
+        EXPECT_EQ(keys.pressed[VK_F1], 1);
+        EXPECT_EQ(lastKeyDownFlags(), 0);
+    } else {
+        // The next auto-repeat, some tens of milliseconds away.
+        ASSERT_TRUE(waitUntil([&] { return keys.down[VK_F1] == 1; }));
+        EXPECT_EQ(keys.pressed[VK_F1], 0);
+        EXPECT_EQ(lastKeyDownFlags(), KF_REPEAT);
+        ASSERT_EQ(std::system("xdotool keyup F1"), 0);
+        ASSERT_TRUE(waitUntil([&] { return keys.down[VK_F1] == 0; }));
+        ASSERT_EQ(std::system("xdotool keydown F1"), 0); // pressed again: a press
+        ASSERT_TRUE(waitUntil([&] { return keys.pressed[VK_F1] == 1; }));
+        EXPECT_EQ(lastKeyDownFlags(), 0);
+        ASSERT_EQ(std::system("xdotool keyup F1"), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(HeldOrReleased, KeyAcrossARebuild,
+                         ::testing::Values(RebuildCase{"StillHeld", false},
+                                           RebuildCase{"ReleasedBetween", true}),
+                         [](const ::testing::TestParamInfo<RebuildCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

@@ -14,7 +14,8 @@
 namespace {
 
 // What the shell's table holds when a frame starts: `down` for a key held,
-// `pressed` for a key-down message since the last frame (held or already up).
+// `pressed` for a new key-down since the last frame (held or already up; an
+// auto-repeat sets only `down`).
 struct KeyCase {
     const char* name;
     int32_t escape;
@@ -53,8 +54,11 @@ TEST_P(KeyRequestTest, UpdateTurnsKeysIntoRequests) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, KeyRequestTest,
     ::testing::Values(KeyCase{"NoKey", 0, 0, {}}, KeyCase{"Escape", 1, 0, {Request::Quit}},
-                      KeyCase{"F1", 0, 1, {Request::ModeToggle}},
-                      KeyCase{"BothQuitFirst", 1, 1, {Request::Quit, Request::ModeToggle}},
+                      // F1 toggles only on a new press; Escape quits while down.
+                      KeyCase{"F1Pressed", 0, 1, {Request::ModeToggle}, 0, 1},
+                      KeyCase{"F1HeldWithoutANewPress", 0, 1, {}},
+                      KeyCase{"BothQuitFirst", 1, 1, {Request::Quit, Request::ModeToggle}, 0, 1},
+                      KeyCase{"BothHeldOnlyQuits", 1, 1, {Request::Quit}},
                       KeyCase{"OtherValues", 2, -1, {}}, KeyCase{"MoreOtherValues", -1, 256, {}},
                       KeyCase{"EscapeWithOddF1", 1, 2, {Request::Quit}},
                       // Pressed and released again before the frame: still one request.
@@ -62,8 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"F1Tapped", 0, 0, {Request::ModeToggle}, 0, 1},
                       KeyCase{
                           "BothTappedQuitFirst", 0, 0, {Request::Quit, Request::ModeToggle}, 1, 1},
-                      // Held and pressed again (a key repeat): one request, not two.
-                      KeyCase{"F1HeldAndRepeated", 0, 1, {Request::ModeToggle}, 0, 1},
+                      // Escape pressed and still held: one request, not two.
+                      KeyCase{"EscapePressedAndHeld", 1, 0, {Request::Quit}, 1, 0},
                       KeyCase{"OddPressValues", 0, 0, {}, 2, -1}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
@@ -86,15 +90,21 @@ TEST_F(SceneTest, APressMakesOneRequestInTheNextFrameOnly) {
     }
 }
 
-TEST_F(SceneTest, AKeyHeldWithRepeatsRequestsOncePerFrame) {
-    // As today: every frame that finds F1 down asks for a toggle, whether or not
-    // a repeat came in since the last frame.
-    keys.down[VK_F1] = 1;
-    for (int frame = 0; frame < 4; ++frame) {
-        keys.pressed[VK_F1] = frame % 2; // a repeat before every other frame
+TEST_F(SceneTest, F1HeldWithRepeatsTogglesOnceUntilPressedAgain) {
+    // The shell's table as F1 goes down, auto-repeats (each repeat sets only
+    // `down`, as the window procedure does) and comes up, frame by frame.
+    struct Frame {
+        int32_t down;
+        int32_t pressed;
+    };
+    const Frame frames[] = {{1, 1}, {1, 0}, {1, 0}, {1, 0}, {1, 0}, {0, 0},
+                            {0, 0}, {1, 1}, {1, 0}, {1, 0}, {0, 0}};
+    for (const Frame& frame : frames) {
+        keys.down[VK_F1] = frame.down;
+        keys.pressed[VK_F1] = frame.pressed;
         updateScene(16);
     }
-    ASSERT_EQ(requestLog.size(), 4u);
+    ASSERT_EQ(requestLog.size(), 2u); // one per press, none for the repeats
     for (const RequestEntry& entry : requestLog) {
         EXPECT_EQ(entry.request, Request::ModeToggle);
     }

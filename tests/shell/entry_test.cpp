@@ -2,9 +2,12 @@
 // answered by script, under a 1024x768 screen.
 #include "support.h"
 
+#include "closesignals.h"
 #include "entry.h"
 
 #include <GL/gl.h>
+
+#include <csignal>
 
 #include <atomic>
 #include <chrono>
@@ -338,6 +341,21 @@ void resumeFromSleep(HWND window) {
 void suspend(HWND window) {
     PostMessageA(window, WM_POWERBROADCAST, 0x0004 /* PBT_APMSUSPEND */, 0);
 }
+// The ends of the system's modal loops, as DefWindowProc sends them on Windows.
+void movedOrSized(HWND window) {
+    PostMessageA(window, WM_EXITSIZEMOVE, 0, 0);
+}
+void menuClosed(HWND window) {
+    PostMessageA(window, WM_EXITMENULOOP, 0, 0);
+}
+void movingStarted(HWND window) {
+    PostMessageA(window, 0x0231 /* WM_ENTERSIZEMOVE */, 0, 0);
+}
+// The process continued after a stop: the layer tells the window at its next look.
+void continuedAfterAStop(HWND) {
+    pegdrop::platform::catchContinueSignal();
+    raise(SIGCONT);
+}
 
 class TimeWithoutFrames : public ProgramRun, public ::testing::WithParamInterface<PauseCase> {};
 
@@ -369,6 +387,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PauseCase{"RestoredFromMinimised", minimise, restore, true},
                       PauseCase{"ResumedFromSleep", nothing, resumeFromSleep, true},
                       PauseCase{"OtherPowerEvent", nothing, suspend, false},
+                      PauseCase{"MovedOrSized", movingStarted, movedOrSized, true},
+                      PauseCase{"MovingStillGoesOn", nothing, movingStarted, false},
+                      PauseCase{"MenuClosed", nothing, menuClosed, true},
+                      PauseCase{"ContinuedAfterAStop", nothing, continuedAfterAStop, true},
                       PauseCase{"SlowFrame", nothing, nothing, false}),
     [](const ::testing::TestParamInfo<PauseCase>& info) { return std::string(info.param.name); });
 

@@ -53,30 +53,37 @@ TEST_F(WindowMessages, MinimisingStopsFramesAndRestoringSetsTheViewAgain) {
     EXPECT_EQ(currentViewport(), (std::vector<int>{0, 0, 800, 600}));
 }
 
-struct PowerCase {
-    WPARAM event;
+struct PauseNotice {
+    UINT message;
+    WPARAM wParam;
     bool restartsClock;
 };
 
-TEST_F(WindowMessages, ResumingFromSleepStartsTheFrameClockAgain) {
-    const PowerCase cases[] = {
-        {PBT_APMRESUMEAUTOMATIC, true},
-        {0x0004 /* PBT_APMSUSPEND */, false},
-        {0x0007 /* PBT_APMRESUMESUSPEND: follows the automatic resume */, false},
+TEST_F(WindowMessages, TheEndOfAPauseStartsTheFrameClockAgainAndPassesOn) {
+    const PauseNotice cases[] = {
+        {WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, true},
+        {WM_POWERBROADCAST, 0x0004 /* PBT_APMSUSPEND */, false},
+        {WM_POWERBROADCAST, 0x0007 /* PBT_APMRESUMESUSPEND: follows the automatic resume */, false},
+        {WM_EXITSIZEMOVE, 0, true},
+        {WM_EXITMENULOOP, 0, true},
+        {WM_EXITMENULOOP, 1 /* a popup menu's */, true},
+        {0x0231 /* WM_ENTERSIZEMOVE */, 0, false},
+        {0x0211 /* WM_ENTERMENULOOP */, 0, false},
     };
     testSetTickOffset(100000); // the tick counter is far from the stale value below
-    for (const PowerCase& power : cases) {
+    for (const PauseNotice& notice : cases) {
+        SCOPED_TRACE(::testing::Message() << std::hex << notice.message << " " << notice.wParam);
         window.lastTick = 1234;
         const DWORD before = GetTickCount();
-        ASSERT_TRUE(PostMessageA(window.windowHandle, WM_POWERBROADCAST, power.event, 0));
+        ASSERT_TRUE(PostMessageA(window.windowHandle, notice.message, notice.wParam, 0));
         pumpWindow(window.windowHandle);
-        if (power.restartsClock) {
-            EXPECT_GE(window.lastTick, before) << power.event;
-            EXPECT_LE(window.lastTick, GetTickCount()) << power.event;
+        if (notice.restartsClock) {
+            EXPECT_GE(window.lastTick, before);
+            EXPECT_LE(window.lastTick, GetTickCount());
         } else {
-            EXPECT_EQ(window.lastTick, 1234u) << power.event;
+            EXPECT_EQ(window.lastTick, 1234u);
         }
-        EXPECT_EQ(defaultHandlingOf(WM_POWERBROADCAST, power.event), 1) << power.event;
+        EXPECT_EQ(defaultHandlingOf(notice.message, notice.wParam), 1);
         EXPECT_EQ(window.visible, 1);
     }
 }

@@ -132,6 +132,20 @@ snapshot() {
   echo "$2: red peg pixels $pegs, green ball pixels $balls, bar pixels $bars ($file)"
 }
 
+# The seven bars of a screenshot taken by snapshot (FILE): their heights in
+# pixels (bar_px) and the bins' shares worked back from them (bar_shares). At
+# 37.5 pixels per board unit a bar of share s stands 37.5 (2.5 s + 0.1) pixels
+# tall; each is measured in its middle column.
+read_bars() {
+  local file=$1 i column
+  bar_px=() bar_shares=()
+  for i in 0 1 2 3 4 5 6; do
+    column=$(awk -v i=$i 'BEGIN {printf "%d", 287.5 + 37.5 * (i + 0.5)}')
+    bar_px+=("$(count_pixels "$file" "1x600+$column+0" "$Flat")")
+    bar_shares+=("$(awk -v h="${bar_px[i]}" 'BEGIN {printf "%.3f", (h / 37.5 - 0.1) / 2.5}')")
+  done
+}
+
 # Pegs and balls at once; bars once the first balls are counted, which takes
 # some seconds of simulated time: waits up to 90 s for them.
 snapshot_until_bars() {

@@ -5,6 +5,9 @@
 // read on this side.
 //   probe window            the visible window of class "OpenGL"
 //   probe box CAPTION       a message box with that caption: its texts
+//   probe move              starts a keyboard move of the "OpenGL" window, as
+//                           its system menu's Move does (the system's modal
+//                           loop then runs inside the program until Return)
 // Each waits up to 30 seconds for its window; exit code 1 if none appeared.
 #include <windows.h>
 
@@ -103,6 +106,17 @@ int describeBox(const char* caption) {
     return 0;
 }
 
+int startMove() {
+    HWND window = waitForWindow("OpenGL", NULL);
+    if (!window) {
+        std::printf("found=0\n");
+        return 1;
+    }
+    std::printf("found=1\n");
+    std::printf("posted=%d\n", PostMessageA(window, WM_SYSCOMMAND, SC_MOVE, 0) ? 1 : 0);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -112,8 +126,10 @@ int main(int argc, char** argv) {
         result = describeWindow();
     } else if (command == "box" && argc > 2) {
         result = describeBox(argv[2]);
+    } else if (command == "move") {
+        result = startMove();
     } else {
-        std::fprintf(stderr, "usage: probe window | box CAPTION\n");
+        std::fprintf(stderr, "usage: probe window | box CAPTION | move\n");
     }
     std::fflush(stdout);
     return result;

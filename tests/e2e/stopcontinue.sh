@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The process stopped for 20 s (as by Ctrl+Z, a debugger or a frozen desktop)
+# and continued: the time stopped is no frame's time, so the balls in flight
+# do not fly through the pegs into the outer bins. The close button then ends
+# the program.
+source "$(dirname "$0")/lib.sh"
+
+start_program
+answer_box "Start FullScreen?" Escape
+win=$(wait_window "$Title" 10) || fail "no window"
+read -r left top width height < <(geometry "$win")
+# Some ten seconds of counting, so that the balls in flight are a small part of all.
+wait_bars "$left" "$top" || fail "no bars within 30 s"
+sleep 7
+shoot before "$left" "$top"
+before=("${shares[@]}") beforeBars=("${bars[@]}")
+
+step "stopped for 20 s"
+kill -STOP "$pid"
+sleep 20
+step "continued"
+kill -CONT "$pid"
+sleep 1
+shoot after "$left" "$top"
+# One pixel of bar is 0.0107 of share, the finest a screenshot tells (see
+# minimise.sh); had the first frame after the stop been given the 20 s, the
+# outer bins would each have gained about a tenth of all counts.
+for i in 0 6; do
+  d=$((bars[i] - beforeBars[i]))
+  ((d <= 1 && d >= -1)) ||
+    fail "bin $i's share went from ${before[i]} to ${shares[i]} across the stop"
+done
+echo "   shares before ${before[*]}"
+echo "   shares after  ${shares[*]}"
+sleep 0.3
+shoot moving "$left" "$top"
+changed=$("$probe" balldiff "$work/after.ppm" "$work/moving.ppm" "$left" "$top" | awk '{print $2}')
+((changed > 0)) || fail "the picture stands still after the stop"
+
+step "the close button"
+"$probe" close "$win" || fail "could not send WM_DELETE_WINDOW"
+wait_exit 1
+((status == 0)) || fail "exit code $status"
+echo "PASS"
