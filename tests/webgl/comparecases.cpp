@@ -19,7 +19,7 @@ const CompareCase compareCases[] = {
 };
 const int compareCaseCount = sizeof compareCases / sizeof compareCases[0];
 
-Frame drawCompareCase(const CompareCase& c) {
+void startCompareScene(const CompareCase& c) {
     static AppClass appClass;
     static AppWindow appWindow;
     static KeyTable keys;
@@ -43,6 +43,10 @@ Frame drawCompareCase(const CompareCase& c) {
         ball.radius = c.bigBallRadius;
         ball.active = 1;
     }
+}
+
+Frame drawCompareCase(const CompareCase& c) {
+    startCompareScene(c);
     for (int i = 0; i < c.frames; ++i) {
         updateScene(c.frameMillis);
         drawScene();

@@ -20,5 +20,9 @@ extern const CompareCase compareCases[];
 extern const int compareCaseCount;
 
 // Sets the scene up in the current context as the shell would after opening
+// an 800 × 600 window, with the case's pool (no frame drawn yet).
+void startCompareScene(const CompareCase& c);
+
+// Sets the scene up in the current context as the shell would after opening
 // an 800 × 600 window, runs the case's frames and reads the last one back.
 Frame drawCompareCase(const CompareCase& c);
