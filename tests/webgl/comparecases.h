@@ -14,6 +14,8 @@ struct CompareCase {
     int frames;        // frames of frameMillis each, the last one read back
     uint32_t frameMillis;
     float bigBallRadius; // > 0: one still ball of this radius at (-2, -1), lighting in view
+    int primitives;      // > 0: then a picture of every primitive kind (1: the scene's
+                         // light; 2: a positional light, other materials)
 };
 
 extern const CompareCase compareCases[];

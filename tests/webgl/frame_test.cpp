@@ -45,7 +45,7 @@ class UploadTest : public FrameTest, public ::testing::WithParamInterface<Upload
 
 TEST_P(UploadTest, AFrameUploadsAtMostSixMegabytes) {
     const UploadCase& u = GetParam();
-    startCompareScene({u.name, u.balls, 0, 0, 0.0f});
+    startCompareScene({u.name, u.balls, 0, 0, 0.0f, 0});
     for (int i = 0; i < 5; ++i) {
         frame(u.frameMillis);
     }
@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(Pools, UploadTest,
                          });
 
 TEST_F(FrameTest, AReplayedFrameDrawsTheSamePictureWithTheSameUploads) {
-    startCompareScene({"FullPool", BallCapacity, 0, 0, 0.0f});
+    startCompareScene({"FullPool", BallCapacity, 0, 0, 0.0f, 0});
     frame(16);
     ASSERT_FALSE(glFrameCaptured());
     captureGlFrame();
