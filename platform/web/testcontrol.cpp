@@ -1,0 +1,39 @@
+// Test controls of the test page only (never linked into the shipped page):
+// what the browser tests read of the program, called from the page's script.
+#include "board.h"
+#include "scene.h"
+#include "seam.h"
+
+#include <emscripten.h>
+
+namespace {
+
+float longestFrameMillis;
+
+} // namespace
+
+// Called by the buffer swap when defined: the simulation's frame time, so a
+// test can tell that no frame took the time the page was hidden.
+extern "C" void pegdropTestFrameHook() {
+    if (frameMillis > longestFrameMillis) {
+        longestFrameMillis = frameMillis;
+    }
+}
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE int pegdropTestCaptured() {
+    return capturedTotal;
+}
+EMSCRIPTEN_KEEPALIVE int pegdropTestBin(int bin) {
+    return bin >= 0 && bin < BinCount ? binCounts[bin] : -1;
+}
+EMSCRIPTEN_KEEPALIVE int pegdropTestKeyDown(int virtualKey) {
+    return sceneKeys && virtualKey >= 0 && virtualKey < 256 ? sceneKeys->down[virtualKey] : -1;
+}
+EMSCRIPTEN_KEEPALIVE double pegdropTestTakeLongestFrame() {
+    const double longest = longestFrameMillis;
+    longestFrameMillis = 0;
+    return longest;
+}
+}

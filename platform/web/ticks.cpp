@@ -1,0 +1,11 @@
+// The millisecond tick counter, from the page's monotonic clock.
+#include "weblayer.h"
+
+#include <emscripten.h>
+
+#include <cstdint>
+
+DWORD GetTickCount() {
+    // Wraps at 2^32, as Windows' count does.
+    return static_cast<DWORD>(static_cast<uint64_t>(emscripten_get_now()));
+}

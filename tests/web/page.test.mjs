@@ -1,0 +1,274 @@
+// The page in a real headless Chromium on SwiftShader: the start-up box, the
+// two modes, the keys, a hidden page, a lost WebGL context and no WebGL.
+//   node page.test.mjs [NAME-PATTERN]   (PEGDROP_WEB_DIR: the built pages, default build-web)
+import path from "node:path";
+import {
+  BoxQuestion, Title, answerBox, boxShown, check, checkEqual, failureLines, launch, newPage,
+  runCases, serve, sleep, state, waitFor,
+} from "./lib.mjs";
+
+const webDir = path.resolve(process.env.PEGDROP_WEB_DIR || path.join(import.meta.dirname, "../../build-web"));
+const server = await serve(webDir);
+const testPage = `${server.url}/pegdrop-test.html`;
+
+// One browser per case, closed whatever happens.
+async function withPage(body, { args = [], url = testPage } = {}) {
+  const { browser, close } = await launch(args);
+  try {
+    const page = await newPage(browser);
+    await page.goto(url);
+    await body(page);
+  } finally {
+    await close();
+  }
+}
+
+async function startWindowed(page) {
+  await answerBox(page, "No");
+  await waitFor("frames", async () => (await state(page)).frames > 5);
+}
+
+async function framesGrow(page, what) {
+  const before = (await state(page)).frames;
+  await waitFor(`${what}: frames`, async () => (await state(page)).frames > before + 3);
+}
+
+async function ended(page, withinMs) {
+  return waitFor("the end message", async () => {
+    const s = await state(page);
+    return s.endText ? s : null;
+  }, withinMs);
+}
+
+const cases = [
+  ["start-up box: caption, text and buttons; no frame while it is open", () => withPage(async (page) => {
+    const box = await waitFor("the box", () => boxShown(page));
+    checkEqual(box.caption, "Start FullScreen?", "caption");
+    checkEqual(box.text, BoxQuestion, "text");
+    checkEqual(box.buttons, ["Yes", "No"], "buttons");
+    await sleep(500);
+    checkEqual((await state(page)).frames, 0, "frames while the box is open");
+  })],
+
+  ["error box keeps the text's line break", () => withPage(async (page) => {
+    await page.evaluateOnNewDocument(() => {
+      Element.prototype.requestFullscreen = () => Promise.reject(new Error("refused by the test"));
+    });
+    await page.reload();
+    await answerBox(page, "Yes");
+    const box = await waitFor("the error box", () => boxShown(page));
+    checkEqual(box.lines, ["Mode Switch Failed.", "Running In Windowed Mode."], "lines");
+  })],
+
+  ["No: an 800 x 600 canvas, frames run, window title", () => withPage(async (page) => {
+    await startWindowed(page);
+    const s = await state(page);
+    checkEqual([s.cssWidth, s.cssHeight, s.width, s.height], [800, 600, 800, 600], "canvas size");
+    check(!s.fullscreen, "not fullscreen");
+    checkEqual(s.title, Title, "title");
+    checkEqual(failureLines(page), [], "failure lines");
+  })],
+
+  ["Enter answers Yes and Escape No from the keyboard", () => withPage(async (page) => {
+    await waitFor("the box", () => boxShown(page));
+    await page.keyboard.press("Escape");
+    await waitFor("frames", async () => (await state(page)).frames > 3);
+    check(!(await state(page)).fullscreen, "Escape: windowed");
+    await page.reload();
+    await waitFor("the box", () => boxShown(page));
+    await page.keyboard.press("Enter");
+    await waitFor("fullscreen", async () => (await state(page)).fullscreen);
+  })],
+
+  ["Yes: the canvas fullscreen at 800 x 600, letterboxed, the cursor hidden", () => withPage(async (page) => {
+    await answerBox(page, "Yes");
+    await waitFor("frames", async () => (await state(page)).frames > 5);
+    const s = await state(page);
+    check(s.fullscreen, "document.fullscreenElement is the canvas");
+    checkEqual([s.width, s.height], [800, 600], "backing store");
+    checkEqual(s.cursor, "none", "cursor over the canvas");
+    const fit = await page.evaluate(() => getComputedStyle(document.getElementById("pegdrop")).objectFit);
+    checkEqual(fit, "contain", "aspect kept");
+    checkEqual(failureLines(page), [], "failure lines");
+  })],
+
+  ["refused fullscreen (a frame without the permission): the Mode Switch Failed box, then windowed", async () => {
+    const { browser, close } = await launch();
+    try {
+      const page = await newPage(browser);
+      await page.goto(`${server.url}/frame.html`);
+      await page.evaluate((src) => {
+        const frame = document.createElement("iframe");
+        frame.src = src;
+        frame.width = 900;
+        frame.height = 700;
+        document.body.appendChild(frame);
+      }, testPage);
+      const frame = await waitFor("the frame", async () =>
+        page.frames().find((f) => f.url() === testPage && f.name() !== undefined) || null);
+      await answerBox(frame, "Yes");
+      const box = await waitFor("the error box", () => boxShown(frame));
+      checkEqual([box.caption, box.buttons], ["Error", ["OK"]], "caption and button");
+      checkEqual(box.text, "Mode Switch Failed.\nRunning In Windowed Mode.", "text");
+      await answerBox(frame, "OK");
+      await waitFor("frames", async () => (await state(frame)).frames > 3);
+      const s = await state(frame);
+      check(!s.fullscreen, "windowed");
+      checkEqual([s.cssWidth, s.cssHeight], [800, 600], "canvas size");
+      checkEqual(s.cursor === "none", false, "cursor shown");
+    } finally {
+      await close();
+    }
+  }],
+
+  ["Escape ends the program within 1 s: the end message and exit code 0", () => withPage(async (page) => {
+    await startWindowed(page);
+    const pressed = Date.now();
+    await page.keyboard.press("Escape");
+    const s = await ended(page, 1000);
+    check(Date.now() - pressed <= 1000, "ended within 1 s");
+    checkEqual(s.exitCode, 0, "exit code");
+    checkEqual(s.endText, "Pegdrop has ended (exit code 0).", "end message");
+    check(await page.$eval("#again", (b) => !b.hidden && b.offsetParent !== null), "a start-again button");
+  })],
+
+  ["F1 toggles exactly once and the counts survive; F1 again goes back", () => withPage(async (page) => {
+    await startWindowed(page);
+    await waitFor("balls counted", async () => (await state(page)).captured > 3, 15000);
+    const before = await state(page);
+    await page.keyboard.press("F1");
+    await waitFor("fullscreen", async () => (await state(page)).fullscreen);
+    await sleep(500);
+    let s = await state(page);
+    checkEqual(s.windows, before.windows + 1, "windows opened");
+    check(s.captured >= before.captured, `counts kept (${before.captured} -> ${s.captured})`);
+    await framesGrow(page, "fullscreen");
+    await page.keyboard.press("F1");
+    await waitFor("windowed", async () => !(await state(page)).fullscreen);
+    await sleep(300);
+    s = await state(page);
+    checkEqual(s.windows, before.windows + 2, "windows opened");
+    check(s.captured >= before.captured, "counts kept");
+    checkEqual([s.cssWidth, s.cssHeight], [800, 600], "canvas size");
+    checkEqual(s.cursor === "none", false, "cursor shown again");
+  })],
+
+  ["a fullscreen exit by the browser becomes windowed with the counts kept", () => withPage(async (page) => {
+    await answerBox(page, "Yes");
+    await waitFor("balls counted", async () => (await state(page)).captured > 3, 15000);
+    const before = await state(page);
+    check(before.fullscreen, "fullscreen");
+    await page.evaluate(() => document.exitFullscreen());
+    await waitFor("a new window", async () => (await state(page)).windows === before.windows + 1);
+    await framesGrow(page, "windowed");
+    const s = await state(page);
+    check(!s.fullscreen, "windowed");
+    check(s.captured >= before.captured, "counts kept");
+    checkEqual(s.exitCode, null, "still running");
+    checkEqual([s.cssWidth, s.cssHeight], [800, 600], "canvas size");
+  })],
+
+  ["Escape in fullscreen goes to the window, Escape there ends", () => withPage(async (page) => {
+    await answerBox(page, "Yes");
+    await waitFor("frames", async () => (await state(page)).frames > 5);
+    await page.keyboard.press("Escape");
+    await waitFor("windowed", async () => !(await state(page)).fullscreen && (await state(page)).windows === 2);
+    await framesGrow(page, "windowed");
+    await page.keyboard.press("Escape");
+    checkEqual((await ended(page, 1000)).exitCode, 0, "exit code");
+  })],
+
+  ["keys reach the key table by their place; held keys repeat, releases clear", () => withPage(async (page) => {
+    await startWindowed(page);
+    const down = (vk) => page.evaluate((k) => Module._pegdropTestKeyDown(k), vk);
+    const table = [
+      ["KeyA", 0x41], ["Digit7", 0x37], ["ShiftLeft", 0x10], ["ShiftRight", 0x10],
+      ["ArrowUp", 0x26], ["Space", 0x20], ["F5", 0x74], ["Numpad3", 0x63], ["Enter", 0x0d],
+    ];
+    for (const [code, vk] of table) {
+      await page.keyboard.down(code);
+      await waitFor(`${code} down`, async () => (await down(vk)) === 1, 2000);
+      await page.keyboard.down(code); // a repeat
+      await sleep(50);
+      checkEqual(await down(vk), 1, `${code} held`);
+      await page.keyboard.up(code);
+      await waitFor(`${code} up`, async () => (await down(vk)) === 0, 2000);
+    }
+    checkEqual((await state(page)).exitCode, null, "still running");
+  })],
+
+  ["a hidden page runs no frames; shown again, no frame takes the hidden time", () => withPage(async (page) => {
+    await startWindowed(page);
+    const setHidden = (hidden) => page.evaluate((h) => {
+      Object.defineProperty(document, "hidden", { value: h, configurable: true });
+      Object.defineProperty(document, "visibilityState", { value: h ? "hidden" : "visible", configurable: true });
+      document.dispatchEvent(new Event("visibilitychange"));
+    }, hidden);
+    await waitFor("balls counted", async () => (await state(page)).captured > 2, 15000);
+    await setHidden(true);
+    await sleep(200);
+    const before = await state(page);
+    await page.evaluate(() => Module._pegdropTestTakeLongestFrame());
+    await sleep(20000);
+    const after = await state(page);
+    checkEqual(after.frames, before.frames, "frames while hidden");
+    checkEqual(after.bins, before.bins, "counts while hidden");
+    await setHidden(false);
+    await framesGrow(page, "shown");
+    await sleep(500);
+    const longest = await page.evaluate(() => Module._pegdropTestTakeLongestFrame());
+    check(longest < 1000, `longest frame after showing ${longest} ms`);
+  })],
+
+  ["a lost WebGL context given back: the window is built again, counts kept", () => withPage(async (page) => {
+    await startWindowed(page);
+    await waitFor("balls counted", async () => (await state(page)).captured > 2, 15000);
+    await page.evaluate(() => {
+      const gl = document.getElementById("pegdrop").getContext("webgl");
+      window.loseExtension = gl.getExtension("WEBGL_lose_context");
+      window.loseExtension.loseContext();
+    });
+    await sleep(300);
+    const lost = await state(page);
+    await sleep(700);
+    checkEqual((await state(page)).frames, lost.frames, "no frames while lost");
+    await page.evaluate(() => window.loseExtension.restoreContext());
+    await waitFor("a new window", async () => (await state(page)).windows === lost.windows + 1);
+    await framesGrow(page, "restored");
+    const s = await state(page);
+    check(s.captured >= lost.captured, "counts kept");
+    checkEqual(s.exitCode, null, "still running");
+    check(failureLines(page).includes("pegdrop: WebGL: the context was lost"), "the loss reported");
+  })],
+
+  ["a lost WebGL context not given back within 5 s: the error box, then the end", () => withPage(async (page) => {
+    await startWindowed(page);
+    await page.evaluate(() => {
+      const gl = document.getElementById("pegdrop").getContext("webgl");
+      gl.getExtension("WEBGL_lose_context").loseContext();
+    });
+    const lostAt = Date.now();
+    const box = await waitFor("the error box", () => boxShown(page), 8000);
+    check(Date.now() - lostAt >= 4500, "not before 5 s");
+    checkEqual([box.caption, box.text, box.buttons], ["Error", "Error Creating OpenGL Window", ["OK"]], "box");
+    await answerBox(page, "OK");
+    checkEqual((await ended(page, 2000)).exitCode, 0, "exit code");
+    check(failureLines(page).some((l) => l.startsWith("pegdrop: wglCreateContext: ")), "the failure reported");
+  })],
+
+  ["no WebGL at all: the error box, then the end with exit code 0", () => withPage(async (page) => {
+    await answerBox(page, "No");
+    const box = await waitFor("the error box", () => boxShown(page));
+    checkEqual([box.caption, box.text, box.buttons], ["Error", "Error Creating OpenGL Window", ["OK"]], "box");
+    await answerBox(page, "OK");
+    checkEqual((await ended(page, 2000)).exitCode, 0, "exit code");
+    check(failureLines(page).includes("pegdrop: wglCreateContext: the browser gives this page no WebGL"),
+      `failure line in ${JSON.stringify(page.consoleLines)}`);
+  }, { args: ["--disable-webgl"] })],
+];
+
+try {
+  await runCases(cases);
+} finally {
+  server.close();
+}
