@@ -96,6 +96,8 @@ const cases = [
     const { browser, close } = await launch();
     try {
       const page = await newPage(browser);
+      // A frame of another origin, without allow="fullscreen": the browser refuses.
+      const framed = testPage.replace("127.0.0.1", "localhost");
       await page.goto(`${server.url}/frame.html`);
       await page.evaluate((src) => {
         const frame = document.createElement("iframe");
@@ -103,9 +105,8 @@ const cases = [
         frame.width = 900;
         frame.height = 700;
         document.body.appendChild(frame);
-      }, testPage);
-      const frame = await waitFor("the frame", async () =>
-        page.frames().find((f) => f.url() === testPage && f.name() !== undefined) || null);
+      }, framed);
+      const frame = await waitFor("the frame", async () => page.frames().find((f) => f.url() === framed) || null);
       await answerBox(frame, "Yes");
       const box = await waitFor("the error box", () => boxShown(frame));
       checkEqual([box.caption, box.buttons], ["Error", ["OK"]], "caption and button");
