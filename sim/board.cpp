@@ -1,6 +1,6 @@
 #include "board.h"
 
-#include <cstdlib>
+#include "drawsource.h"
 
 Peg pegs[PegCapacity];
 int32_t pegCount;
@@ -27,10 +27,10 @@ void layoutPegs() {
 
 void placeAtDrop(Ball& ball) {
     // Two separate statements: the x draw must come before the y draw.
-    const int r1 = std::rand();
+    const int r1 = placementDraw();
     ball.x = static_cast<float>((r1 % 200 - 99) * static_cast<double>(0.002f) +
                                 static_cast<double>(0.5f));
-    const int r2 = std::rand();
+    const int r2 = placementDraw();
     ball.y = static_cast<float>((r2 % 100 - 49) * static_cast<double>(0.01f) +
                                 static_cast<double>(2.0f));
     ball.z = 0.0f;

@@ -43,7 +43,8 @@ inline float binEdge(int k) {
 
 // Writes the 36 pegs, eight rows centred on x = 0.5, then sets pegCount.
 void layoutPegs();
-// Two draws from rand(), x first; zeroes z and the velocity; leaves active alone.
+// Two draws from placementDraw (rand() unless a tool says otherwise), x first;
+// zeroes z and the velocity; leaves active alone.
 void placeAtDrop(Ball& ball);
 // Frees every slot and places it at a drop position: exactly 1000 draws.
 void resetBalls();

@@ -50,9 +50,9 @@ struct Expected {
     std::vector<std::string> slots;
 };
 
-Expected replay(unsigned seed, const std::vector<uint32_t>& times, uint64_t frames,
-                int ballTarget) {
-    startRun(seed);
+Expected replay(unsigned seed, const std::vector<uint32_t>& times, uint64_t frames, int ballTarget,
+                Generator generator = Generator::Common) {
+    startRun(seed, generator);
     Expected e;
     while (frames != 0 ? e.frames < frames : capturedTotal < ballTarget) {
         runFrame(times[e.frames % times.size()]);
@@ -266,7 +266,7 @@ TEST(SimRunner, ReadableHistogramComesBeforeTheMachineLines) {
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<std::string> lines = linesOf(run.out);
     ASSERT_GE(lines.size(), 11u);
-    const std::regex binRow(R"(\s*(\d)\s+-?\d+\s+-?\d+\s+(\d+)\s+(\d+\.\d)%\s+#*)");
+    const std::regex binRow(R"(\s*(\d)\s+-?\d+\s+-?\d+\s+(\d+)\s+(\d+\.\d)%\s+\d+\.\d%(  #+)?)");
     int rows = 0, sum = 0;
     for (const std::string& line : lines) {
         std::smatch m;
@@ -301,7 +301,8 @@ TEST(SimRunner, DefaultsAreTheClockSeedSixteenMillisecondsAndAThousandBalls) {
     const unsigned long after = static_cast<unsigned long>(std::time(nullptr));
     ASSERT_EQ(run.status, 0) << run.err;
     std::smatch m;
-    ASSERT_TRUE(std::regex_search(run.out, m, std::regex(R"(^seed (\d+), 16 ms frames)")));
+    ASSERT_TRUE(std::regex_search(run.out, m,
+                                  std::regex(R"(^seed (\d+), generator common, 16 ms frames)")));
     const unsigned long seed = std::stoul(m[1]);
     EXPECT_GE(seed, before);
     EXPECT_LE(seed, after);

@@ -6,14 +6,13 @@
 #include "frametime.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 
-void startRun(unsigned seed) {
+void startRun(unsigned seed, Generator generator) {
     std::memset(binCounts, 0, sizeof binCounts);
     capturedTotal = 0;
     emitClock = 0.0f;
-    std::srand(seed);
+    useGenerator(generator, seed);
     layoutPegs();
     resetBalls();
 }

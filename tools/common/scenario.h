@@ -3,12 +3,15 @@
 // The determinism test keeps its own fixed scene, whose hash is pinned.
 #pragma once
 
+#include "generator.h"
+
 #include <cstdint>
 
 // The program's start as far as the simulation goes: nothing counted, the
 // emission clock at zero, the generator seeded, the pegs laid out and every
-// slot free (as the scene's setup leaves them).
-void startRun(unsigned seed);
+// slot free (as the scene's setup leaves them). The C library's generator
+// unless another is asked for.
+void startRun(unsigned seed, Generator generator = Generator::Crt);
 
 // What the scene's update does to the simulation: this frame's time, then
 // the emission. The frame's ball pass (stepBalls) comes after it.

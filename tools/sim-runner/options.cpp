@@ -1,12 +1,16 @@
 #include "options.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
 constexpr uint64_t MaxUint32 = 4294967295u;
 constexpr uint64_t MaxInt32 = 2147483647u;
 constexpr uint64_t MaxFrameCount = 1000000000000000u;
+constexpr uint64_t MaxRuns = 1000000u;
 
 // A value as the error quotes it: an argument can be any length, the error
 // stays one readable line. The cut falls between characters, not inside one.
@@ -86,26 +90,138 @@ bool parseFrameTimes(const std::string& text, std::vector<uint32_t>& times, std:
     }
 }
 
+bool oneOf(const std::string& option, const std::string& text,
+           std::initializer_list<const char*> choices, int& index, std::string& error) {
+    index = 0;
+    std::string list;
+    for (const char* choice : choices) {
+        if (text == choice) {
+            return true;
+        }
+        list += (list.empty() ? "" : ", ") + std::string(choice);
+        ++index;
+    }
+    error = option + ": " + quoted(text) + " is not one of " + list;
+    return false;
+}
+
 } // namespace
 
+bool loadFrameTimes(RunOptions& options, std::string& error) {
+    if (options.frameFile.empty()) {
+        return true;
+    }
+    const std::string& path = options.frameFile;
+    const bool standardInput = path == "-";
+    const std::string name = standardInput ? "standard input" : path;
+    std::FILE* file = standardInput ? stdin : std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        error = "--frame-ms-file: cannot read " + name + ": " + std::strerror(errno);
+        return false;
+    }
+    options.frameTimes.clear();
+    const std::string where = "--frame-ms-file " + name + ":";
+    long line = 1;
+    std::string item;
+    bool ok = true;
+    // Commas, spaces, tabs and line ends all separate; commas may not stand
+    // empty between two others ("16,,17").
+    bool afterComma = false;
+    auto take = [&]() {
+        if (item.empty()) {
+            return true;
+        }
+        uint64_t value = 0;
+        std::string why;
+        if (!parseNumber("frame time", item, 0, MaxUint32, value, why)) {
+            error = where + std::to_string(line) + ": " + why.substr(why.find(": ") + 2);
+            return false;
+        }
+        options.frameTimes.push_back(static_cast<uint32_t>(value));
+        item.clear();
+        afterComma = false;
+        return true;
+    };
+    for (int c; ok && (c = std::fgetc(file)) != EOF;) {
+        if (c == ',') {
+            if (item.empty() && (afterComma || options.frameTimes.empty())) {
+                error = where + std::to_string(line) + ": empty entry";
+                ok = false;
+                break;
+            }
+            ok = take();
+            afterComma = true;
+        } else if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            ok = take();
+            line += c == '\n';
+        } else {
+            item += static_cast<char>(c);
+        }
+    }
+    if (ok && std::ferror(file)) {
+        error = "--frame-ms-file: cannot read " + name + ": " + std::strerror(errno);
+        ok = false;
+    }
+    ok = ok && take();
+    if (ok && afterComma) {
+        error = where + std::to_string(line) + ": empty entry at the end";
+        ok = false;
+    }
+    if (!standardInput) {
+        std::fclose(file);
+    }
+    if (ok && options.frameTimes.empty()) {
+        error = "--frame-ms-file: no frame times in " + name;
+        ok = false;
+    }
+    return ok;
+}
+
 const char* usageText() {
-    return "usage: pegdrop-sim [--seed N] [--frame-ms MS | --frame-ms-list A,B,...]\n"
-           "                   [--frames N | --balls N [--max-frames N]] [--dump] [--help]\n"
+    return "usage: pegdrop-sim [--seed N] [--frame-ms MS | --frame-ms-list A,B,... |\n"
+           "                   --frame-ms-file FILE] [--frames N | --balls N [--max-frames N]]\n"
+           "                   [--generator common|crt] [--runs N] [--every K]\n"
+           "                   [--format text|csv|json] [--output FILE] [--balls-out FILE]\n"
+           "                   [--svg FILE] [--dump] [--help]\n"
            "       pegdrop-sim --version\n"
-           "Runs the bean machine without a window, frame by frame, and prints the bins.\n"
+           "Runs the bean machine without a window, frame by frame, and prints the bins\n"
+           "beside those of an ideal board.\n"
            "  --seed N              seed of the generator (default: the current time)\n"
            "  --frame-ms MS         every frame lasts MS milliseconds (default 16)\n"
            "  --frame-ms-list A,... frame times in milliseconds, used in turn\n"
+           "  --frame-ms-file FILE  the same, read from FILE ('-': standard input);\n"
+           "                        numbers separated by commas, spaces or line ends\n"
            "  --frames N            run N frames\n"
            "  --balls N             run until N balls are counted in the bins (default 1000)\n"
            "  --max-frames N        give up a --balls run after N frames\n"
            "                        (default 100000 + 1000 per ball)\n"
+           "  --generator NAME      common (default): the 32-bit Windows C runtime's\n"
+           "                        generator, the same board for a seed on every build;\n"
+           "                        crt: this build's C library, as the window program\n"
+           "  --runs N              N boards from seeds N0, N0 + 1, ... (N0 the seed), each\n"
+           "                        reported, then each bin's mean share across them\n"
+           "  --every K             also the counts after every K balls counted\n"
+           "  --format FORMAT       text (default), csv or json\n"
+           "  --output FILE         write the report to FILE instead of standard output\n"
+           "  --balls-out FILE      one CSV row per ball released, to FILE\n"
+           "  --svg FILE            the histogram as an SVG picture, to FILE\n"
            "  --dump                after the last frame, print every slot of the pool\n"
            "  --help                print this text\n"
            "  --version             print the version\n"
-           "Numbers are decimal; times and the seed go up to 4294967295.\n"
+           "Numbers are decimal; times and the seed go up to 4294967295. Files are written\n"
+           "whole or not at all.\n"
+           "What the runs measure: the balls of this board bounce off the pegs with\n"
+           "damping and roll; they are not coin flips. Its spread is narrower than that\n"
+           "of an ideal board, where each of the six rows below the top peg sends a\n"
+           "ball left or right with probability 1/2 (Binomial(6, 1/2): 1.6 9.4 23.4\n"
+           "31.2 23.4 9.4 1.6 %, standard deviation 1.225 bins). Seed 7, 100000 balls:\n"
+           "@SHARES@ %, standard deviation @SD@; chi-square @CHI2@ on 6 degrees of\n"
+           "freedom. The board advances one step per frame by the frame's time, so the\n"
+           "shape depends on it: the centre bin's share is @C4@ at 4 ms frames, @C16@ at\n"
+           "16, @C32@ at 32, @C100@ at 100 and @C500@ at 500 (--frame-ms shows it).\n"
            "While a long run goes on, a terminal on standard error shows its progress.\n"
-           "Exit codes: 0 done, 2 bad command line, 3 frame limit reached.\n";
+           "Exit codes: 0 done, 1 an output could not be written, 2 bad command line,\n"
+           "3 frame limit reached.\n";
 }
 
 uint64_t frameLimit(const RunOptions& options) {
@@ -114,7 +230,8 @@ uint64_t frameLimit(const RunOptions& options) {
 
 bool parseOptions(int argc, const char* const* argv, RunOptions& options, std::string& error) {
     bool frameMsGiven = false, listGiven = false, framesGiven = false, ballsGiven = false,
-         maxGiven = false;
+         maxGiven = false, generatorGiven = false, formatGiven = false, outputGiven = false,
+         fileGiven = false, everyGiven = false, ballsOutGiven = false, svgGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         // --help is noted and the rest still read: a command line with a
@@ -125,7 +242,7 @@ bool parseOptions(int argc, const char* const* argv, RunOptions& options, std::s
         }
         if (option == "--version") {
             options.version = true;
-            return true;
+            continue;
         }
         if (option == "--dump") {
             options.dump = true;
@@ -144,6 +261,22 @@ bool parseOptions(int argc, const char* const* argv, RunOptions& options, std::s
             given = &ballsGiven;
         } else if (option == "--max-frames") {
             given = &maxGiven;
+        } else if (option == "--generator") {
+            given = &generatorGiven;
+        } else if (option == "--format") {
+            given = &formatGiven;
+        } else if (option == "--output") {
+            given = &outputGiven;
+        } else if (option == "--frame-ms-file") {
+            given = &fileGiven;
+        } else if (option == "--runs") {
+            given = &options.runsGiven;
+        } else if (option == "--every") {
+            given = &everyGiven;
+        } else if (option == "--balls-out") {
+            given = &ballsOutGiven;
+        } else if (option == "--svg") {
+            given = &svgGiven;
         } else {
             error = "unknown option " + quoted(option);
             return false;
@@ -174,6 +307,30 @@ bool parseOptions(int argc, const char* const* argv, RunOptions& options, std::s
         } else if (option == "--balls") {
             ok = parseNumber(option, text, 1, MaxInt32, value, error);
             options.balls = static_cast<uint32_t>(value);
+        } else if (option == "--generator") {
+            int index = 0;
+            ok = oneOf(option, text, {"common", "crt"}, index, error);
+            options.generator = index == 0 ? Generator::Common : Generator::Crt;
+        } else if (option == "--format") {
+            int index = 0;
+            ok = oneOf(option, text, {"text", "csv", "json"}, index, error);
+            options.format = static_cast<RunOptions::Format>(index);
+        } else if (option == "--output" || option == "--balls-out" || option == "--svg" ||
+                   option == "--frame-ms-file") {
+            if (text.empty()) {
+                error = option + ": the file name is empty";
+                ok = false;
+            }
+            (option == "--output"      ? options.output
+             : option == "--balls-out" ? options.ballsOut
+             : option == "--svg"       ? options.svg
+                                       : options.frameFile) = text;
+        } else if (option == "--runs") {
+            ok = parseNumber(option, text, 1, MaxRuns, value, error);
+            options.runs = static_cast<uint32_t>(value);
+        } else if (option == "--every") {
+            ok = parseNumber(option, text, 1, MaxInt32, value, error);
+            options.every = static_cast<uint32_t>(value);
         } else {
             ok = parseNumber(option, text, 1, MaxFrameCount, value, error);
             options.maxFrames = value;
@@ -186,8 +343,31 @@ bool parseOptions(int argc, const char* const* argv, RunOptions& options, std::s
         error = "--frame-ms and --frame-ms-list exclude each other";
         return false;
     }
+    if (fileGiven && (frameMsGiven || listGiven)) {
+        error = std::string("--frame-ms-file and ") +
+                (frameMsGiven ? "--frame-ms" : "--frame-ms-list") + " exclude each other";
+        return false;
+    }
+    if (options.runs > 1 && uint64_t{options.seed} + options.runs - 1 > MaxUint32) {
+        error = "--runs: the seeds from " + std::to_string(options.seed) + " would pass " +
+                std::to_string(MaxUint32);
+        return false;
+    }
+    const std::string* files[] = {&options.output, &options.ballsOut, &options.svg};
+    for (int a = 0; a < 3; ++a) {
+        for (int b = a + 1; b < 3; ++b) {
+            if (!files[a]->empty() && *files[a] == *files[b]) {
+                error = "two outputs name the same file " + quoted(*files[a]);
+                return false;
+            }
+        }
+    }
     if (framesGiven && ballsGiven) {
         error = "--frames and --balls exclude each other";
+        return false;
+    }
+    if (options.dump && options.format != RunOptions::Format::Text) {
+        error = "--dump only applies to the text report";
         return false;
     }
     if (maxGiven && framesGiven) {

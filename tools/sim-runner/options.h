@@ -1,6 +1,8 @@
 // Command line of the headless runner.
 #pragma once
 
+#include "generator.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,11 +18,24 @@ struct RunOptions {
     uint32_t balls = 1000;  // --balls: run until this many are counted
     uint64_t maxFrames = 0; // 0: the default limit for --balls
     bool dump = false;
+    Generator generator = Generator::Common;
+    enum class Format { Text, Csv, Json } format = Format::Text;
+    std::string output;     // --output: the report goes to this file
+    std::string frameFile;  // --frame-ms-file: frame times read from here ("-": stdin)
+    uint32_t runs = 1;      // --runs: boards from seeds seed, seed + 1, ...
+    bool runsGiven = false; // reports then carry the summary across runs
+    uint32_t every = 0;     // --every: cumulative counts after every this many balls
+    std::string ballsOut;   // --balls-out: one CSV row per ball released
+    std::string svg;        // --svg: the histogram as a picture
 };
 
 // Fills `options` from the arguments; on a mistake returns false with a
 // one-line description in `error`.
 bool parseOptions(int argc, const char* const* argv, RunOptions& options, std::string& error);
+
+// Reads the frame times of --frame-ms-file; on a mistake returns false with
+// a one-line description naming the file and the line.
+bool loadFrameTimes(RunOptions& options, std::string& error);
 
 const char* usageText();
 

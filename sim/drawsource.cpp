@@ -1,0 +1,9 @@
+#include "drawsource.h"
+
+#include <cstdlib>
+
+int libraryDraw() {
+    return std::rand();
+}
+
+DrawSource placementDraw = libraryDraw;

@@ -1,0 +1,28 @@
+#include "numbers.h"
+
+#include <charconv>
+#include <cmath>
+
+std::string hexFloat(float value) {
+    const double v = value;
+    char text[32];
+    char* const end = std::to_chars(text, text + sizeof text, v, std::chars_format::hex).ptr;
+    std::string out(text, end);
+    if (std::isfinite(v)) {
+        out.insert(std::signbit(v) ? 1 : 0, "0x"); // after the sign, where %a puts it
+    }
+    return out;
+}
+
+std::string shortest(double value) {
+    char text[32];
+    char* const end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::string(text, end);
+}
+
+std::string significant(double value, int digits) {
+    char text[48];
+    char* const end =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::general, digits).ptr;
+    return std::string(text, end);
+}

@@ -1,0 +1,23 @@
+// The report of a run in its three layouts. Text is for people; CSV has one
+// row per bin (and per point of an --every series); JSON one object.
+#pragma once
+
+#include "options.h"
+#include "run.h"
+
+#include <string>
+#include <vector>
+
+std::string textReport(const RunOptions& options, const std::vector<BoardRun>& runs);
+std::string csvReport(const RunOptions& options, const std::vector<BoardRun>& runs);
+std::string jsonReport(const RunOptions& options, const std::vector<BoardRun>& runs);
+
+// Each slot of the pool as --dump prints it.
+std::string poolDump();
+
+// Each bin's share across the runs: mean and sample standard deviation.
+struct ShareSpread {
+    double mean[BinCount];
+    double sd[BinCount]; // 0 for a single run
+};
+ShareSpread shareSpread(const std::vector<BoardRun>& runs);

@@ -1,0 +1,74 @@
+#include "run.h"
+
+#include "ballrecords.h"
+#include "report.h"
+#include "progress.h"
+#include "scenario.h"
+
+#include <cstdio>
+
+namespace {
+
+void takeCounts(int64_t counts[BinCount]) {
+    for (int k = 0; k < BinCount; ++k) {
+        counts[k] = binCounts[k];
+    }
+}
+
+} // namespace
+
+BoardRun runBoard(const RunOptions& options, int number, uint32_t seed, BallRecords* records,
+                  ProgressLine& progress) {
+    BoardRun run;
+    run.number = number;
+    run.seed = seed;
+    // The scene setup's order: seed, board, empty pool; then the frames.
+    startRun(seed, options.generator);
+    if (records != nullptr) {
+        records->startBoard(number);
+    }
+    progress.restart();
+    const std::vector<uint32_t>& times = options.frameTimes;
+    const uint64_t limit = options.countFrames ? options.frames : frameLimit(options);
+    int64_t nextMark = options.every;
+    while (options.countFrames ? run.frames < limit : capturedTotal < int64_t{options.balls}) {
+        if (!options.countFrames && run.frames == limit) {
+            progress.finish(run.frames);
+            std::fprintf(
+                stderr,
+                "pegdrop-sim: stopped at the frame limit of %llu frames (%s) with "
+                "%ld of %lu balls counted\n",
+                static_cast<unsigned long long>(limit),
+                options.maxFrames != 0 ? "--max-frames" : "default: 100000 + 1000 per ball",
+                static_cast<long>(capturedTotal), static_cast<unsigned long>(options.balls));
+            run.stoppedAtLimit = true;
+            break;
+        }
+        const uint32_t ms = times[run.frames % times.size()];
+        runFrame(ms);
+        run.frameSeconds += ms / 1000.0;
+        ++run.frames;
+        if (records != nullptr) {
+            records->frameDone(run.frames);
+        }
+        if (nextMark != 0 && capturedTotal >= nextMark) {
+            SeriesPoint point;
+            point.balls = capturedTotal;
+            takeCounts(point.counts);
+            run.series.push_back(point);
+            nextMark = (capturedTotal / options.every + 1) * int64_t{options.every};
+        }
+        progress.frameDone(run.frames);
+    }
+    progress.finish(run.frames);
+    if (records != nullptr) {
+        records->endBoard();
+    }
+    takeCounts(run.counts);
+    run.total = capturedTotal;
+    run.emitClock = emitClock;
+    if (options.dump) {
+        run.dump = poolDump();
+    }
+    return run;
+}

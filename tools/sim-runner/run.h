@@ -1,0 +1,35 @@
+// One board of a run: seeded, driven frame by frame as the program's frames
+// drive it, and what it counted.
+#pragma once
+
+#include "board.h"
+#include "options.h"
+
+#include <cstdint>
+#include <vector>
+
+class BallRecords;
+class ProgressLine;
+
+struct SeriesPoint {
+    int64_t balls; // counted when the point was taken (the first frame at or past a mark)
+    int64_t counts[BinCount];
+};
+
+struct BoardRun {
+    int number = 1; // 1 to --runs
+    uint32_t seed = 0;
+    uint64_t frames = 0;
+    double frameSeconds = 0.0;
+    int64_t counts[BinCount] = {};
+    int64_t total = 0;
+    float emitClock = 0.0f;
+    bool stoppedAtLimit = false;
+    std::vector<SeriesPoint> series; // --every
+    std::string dump;                // --dump: every slot after the last frame
+};
+
+// Runs one board from `seed`; `records` (may be null) sees the pool between
+// frames and changes nothing in it.
+BoardRun runBoard(const RunOptions& options, int number, uint32_t seed, BallRecords* records,
+                  ProgressLine& progress);
