@@ -5,6 +5,9 @@
 #   deps.sh windows   mingw-w64 cross compilers and Wine (32- and 64-bit)
 #   deps.sh package   Debian package tools and lintian, desktop-file-validate,
 #                     zip/unzip, icotool (for the icon)
+#   deps.sh web       emscripten, Debian's headless Chromium and node (the page
+#                     and its browser tests; npm packages come from tests/web's lock file)
+#   deps.sh web-npm   npm, for a node that comes without it (Debian's)
 # As root it runs apt-get; otherwise it prints the exact command and fails.
 set -euo pipefail
 
@@ -13,6 +16,8 @@ declare -A groups=(
   [x]="xvfb xdotool x11-utils imagemagick"
   [windows]="g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine64 wine32:i386"
   [package]="dpkg-dev lintian desktop-file-utils zip unzip icoutils"
+  [web]="emscripten chromium-headless-shell nodejs"
+  [web-npm]="npm"
 )
 
 wanted=()

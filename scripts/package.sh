@@ -4,6 +4,7 @@
 #                                   with Debian's build flags in out/package/linux
 #   pegdrop-VERSION-windows.zip     both Windows builds (out/package/{i686,x86_64}),
 #                                   README.txt and LICENSE.txt
+#   pegdrop-VERSION-web.zip         the page (one self-contained pegdrop.html) and LICENSE.txt
 #   SHA256SUMS
 # The version is the project's, from CMakeLists.txt. Installs the Debian
 # packages it needs as the other scripts do (scripts/deps.sh).
@@ -55,6 +56,17 @@ stamp=$(git log -1 --format=%ct 2>/dev/null || date +%s)
 find "$stage" -exec touch -d "@$stamp" {} +
 zip=$packages/pegdrop-$version-windows.zip
 (cd "$stage" && zip -X -q -r "$zip" README.txt LICENSE.txt x86_64 i686)
+
+echo "--- Web zip"
+scripts/deps.sh web
+web=$root/out/package/web
+NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B "$web" -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
+cmake --build "$web" -j"$jobs" --target pegdrop >/dev/null
+rm -rf "$web/zip" && mkdir -p "$web/zip"
+cp "$web/pegdrop.html" "$web/zip/pegdrop.html"
+sed 's/$/\r/' LICENSE >"$web/zip/LICENSE.txt"
+find "$web/zip" -exec touch -d "@$stamp" {} +
+(cd "$web/zip" && zip -X -q "$packages/pegdrop-$version-web.zip" pegdrop.html LICENSE.txt)
 
 (cd "$packages" && sha256sum -- *.deb *.zip >SHA256SUMS)
 echo "--- packages in $packages"

@@ -23,13 +23,15 @@ export function browserPath() {
   return found;
 }
 
-// Serves a directory; every file as it is, the type from its ending.
-export function serve(directory) {
+// Serves the directories (the first that has a file gives it); every file as
+// it is, the type from its ending.
+export function serve(...directories) {
   const types = { ".html": "text/html", ".js": "text/javascript", ".png": "image/png" };
   const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, "http://x").pathname);
-    const file = path.join(directory, path.normalize(name).replace(/^([/\\])+/, ""));
-    if (!file.startsWith(directory) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+    const name = path.normalize(decodeURIComponent(new URL(request.url, "http://x").pathname));
+    const file = directories.map((d) => path.join(d, name.replace(/^([/\\])+/, "")))
+      .find((f) => directories.some((d) => f.startsWith(d)) && fs.existsSync(f) && fs.statSync(f).isFile());
+    if (!file) {
       response.writeHead(404).end();
       return;
     }

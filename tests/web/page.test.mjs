@@ -8,7 +8,7 @@ import {
 } from "./lib.mjs";
 
 const webDir = path.resolve(process.env.PEGDROP_WEB_DIR || path.join(import.meta.dirname, "../../build-web"));
-const server = await serve(webDir);
+const server = await serve(webDir, import.meta.dirname);
 const testPage = `${server.url}/pegdrop-test.html`;
 
 // One browser per case, closed whatever happens.
