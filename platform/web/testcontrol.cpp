@@ -3,6 +3,7 @@
 #include "board.h"
 #include "scene.h"
 #include "seam.h"
+#include "weblayer.h"
 
 #include <emscripten.h>
 
@@ -30,6 +31,11 @@ EMSCRIPTEN_KEEPALIVE int pegdropTestBin(int bin) {
 }
 EMSCRIPTEN_KEEPALIVE int pegdropTestKeyDown(int virtualKey) {
     return sceneKeys && virtualKey >= 0 && virtualKey < 256 ? sceneKeys->down[virtualKey] : -1;
+}
+// The client size of the last WM_SIZE (width in the low 16 bits), 0 if none.
+EMSCRIPTEN_KEEPALIVE int pegdropTestLastSize() {
+    const pegdrop::web::WebWindow& window = pegdrop::web::webState().window;
+    return window.used ? static_cast<int>(window.lastSizeParam) : 0;
 }
 EMSCRIPTEN_KEEPALIVE double pegdropTestTakeLongestFrame() {
     const double longest = longestFrameMillis;

@@ -69,6 +69,22 @@ const cases = [
     checkEqual(failureLines(page), [], "failure lines");
   })],
 
+  ["at devicePixelRatio 2 the window's client area has the device pixels", async () => {
+    const { browser, close } = await launch();
+    try {
+      const page = await newPage(browser);
+      await page.setViewport({ width: 1024, height: 768, deviceScaleFactor: 2 });
+      await page.goto(testPage);
+      await startWindowed(page);
+      const s = await state(page);
+      checkEqual([s.cssWidth, s.cssHeight, s.width, s.height], [800, 600, 1600, 1200], "canvas size");
+      const size = await page.evaluate(() => Module._pegdropTestLastSize());
+      checkEqual([size & 0xffff, size >>> 16], [1600, 1200], "the last WM_SIZE's client size");
+    } finally {
+      await close();
+    }
+  }],
+
   ["Enter answers Yes and Escape No from the keyboard", () => withPage(async (page) => {
     await waitFor("the box", () => boxShown(page));
     await page.keyboard.press("Escape");
