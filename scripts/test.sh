@@ -64,11 +64,19 @@ web_tests() {
     NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B build-web-test -DCMAKE_BUILD_TYPE=MinSizeRel \
       >/dev/null &&
     cmake --build build-web-test -j"$jobs" >/dev/null &&
-    cmake -S . -B build-web-test/native -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPEGDROP_TESTS=OFF \
-      -DPEGDROP_BENCH=OFF >/dev/null &&
-    cmake --build build-web-test/native --target pegdrop-sim -j"$jobs" >/dev/null || return 1
+    cmake -S . -B build-web-test/native -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPEGDROP_BENCH=OFF \
+      >/dev/null &&
+    cmake --build build-web-test/native --target pegdrop-sim web_native_frame -j"$jobs" \
+      >/dev/null || return 1
+  local frames=$root/build-web-test/native-frames balls
+  mkdir -p "$frames"
+  for balls in 0 70; do
+    tests/with-xvfb.sh 1024x768 build-web-test/native/tests/web/web_native_frame \
+      "$frames/frame-$balls.ppm" "$balls" || return 1
+  done
   local result=0
-  PEGDROP_WEB_DIR=$root/build-web-test node tests/web/page.test.mjs || result=1
+  PEGDROP_WEB_DIR=$root/build-web-test PEGDROP_NATIVE_FRAME_DIR=$frames \
+    node tests/web/page.test.mjs || result=1
   node tests/web/runner.test.mjs build-web-test/native/tools/sim-runner/pegdrop-sim \
     build-web-test/pegdrop-sim.js || result=1
   return $result

@@ -1,6 +1,7 @@
 // Test controls of the test page only (never linked into the shipped page):
 // what the browser tests read of the program, called from the page's script.
 #include "board.h"
+#include "fixedscene.h"
 #include "scene.h"
 #include "seam.h"
 #include "weblayer.h"
@@ -10,6 +11,8 @@
 namespace {
 
 float longestFrameMillis;
+bool clockFrozen;
+DWORD frozenTick;
 
 } // namespace
 
@@ -21,7 +24,29 @@ extern "C" void pegdropTestFrameHook() {
     }
 }
 
+// Called by GetTickCount when defined: a frozen clock makes every frame 0 ms.
+extern "C" DWORD pegdropTestTick(DWORD tick) {
+    return clockFrozen ? frozenTick : tick;
+}
+
 extern "C" {
+
+// The fixed picture of the board: the clock stops (frames of 0 ms) and the
+// pool and counts are set as the native picture has them.
+EMSCRIPTEN_KEEPALIVE void pegdropTestFixScene(int balls) {
+    frozenTick = GetTickCount();
+    clockFrozen = true;
+    setFixedScene(balls);
+}
+#ifdef PEGDROP_WEB_STUB_GL
+EMSCRIPTEN_KEEPALIVE int pegdropTestDraws() {
+    return 0;
+}
+#else
+EMSCRIPTEN_KEEPALIVE int pegdropTestDraws() {
+    return 1;
+}
+#endif
 
 EMSCRIPTEN_KEEPALIVE int pegdropTestCaptured() {
     return capturedTotal;

@@ -5,7 +5,11 @@
 
 #include <cstdint>
 
+// Defined by the test page's controls only.
+extern "C" DWORD pegdropTestTick(DWORD tick) __attribute__((weak));
+
 DWORD GetTickCount() {
     // Wraps at 2^32, as Windows' count does.
-    return static_cast<DWORD>(static_cast<uint64_t>(emscripten_get_now()));
+    const DWORD tick = static_cast<DWORD>(static_cast<uint64_t>(emscripten_get_now()));
+    return pegdropTestTick ? pegdropTestTick(tick) : tick;
 }

@@ -145,12 +145,79 @@ export function checkEqual(actual, expected, what) {
   if (a !== e) throw new Error(`${what}: got ${a}, expected ${e}`);
 }
 
+// Thrown by a case that cannot run in this build; it is not counted.
+export class Skip extends Error {}
+
+// The canvas as shown, 800 x 600 RGB rows top-down, decoded by the page itself.
+export async function canvasPixels(page) {
+  const canvas = await page.$("#pegdrop");
+  const png = await canvas.screenshot({ encoding: "base64" });
+  const rgba = await page.evaluate(async (data) => {
+    const image = new Image();
+    image.src = `data:image/png;base64,${data}`;
+    await image.decode();
+    const c = document.createElement("canvas");
+    c.width = image.width;
+    c.height = image.height;
+    const g = c.getContext("2d");
+    g.drawImage(image, 0, 0);
+    return [c.width, c.height, Array.from(g.getImageData(0, 0, c.width, c.height).data)];
+  }, png);
+  const [width, height, data] = rgba;
+  const rgb = new Uint8Array(width * height * 3);
+  for (let i = 0, j = 0; i < data.length; i += 4, j += 3) {
+    rgb[j] = data[i];
+    rgb[j + 1] = data[i + 1];
+    rgb[j + 2] = data[i + 2];
+  }
+  return { width, height, rgb };
+}
+
+export function readPpm(file) {
+  const bytes = fs.readFileSync(file);
+  const header = bytes.toString("latin1", 0, 64).match(/^P6\s+(\d+)\s+(\d+)\s+255\s/);
+  if (!header) throw new Error(`${file}: not an 8-bit binary PPM`);
+  const width = Number(header[1]);
+  const height = Number(header[2]);
+  return { width, height, rgb: new Uint8Array(bytes.subarray(header[0].length, header[0].length + width * height * 3)) };
+}
+
+// Mean channel difference (0..1) and the pixels whose largest channel differs by more than 16.
+export function difference(a, b) {
+  if (a.width !== b.width || a.height !== b.height) throw new Error(`sizes ${a.width}x${a.height} and ${b.width}x${b.height}`);
+  let sum = 0;
+  let off = 0;
+  for (let p = 0; p < a.width * a.height; ++p) {
+    let largest = 0;
+    for (let c = 0; c < 3; ++c) {
+      const d = Math.abs(a.rgb[p * 3 + c] - b.rgb[p * 3 + c]);
+      sum += d;
+      largest = Math.max(largest, d);
+    }
+    if (largest > 16) off++;
+  }
+  return { mean: sum / (a.width * a.height * 3 * 255), off };
+}
+
+// Plain-green pixels of the bars' band at the foot of the view.
+export function barPixels(shot) {
+  let count = 0;
+  for (let y = Math.floor(shot.height * 0.8); y < shot.height; ++y) {
+    for (let x = 0; x < shot.width; ++x) {
+      const i = (y * shot.width + x) * 3;
+      if (shot.rgb[i + 1] > 200 && shot.rgb[i] < 60 && shot.rgb[i + 2] < 60) count++;
+    }
+  }
+  return count;
+}
+
 // Runs the named cases in turn (or those matching argv[2]) and ends with a
 // closing line in ctest's words, which the test script adds up.
 export async function runCases(cases) {
   const only = process.argv[2] ? new RegExp(process.argv[2]) : null;
   const chosen = cases.filter(([name]) => !only || only.test(name));
   let failed = 0;
+  let skipped = 0;
   for (let i = 0; i < chosen.length; ++i) {
     const [name, body] = chosen[i];
     const started = Date.now();
@@ -158,6 +225,11 @@ export async function runCases(cases) {
     try {
       await body();
     } catch (error) {
+      if (error instanceof Skip) {
+        skipped++;
+        console.log(`${String(i + 1).padStart(2)}/${chosen.length} Test: ${name} ... Skipped (${error.message})`);
+        continue;
+      }
       outcome = "***Failed";
       failed++;
       console.log(`    ${error && error.stack ? error.stack.split("\n").slice(0, 3).join("\n    ") : error}`);
@@ -165,7 +237,8 @@ export async function runCases(cases) {
     const seconds = ((Date.now() - started) / 1000).toFixed(2);
     console.log(`${String(i + 1).padStart(2)}/${chosen.length} Test: ${name} ... ${outcome}  ${seconds} sec`);
   }
-  const total = chosen.length;
+  const total = chosen.length - skipped;
+  if (skipped) console.log(`\n${skipped} tests skipped`);
   const percent = total === 0 ? 100 : Math.floor((100 * (total - failed)) / total);
   console.log(`\n${percent}% tests passed, ${failed} tests failed out of ${total}`);
   process.exitCode = failed === 0 && total > 0 ? 0 : 1;

@@ -2,7 +2,9 @@
 // two modes, the keys, a hidden page, a lost WebGL context and no WebGL.
 //   node page.test.mjs [NAME-PATTERN]   (PEGDROP_WEB_DIR: the built pages, default build-web)
 import path from "node:path";
+import fs from "node:fs";
 import {
+  Skip, barPixels, canvasPixels, difference, readPpm,
   BoxQuestion, Title, answerBox, boxShown, check, checkEqual, failureLines, launch, newPage,
   runCases, serve, sleep, state, waitFor,
 } from "./lib.mjs";
@@ -38,6 +40,15 @@ async function ended(page, withinMs) {
     const s = await state(page);
     return s.endText ? s : null;
   }, withinMs);
+}
+
+// The native build's picture of the fixed scene (tests/web/nativeframe.cpp).
+const nativeFrameDir = process.env.PEGDROP_NATIVE_FRAME_DIR || path.join(webDir, "native-frames");
+
+async function drawing(page) {
+  if (!(await page.evaluate(() => Module._pegdropTestDraws()))) {
+    throw new Skip("this page was built without the GL layer and draws nothing");
+  }
 }
 
 const cases = [
@@ -193,6 +204,32 @@ const cases = [
     await framesGrow(page, "windowed");
     await page.keyboard.press("Escape");
     checkEqual((await ended(page, 1000)).exitCode, 0, "exit code");
+  })],
+
+  ["the picture of a fixed scene matches the native build's", () => withPage(async (page) => {
+    await startWindowed(page);
+    await drawing(page);
+    for (const balls of [0, 70]) {
+      await page.evaluate((n) => Module._pegdropTestFixScene(n), balls);
+      await framesGrow(page, "fixed scene");
+      const web = await canvasPixels(page);
+      const native = readPpm(path.join(nativeFrameDir, `frame-${balls}.ppm`));
+      const { mean, off } = difference(web, native);
+      console.log(`    ${balls} balls: mean channel difference ${mean.toFixed(4)}, ${off} pixels off by more than 16`);
+      check(mean <= 0.02 && off <= 60, `${balls} balls: mean ${mean}, ${off} pixels off`);
+    }
+  })],
+
+  ["the bars grow as balls are counted", () => withPage(async (page) => {
+    await startWindowed(page);
+    await drawing(page);
+    await waitFor("balls counted", async () => (await state(page)).captured >= 5, 15000);
+    const first = barPixels(await canvasPixels(page));
+    const counted = (await state(page)).captured;
+    await waitFor("more balls counted", async () => (await state(page)).captured >= counted + 15, 20000);
+    await framesGrow(page, "counted");
+    const later = barPixels(await canvasPixels(page));
+    check(first > 0 && later > first, `bar pixels ${first} -> ${later}`);
   })],
 
   ["keys reach the key table by their place; held keys repeat, releases clear", () => withPage(async (page) => {
