@@ -49,8 +49,8 @@ if [[ "${1:-}" == web ]]; then
   scripts/deps.sh build x
   cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build build --target pegdrop-e2e-probe -j"$(nproc)" >/dev/null
-  [[ -d tests/web/node_modules/puppeteer-core ]] ||
-    (cd tests/web && npm ci --no-audit --no-fund --silent)
+  [[ -d node_modules/puppeteer-core ]] ||
+    npm ci --no-audit --no-fund --silent
   echo "No display found: running the page in headless Chromium"
   screenshot=$PWD/build-web/pegdrop-web.png
   result=$(mktemp)

@@ -60,7 +60,7 @@ stage "Packaging" tests/packaging/check.sh
 # The page (emscripten) and its test page, the runner as wasm and natively,
 # then the browser tests and the runner's byte-for-byte comparison.
 web_tests() {
-  (cd tests/web && npm ci --no-audit --no-fund --silent) &&
+  npm ci --no-audit --no-fund --silent &&
     NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B build-web-test -DCMAKE_BUILD_TYPE=MinSizeRel \
       >/dev/null &&
     cmake --build build-web-test -j"$jobs" >/dev/null &&

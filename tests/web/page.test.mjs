@@ -158,6 +158,8 @@ const cases = [
     checkEqual(s.exitCode, 0, "exit code");
     checkEqual(s.endText, "Pegdrop has ended (exit code 0).", "end message");
     check(await page.$eval("#again", (b) => !b.hidden && b.offsetParent !== null), "a start-again button");
+    await page.click("#again");
+    checkEqual((await waitFor("the box again", () => boxShown(page))).caption, "Start FullScreen?", "started again");
   })],
 
   ["F1 toggles exactly once and the counts survive; F1 again goes back", () => withPage(async (page) => {
