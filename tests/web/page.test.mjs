@@ -96,6 +96,14 @@ const cases = [
     }
   }],
 
+  ["the shipped page runs opened from disk, without the test controls", () => withPage(async (page) => {
+    await startWindowed(page);
+    checkEqual(await page.evaluate(() => typeof Module._pegdropTestCaptured), "undefined", "test controls");
+    await page.keyboard.press("Escape");
+    checkEqual((await ended(page, 1000)).exitCode, 0, "exit code");
+    checkEqual(failureLines(page), [], "failure lines");
+  }, { url: `file://${path.join(webDir, "pegdrop.html")}` })],
+
   ["Enter answers Yes and Escape No from the keyboard", () => withPage(async (page) => {
     await waitFor("the box", () => boxShown(page));
     await page.keyboard.press("Escape");
@@ -144,6 +152,8 @@ const cases = [
       check(!s.fullscreen, "windowed");
       checkEqual([s.cssWidth, s.cssHeight], [800, 600], "canvas size");
       checkEqual(s.cursor === "none", false, "cursor shown");
+      check(failureLines(page).includes("pegdrop: ChangeDisplaySettingsA: the browser refused fullscreen"),
+        `failure lines ${JSON.stringify(page.consoleLines)}`);
     } finally {
       await close();
     }
