@@ -8,11 +8,16 @@
 
 #include <emscripten.h>
 
+#ifndef PEGDROP_WEB_STUB_GL
+#include "gllayer.h"
+#endif
+
 namespace {
 
 float longestFrameMillis;
 bool clockFrozen;
 DWORD frozenTick;
+double lastFrameBytes = -1; // uploaded by the GL layer in the last frame
 
 } // namespace
 
@@ -22,6 +27,10 @@ extern "C" void pegdropTestFrameHook() {
     if (frameMillis > longestFrameMillis) {
         longestFrameMillis = frameMillis;
     }
+#ifndef PEGDROP_WEB_STUB_GL
+    const GlLayerStats stats = takeGlLayerStats();
+    lastFrameBytes = static_cast<double>(stats.vertexBytes + stats.indexBytes + stats.uniformBytes);
+#endif
 }
 
 // Called by GetTickCount when defined: a frozen clock makes every frame 0 ms.
@@ -38,6 +47,9 @@ EMSCRIPTEN_KEEPALIVE void pegdropTestFixScene(int balls) {
     clockFrozen = true;
     setFixedScene(balls);
 }
+EMSCRIPTEN_KEEPALIVE double pegdropTestFrameBytes() {
+    return lastFrameBytes;
+}
 #ifdef PEGDROP_WEB_STUB_GL
 EMSCRIPTEN_KEEPALIVE int pegdropTestDraws() {
     return 0;
@@ -45,6 +57,17 @@ EMSCRIPTEN_KEEPALIVE int pegdropTestDraws() {
 #else
 EMSCRIPTEN_KEEPALIVE int pegdropTestDraws() {
     return 1;
+}
+// The benchmark's floor: the next frame's WebGL calls recorded, then issued
+// again on their own (with the program waiting in a hidden page meanwhile).
+EMSCRIPTEN_KEEPALIVE void pegdropTestCaptureFrame() {
+    captureGlFrame();
+}
+EMSCRIPTEN_KEEPALIVE int pegdropTestFrameCaptured() {
+    return glFrameCaptured() ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE void pegdropTestReplayFrame() {
+    replayGlFrame();
 }
 #endif
 

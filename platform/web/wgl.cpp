@@ -6,6 +6,11 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#ifndef PEGDROP_WEB_STUB_GL
+#include "gles.h"
+#include "gllayer.h"
+#endif
+
 using namespace pegdrop::web;
 
 namespace {
@@ -25,9 +30,39 @@ bool fromWindow(HDC deviceContext, const char* what) {
 
 } // namespace
 
-// Called at every buffer swap if the GL layer defines it: what it has batched
-// must reach WebGL before the browser composites the frame.
-extern "C" void pegdropGlEndFrame() __attribute__((weak));
+// The GL 1.1 layer lives in the current WebGL context: started at the first
+// making current of a new context, stopped before the context goes, and
+// flushed at each swap, before the browser composites the frame.
+namespace {
+
+#ifdef PEGDROP_WEB_STUB_GL
+bool startLayer() {
+    return true;
+}
+void stopLayer() {}
+void flushLayer() {}
+#else
+bool startLayer() {
+    bindWebGles();
+    if (!startGlLayer()) {
+        reportFailure("wglMakeCurrent", glLayerFailure());
+        return false;
+    }
+    return true;
+}
+void stopLayer() {
+    stopGlLayer();
+}
+void flushLayer() {
+    flushGlLayer();
+}
+#endif
+
+bool layerStarted; // in the current context
+int layerContext;  // the context it was started in
+
+} // namespace
+
 // Defined by the test page's controls only.
 extern "C" void pegdropTestFrameHook() __attribute__((weak));
 
@@ -110,6 +145,14 @@ BOOL wglMakeCurrent(HDC deviceContext, HGLRC context) {
         reportFailure("wglMakeCurrent", "the browser refused to make the context current");
         return FALSE;
     }
+    if (!layerStarted || layerContext != state.context) {
+        if (!startLayer()) {
+            emscripten_webgl_make_context_current(0);
+            return FALSE;
+        }
+        layerStarted = true;
+        layerContext = state.context;
+    }
     return TRUE;
 }
 
@@ -119,9 +162,12 @@ BOOL wglDeleteContext(HGLRC context) {
         reportFailure("wglDeleteContext", "no such rendering context");
         return FALSE;
     }
-    if (emscripten_webgl_get_current_context() == state.context) {
-        emscripten_webgl_make_context_current(0);
+    if (layerStarted && layerContext == state.context &&
+        emscripten_webgl_make_context_current(state.context) == EMSCRIPTEN_RESULT_SUCCESS) {
+        stopLayer(); // its buffers and shaders belong to this context
     }
+    layerStarted = false;
+    emscripten_webgl_make_context_current(0);
     emscripten_webgl_destroy_context(state.context);
     state.context = 0;
     return TRUE;
@@ -131,9 +177,7 @@ BOOL SwapBuffers(HDC deviceContext) {
     if (!fromWindow(deviceContext, "SwapBuffers")) {
         return FALSE;
     }
-    if (pegdropGlEndFrame) {
-        pegdropGlEndFrame();
-    }
+    flushLayer();
     if (pegdropTestFrameHook) {
         pegdropTestFrameHook();
     }

@@ -29,10 +29,43 @@ async function pageRun(balls) {
     const [f0, t0] = await count();
     await sleep(3000);
     const [f1, t1] = await count();
-    return { fps: ((f1 - f0) * 1000) / (t1 - t0), toBox: times.box, toFirstFrame: times.first - times.answer };
+    const result = {
+      fps: ((f1 - f0) * 1000) / (t1 - t0), toBox: times.box, toFirstFrame: times.first - times.answer,
+      bytes: await page.evaluate(() => Module._pegdropTestFrameBytes()), floor: NaN,
+    };
+    if (await page.evaluate(() => Module._pegdropTestDraws())) result.floor = await floorRun(page);
+    return result;
   } finally {
     await close();
   }
+}
+
+// The same frame's WebGL calls replayed with nothing behind them, while the
+// program waits in a page it believes hidden.
+async function floorRun(page) {
+  await page.evaluate(() => Module._pegdropTestCaptureFrame());
+  await waitFor("a captured frame", () => page.evaluate(() => Module._pegdropTestFrameCaptured()));
+  return page.evaluate(async () => {
+    const setHidden = (h) => {
+      Object.defineProperty(document, "hidden", { value: h, configurable: true });
+      document.dispatchEvent(new Event("visibilitychange"));
+    };
+    setHidden(true);
+    await new Promise((r) => setTimeout(r, 200));
+    const frames = await new Promise((resolve) => {
+      let n = 0;
+      const start = performance.now();
+      const step = () => {
+        Module._pegdropTestReplayFrame();
+        n++;
+        if (performance.now() - start < 3000) requestAnimationFrame(step);
+        else resolve((n * 1000) / (performance.now() - start));
+      };
+      requestAnimationFrame(step);
+    });
+    setHidden(false);
+    return frames;
+  });
 }
 
 function nativeRun(balls) {
@@ -46,6 +79,8 @@ const stats = (values) => {
   return { min: sorted[0], median: sorted[Math.floor(sorted.length / 2)], max: sorted[sorted.length - 1] };
 };
 const web = Object.fromEntries(loads.map((n) => [n, []]));
+const floor = Object.fromEntries(loads.map((n) => [n, []]));
+const bytes = Object.fromEntries(loads.map((n) => [n, []]));
 const native = Object.fromEntries(loads.map((n) => [n, []]));
 const toBox = [];
 const toFirst = [];
@@ -55,6 +90,8 @@ for (let r = 0; r < repeats; ++r) {
     if (!webFirst) native[balls].push(nativeRun(balls));
     const run = await pageRun(balls);
     web[balls].push(run.fps);
+    floor[balls].push(run.floor);
+    bytes[balls].push(run.bytes);
     toBox.push(run.toBox);
     toFirst.push(run.toFirstFrame);
     if (webFirst) native[balls].push(nativeRun(balls));
@@ -62,12 +99,16 @@ for (let r = 0; r < repeats; ++r) {
 }
 server.close();
 const f = (x) => x.toFixed(1);
-console.log(`| balls | page fps min / median / max | native fps min / median / max | page / native (median) |`);
-console.log(`|---|---|---|---|`);
+const mmm = (s) => `${f(s.min)} / ${f(s.median)} / ${f(s.max)}`;
+console.log(`| balls | page fps | floor fps | page / floor | native fps | page / native | bytes uploaded a frame |`);
+console.log(`|---|---|---|---|---|---|---|`);
 for (const balls of loads) {
   const w = stats(web[balls]);
+  const fl = stats(floor[balls]);
   const n = stats(native[balls]);
-  console.log(`| ${balls} | ${f(w.min)} / ${f(w.median)} / ${f(w.max)} | ${f(n.min)} / ${f(n.median)} / ${f(n.max)} | ${(w.median / n.median).toFixed(2)} |`);
+  const ratio = (a, b) => stats(a.map((x, i) => x / b[i]));
+  console.log(`| ${balls} | ${mmm(w)} | ${mmm(fl)} | ${mmm(ratio(web[balls], floor[balls]))} | ${mmm(n)} | ` +
+    `${(w.median / n.median).toFixed(2)} | ${stats(bytes[balls]).median} |`);
 }
 const b = stats(toBox);
 const ff = stats(toFirst);
