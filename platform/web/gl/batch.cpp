@@ -1,0 +1,356 @@
+// Immediate mode into batches: each glVertex is taken to eye space on the CPU
+// and staged; each primitive is cut into triangles as indices. A batch is drawn
+// with one indexed draw when the drawing state changes, at a flush, or when its
+// room runs out (a primitive then goes on in the next batch).
+//
+// Uploads are kept small: 20 bytes a vertex, colours as slots of a small
+// palette of uniforms, and indices compared with a shadow of the index buffer,
+// so that a frame whose primitives repeat the last frame's uploads no indices.
+#include "layer.h"
+
+#include <math.h>
+#include <string.h>
+
+namespace {
+
+constexpr int BatchVertices = 65536;   // 16-bit indices
+constexpr int FrameVertices = 1 << 19; // the vertex buffer, batches side by side
+constexpr int FrameIndices = 1 << 21;  // the index buffer
+constexpr int MostIndicesPerVertex = 6;
+
+Vertex staged[BatchVertices];
+uint16_t indexShadow[FrameIndices];
+int stagedCount;
+int vertexBase;
+int indexStart, indexCursor;
+int dirtyFirst, dirtyEnd;
+int shadowValid; // the shadow's leading indices known to be in the index buffer
+bool batchLit;
+
+float palette[PaletteSize][4];
+int paletteCount;
+uint32_t paletteSerial = 1;
+int currentSlot = -1; // the palette slot of the current colour, -1 to look it up
+
+// The primitive being cut into triangles: its mode, how many vertices it has
+// had, and the staged vertices it still needs (at most three).
+GLenum primitiveMode;
+int primitiveCount;
+int held[3];
+
+int heldInUse() {
+    switch (primitiveMode) {
+    case GL_TRIANGLES:
+        return primitiveCount % 3;
+    case GL_QUADS:
+        return primitiveCount % 4;
+    case GL_QUAD_STRIP:
+        return primitiveCount < 2 ? primitiveCount : (primitiveCount % 2 == 0 ? 2 : 3);
+    default:
+        return primitiveCount < 2 ? primitiveCount : 2;
+    }
+}
+
+void markIndex(int at, uint16_t value) {
+    if (at >= shadowValid || indexShadow[at] != value) {
+        indexShadow[at] = value;
+        if (dirtyFirst == dirtyEnd) {
+            dirtyFirst = at;
+        }
+        dirtyEnd = at + 1;
+    }
+}
+
+void triangle(int a, int b, int c) {
+    // Indices are written in order, so the range to upload runs from the first
+    // changed one to the last.
+    const int at = indexCursor;
+    markIndex(at, static_cast<uint16_t>(a));
+    markIndex(at + 1, static_cast<uint16_t>(b));
+    markIndex(at + 2, static_cast<uint16_t>(c));
+    indexCursor = at + 3;
+}
+
+void startBatch() {
+    stagedCount = 0;
+    if (vertexBase + BatchVertices > FrameVertices) {
+        vertexBase = 0;
+    }
+    if (indexCursor + BatchVertices * MostIndicesPerVertex > FrameIndices) {
+        indexCursor = 0;
+    }
+    indexStart = indexCursor;
+    dirtyFirst = dirtyEnd = indexCursor;
+    batchLit = glState.lighting;
+}
+
+// Draws what is staged and starts the next batch; the vertices the open
+// primitive still needs come along, first in the new batch.
+void breakBatch(bool clearPalette) {
+    const int carried = glState.inBegin ? heldInUse() : 0;
+    Vertex keep[3];
+    float keepColour[3][4];
+    for (int i = 0; i < carried; ++i) {
+        keep[i] = staged[held[i]];
+        memcpy(keepColour[i], palette[keep[i].slot], sizeof keepColour[i]);
+    }
+    drawPending();
+    if (clearPalette) {
+        paletteCount = 0;
+        currentSlot = -1;
+    }
+    for (int i = 0; i < carried; ++i) {
+        if (clearPalette) {
+            int slot = 0;
+            while (slot < paletteCount && memcmp(palette[slot], keepColour[i], 16) != 0) {
+                ++slot;
+            }
+            if (slot == paletteCount) {
+                memcpy(palette[paletteCount++], keepColour[i], 16);
+                ++paletteSerial;
+            }
+            keep[i].slot = static_cast<int16_t>(slot);
+        }
+        staged[i] = keep[i];
+        held[i] = i;
+    }
+    stagedCount = carried;
+}
+
+int colourSlot() {
+    if (currentSlot >= 0) {
+        return currentSlot;
+    }
+    for (int slot = 0; slot < paletteCount; ++slot) {
+        if (memcmp(palette[slot], glState.colour, 16) == 0) {
+            return currentSlot = slot;
+        }
+    }
+    if (paletteCount == PaletteSize) {
+        breakBatch(true);
+    }
+    memcpy(palette[paletteCount], glState.colour, 16);
+    ++paletteSerial;
+    return currentSlot = paletteCount++;
+}
+
+int16_t normalStep(float value) {
+    const float scaled = value * 32767.0f;
+    if (!(scaled > -32767.0f)) {
+        return -32767; // NaN too
+    }
+    if (scaled > 32767.0f) {
+        return 32767;
+    }
+    return static_cast<int16_t>(lrintf(scaled));
+}
+
+void updateNormalMatrix() {
+    glState.normalMatrixDirty = false;
+    const float* m = glState.modelview.top();
+    // The upper 3×3, its inverse in double precision, transposed.
+    const double a = m[0], b = m[4], c = m[8], d = m[1], e = m[5], f = m[9], g = m[2], h = m[6],
+                 i = m[10];
+    const bool identity =
+        a == 1 && e == 1 && i == 1 && b == 0 && c == 0 && d == 0 && f == 0 && g == 0 && h == 0;
+    glState.normalMatrixIdentity = identity;
+    if (identity) {
+        return;
+    }
+    const double det = a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
+    const double s = det != 0.0 ? 1.0 / det : 0.0;
+    // Rows of the inverse transpose: n' = N n.
+    const double n[9] = {(e * i - f * h) * s, (f * g - d * i) * s, (d * h - e * g) * s,
+                         (c * h - b * i) * s, (a * i - c * g) * s, (b * g - a * h) * s,
+                         (b * f - c * e) * s, (c * d - a * f) * s, (a * e - b * d) * s};
+    for (int k = 0; k < 9; ++k) {
+        glState.normalMatrix[k] = static_cast<float>(n[k]);
+    }
+}
+
+} // namespace
+
+uint64_t statVertexBytes, statIndexBytes, statUniformBytes;
+uint32_t statDraws, statVertices;
+
+void colourChanged() {
+    currentSlot = -1;
+}
+
+void resetBatcher() {
+    stagedCount = 0;
+    vertexBase = 0;
+    indexStart = indexCursor = 0;
+    dirtyFirst = dirtyEnd = 0;
+    paletteCount = 0;
+    currentSlot = -1;
+    ++paletteSerial;
+    primitiveMode = 0;
+    primitiveCount = 0;
+    shadowValid = 0; // the new index buffer holds nothing known
+    startBatch();
+}
+
+void drawPending() {
+    const int count = indexCursor - indexStart;
+    if (count > 0) {
+        Batch batch;
+        batch.lit = batchLit;
+        batch.vertexBase = vertexBase;
+        batch.vertexCount = stagedCount;
+        batch.vertices = staged;
+        batch.indexStart = indexStart;
+        batch.indexCount = count;
+        batch.dirtyFirst = dirtyFirst;
+        batch.dirtyEnd = dirtyEnd;
+        batch.indices = indexShadow;
+        batch.palette = palette[0];
+        batch.paletteCount = paletteCount;
+        batch.paletteSerial = paletteSerial;
+        drawBatch(batch);
+        if (dirtyEnd > shadowValid) {
+            shadowValid = dirtyEnd;
+        }
+        vertexBase += stagedCount;
+    } else {
+        indexCursor = indexStart; // nothing to draw: the room is reused
+    }
+    startBatch();
+}
+
+void startFrame() {
+    drawPending();
+    vertexBase = 0;
+    indexCursor = 0;
+    startBatch();
+}
+
+void beginPrimitive(GLenum mode) {
+    primitiveMode = mode;
+    primitiveCount = 0;
+    if (batchLit != glState.lighting) {
+        drawPending();
+    }
+}
+
+void endPrimitive() {
+    primitiveMode = 0;
+    primitiveCount = 0; // an unfinished triangle or quad is dropped, as GL drops it
+}
+
+void addVertex(float x, float y, float z) {
+    if (stagedCount == BatchVertices ||
+        indexCursor + MostIndicesPerVertex > indexStart + BatchVertices * MostIndicesPerVertex) {
+        breakBatch(false);
+    }
+    const int slot = colourSlot();
+    if (glState.normalMatrixDirty) {
+        updateNormalMatrix();
+    }
+    const float* m = glState.modelview.top();
+    Vertex& v = staged[stagedCount];
+    v.x = m[0] * x + m[4] * y + m[8] * z + m[12];
+    v.y = m[1] * x + m[5] * y + m[9] * z + m[13];
+    v.z = m[2] * x + m[6] * y + m[10] * z + m[14];
+    if (m[3] != 0.0f || m[7] != 0.0f || m[11] != 0.0f || m[15] != 1.0f) {
+        const float w = m[3] * x + m[7] * y + m[11] * z + m[15];
+        v.x /= w;
+        v.y /= w;
+        v.z /= w;
+    }
+    const float* n = glState.normal;
+    if (glState.normalMatrixIdentity) {
+        v.nx = normalStep(n[0]);
+        v.ny = normalStep(n[1]);
+        v.nz = normalStep(n[2]);
+    } else {
+        const float* t = glState.normalMatrix;
+        v.nx = normalStep(t[0] * n[0] + t[1] * n[1] + t[2] * n[2]);
+        v.ny = normalStep(t[3] * n[0] + t[4] * n[1] + t[5] * n[2]);
+        v.nz = normalStep(t[6] * n[0] + t[7] * n[1] + t[8] * n[2]);
+    }
+    v.slot = static_cast<int16_t>(slot);
+    const int k = stagedCount++;
+    const int count = primitiveCount++;
+
+    switch (primitiveMode) {
+    case GL_TRIANGLES:
+        if (count % 3 == 2) {
+            triangle(held[0], held[1], k);
+        } else {
+            held[count % 3] = k;
+        }
+        break;
+    case GL_QUADS: // cut along v0-v2
+        if (count % 4 == 3) {
+            triangle(held[0], held[1], held[2]);
+            triangle(held[0], held[2], k);
+        } else {
+            held[count % 4] = k;
+        }
+        break;
+    case GL_TRIANGLE_STRIP:
+        if (count < 2) {
+            held[count] = k;
+        } else {
+            if (count % 2 == 0) {
+                triangle(held[0], held[1], k);
+            } else {
+                triangle(held[1], held[0], k);
+            }
+            held[0] = held[1];
+            held[1] = k;
+        }
+        break;
+    case GL_QUAD_STRIP: // the quad a0 a1 b1 b0, cut along a0-b1
+        if (count < 2) {
+            held[count] = k;
+        } else if (count % 2 == 0) {
+            held[2] = k;
+        } else {
+            triangle(held[0], held[1], k);
+            triangle(held[0], k, held[2]);
+            held[0] = held[2];
+            held[1] = k;
+        }
+        break;
+    default: // GL_TRIANGLE_FAN, GL_POLYGON
+        if (count < 2) {
+            held[count] = k;
+        } else {
+            triangle(held[0], held[1], k);
+            held[1] = k;
+        }
+    }
+}
+
+extern "C" {
+
+void glBegin(GLenum mode) {
+    if (glState.inBegin) {
+        setGlError(GL_INVALID_OPERATION);
+        return;
+    }
+    if (mode < GL_TRIANGLES || mode > GL_POLYGON) {
+        setGlError(GL_INVALID_ENUM); // points and lines are not in this subset
+        return;
+    }
+    beginPrimitive(mode);
+    glState.inBegin = true;
+}
+
+void glEnd() {
+    if (!glState.inBegin) {
+        setGlError(GL_INVALID_OPERATION);
+        return;
+    }
+    glState.inBegin = false;
+    endPrimitive();
+}
+
+void glVertex3f(GLfloat x, GLfloat y, GLfloat z) {
+    if (glState.inBegin) {
+        addVertex(x, y, z); // outside glBegin/glEnd a vertex draws nothing
+    }
+}
+}
