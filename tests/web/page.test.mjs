@@ -227,7 +227,7 @@ const cases = [
       const web = await canvasPixels(page);
       const native = readPpm(path.join(nativeFrameDir, `frame-${balls}.ppm`));
       const { mean, off } = difference(web, native);
-      console.log(`    ${balls} balls: mean channel difference ${mean.toFixed(4)}, ${off} pixels off by more than 16`);
+      console.log(`    ${balls} balls: mean channel difference ${mean.toFixed(5)}, ${off} pixels off by more than 16`);
       check(mean <= 0.02 && off <= 60, `${balls} balls: mean ${mean}, ${off} pixels off`);
     }
   })],
