@@ -101,6 +101,7 @@ void takePageEvent(int kind, int repeat, const char* code) {
         break;
     case ContextLost:
         state.contextLost = true;
+        state.objectsLost = true;
         sendVisibility();
         break;
     case ContextRestored:

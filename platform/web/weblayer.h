@@ -37,6 +37,7 @@ struct WebState {
     bool pageHidden;
     bool contextLost;
     bool contextGone;  // lost and not given back in time: no context can be made
+    bool objectsLost;  // the context lost its GPU objects since it was made
     int context;       // the html5 WebGL context handle, 0 while none
     int dispatchDepth; // window procedure calls in progress
 };

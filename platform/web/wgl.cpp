@@ -44,6 +44,10 @@ void flushLayer() {}
 #else
 bool startLayer() {
     bindWebGles();
+    // The canvas keeps one WebGL context object for good: errors left from
+    // before a loss are not the new context's.
+    while (gles.getError() != GL_NO_ERROR) {
+    }
     if (!startGlLayer()) {
         reportFailure("wglMakeCurrent", glLayerFailure());
         return false;
@@ -125,6 +129,7 @@ HGLRC wglCreateContext(HDC deviceContext) {
         return NULL;
     }
     state.context = static_cast<int>(context);
+    state.objectsLost = false;
     return reinterpret_cast<HGLRC>(static_cast<uintptr_t>(context));
 }
 
@@ -162,9 +167,9 @@ BOOL wglDeleteContext(HGLRC context) {
         reportFailure("wglDeleteContext", "no such rendering context");
         return FALSE;
     }
-    if (layerStarted && layerContext == state.context &&
+    if (layerStarted && layerContext == state.context && !state.objectsLost &&
         emscripten_webgl_make_context_current(state.context) == EMSCRIPTEN_RESULT_SUCCESS) {
-        stopLayer(); // its buffers and shaders belong to this context
+        stopLayer(); // its buffers and shaders belong to this context (unless lost with it)
     }
     layerStarted = false;
     emscripten_webgl_make_context_current(0);

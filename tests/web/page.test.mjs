@@ -305,6 +305,13 @@ const cases = [
     check(s.captured >= lost.captured, "counts kept");
     checkEqual(s.exitCode, null, "still running");
     check(failureLines(page).includes("pegdrop: WebGL: the context was lost"), "the loss reported");
+    checkEqual(failureLines(page).length, 1, `failure lines ${JSON.stringify(failureLines(page))}`);
+    if (await page.evaluate(() => Module._pegdropTestDraws())) {
+      const shot = await canvasPixels(page);
+      let pegPixels = 0;
+      for (let i = 0; i < shot.rgb.length; i += 3) if (shot.rgb[i] > 150 && shot.rgb[i + 1] < 80) pegPixels++;
+      check(pegPixels > 1000, `the board drawn again (${pegPixels} peg pixels)`);
+    }
   })],
 
   ["a lost WebGL context not given back within 5 s: the error box, then the end", () => withPage(async (page) => {
