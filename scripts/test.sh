@@ -66,7 +66,8 @@ web_tests() {
     cmake --build build-web-test -j"$jobs" >/dev/null &&
     cmake -S . -B build-web-test/native -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPEGDROP_BENCH=OFF \
       >/dev/null &&
-    cmake --build build-web-test/native --target pegdrop-sim web_native_frame -j"$jobs" \
+    cmake --build build-web-test/native --target pegdrop-sim web_native_frame pegdrop-e2e-probe \
+      -j"$jobs" \
       >/dev/null || return 1
   local frames=$root/build-web-test/native-frames balls
   mkdir -p "$frames"
@@ -76,6 +77,7 @@ web_tests() {
   done
   local result=0
   PEGDROP_WEB_DIR=$root/build-web-test PEGDROP_NATIVE_FRAME_DIR=$frames \
+    PEGDROP_PROBE=$root/build-web-test/native/tests/e2e/pegdrop-e2e-probe \
     node tests/web/page.test.mjs || result=1
   node tests/web/runner.test.mjs build-web-test/native/tools/sim-runner/pegdrop-sim \
     build-web-test/pegdrop-sim.js || result=1

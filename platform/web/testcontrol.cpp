@@ -42,9 +42,15 @@ extern "C" {
 
 // The fixed picture of the board: the clock stops (frames of 0 ms) and the
 // pool and counts are set as the native picture has them.
+// The clock stopped: every frame is 0 ms, so nothing moves, is released or counted.
+EMSCRIPTEN_KEEPALIVE void pegdropTestFreezeClock() {
+    if (!clockFrozen) {
+        frozenTick = GetTickCount();
+        clockFrozen = true;
+    }
+}
 EMSCRIPTEN_KEEPALIVE void pegdropTestFixScene(int balls) {
-    frozenTick = GetTickCount();
-    clockFrozen = true;
+    pegdropTestFreezeClock();
     setFixedScene(balls);
 }
 EMSCRIPTEN_KEEPALIVE double pegdropTestFrameBytes() {

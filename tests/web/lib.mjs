@@ -199,6 +199,11 @@ export function difference(a, b) {
   return { mean: sum / (a.width * a.height * 3 * 255), off };
 }
 
+export function writePpm(file, shot) {
+  const header = Buffer.from(`P6\n${shot.width} ${shot.height}\n255\n`, "latin1");
+  fs.writeFileSync(file, Buffer.concat([header, Buffer.from(shot.rgb)]));
+}
+
 // Plain-green pixels of the bars' band at the foot of the view.
 export function barPixels(shot) {
   let count = 0;

@@ -2,9 +2,11 @@
 // two modes, the keys, a hidden page, a lost WebGL context and no WebGL.
 //   node page.test.mjs [NAME-PATTERN]   (PEGDROP_WEB_DIR: the built pages, default build-web)
 import path from "node:path";
+import { execFileSync } from "node:child_process";
 import fs from "node:fs";
+import os from "node:os";
 import {
-  Skip, barPixels, canvasPixels, difference, readPpm,
+  Skip, barPixels, canvasPixels, difference, readPpm, writePpm,
   BoxQuestion, Title, answerBox, boxShown, check, checkEqual, failureLines, launch, newPage,
   runCases, serve, sleep, state, waitFor,
 } from "./lib.mjs";
@@ -232,16 +234,30 @@ const cases = [
     }
   })],
 
-  ["the bars grow as balls are counted", () => withPage(async (page) => {
-    await startWindowed(page);
+  ["the bars grow from nothing as balls are counted, and show the counts' shares", () => withPage(async (page) => {
+    await answerBox(page, "No");
+    await waitFor("frames", async () => (await state(page)).frames > 3);
     await drawing(page);
-    await waitFor("balls counted", async () => (await state(page)).captured >= 5, 15000);
-    const first = barPixels(await canvasPixels(page));
-    const counted = (await state(page)).captured;
-    await waitFor("more balls counted", async () => (await state(page)).captured >= counted + 15, 20000);
-    await framesGrow(page, "counted");
-    const later = barPixels(await canvasPixels(page));
-    check(first > 0 && later > first, `bar pixels ${first} -> ${later}`);
+    const empty = await canvasPixels(page);
+    checkEqual((await state(page)).captured, 0, "nothing counted yet");
+    await waitFor("balls counted", async () => (await state(page)).captured >= 20, 30000);
+    await page.evaluate(() => Module._pegdropTestFreezeClock()); // hold the counts still
+    await framesGrow(page, "held");
+    const counted = await canvasPixels(page);
+    check(barPixels(counted) > barPixels(empty), `bar pixels ${barPixels(empty)} -> ${barPixels(counted)}`);
+    // The counts, read back off the bars by the end-to-end tests' probe.
+    const probe = process.env.PEGDROP_PROBE;
+    if (probe) {
+      const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), "pegdrop-bars-")), "view.ppm");
+      writePpm(file, counted);
+      const out = execFileSync(probe, ["inspect", file, "0", "0"], { encoding: "utf8" });
+      fs.rmSync(path.dirname(file), { recursive: true });
+      const shares = out.split("\n").find((l) => l.startsWith("shares ")).split(" ").slice(1).map(Number);
+      const bins = (await state(page)).bins;
+      const total = bins.reduce((a, b) => a + b, 0);
+      bins.forEach((count, i) => check(Math.abs(shares[i] - count / total) <= 0.02,
+        `bin ${i}: bar share ${shares[i]}, counted ${count}/${total}`));
+    }
   })],
 
   ["keys reach the key table by their place; held keys repeat, releases clear", () => withPage(async (page) => {
