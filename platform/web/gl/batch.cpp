@@ -173,6 +173,10 @@ void updateNormalMatrix() {
 uint64_t statVertexBytes, statIndexBytes, statUniformBytes;
 uint32_t statDraws, statVertices;
 
+const uint16_t* indexShadowData() {
+    return indexShadow;
+}
+
 void colourChanged() {
     currentSlot = -1;
 }

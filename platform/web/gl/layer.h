@@ -92,5 +92,10 @@ struct Batch {
     uint32_t paletteSerial;
 };
 void drawBatch(const Batch& batch);
+// For the frame replay: the index buffer and its shadow, and a way to make the
+// layer set its program, uniforms and fixed state again at its next draw.
+GLuint layerIndexBuffer();
+const uint16_t* indexShadowData();
+void forgetGpuState();
 extern uint64_t statVertexBytes, statIndexBytes, statUniformBytes;
 extern uint32_t statDraws, statVertices;

@@ -245,6 +245,31 @@ void releaseGpuObjects() {
     inUse = NULL;
 }
 
+GLuint layerIndexBuffer() {
+    return indexBuffer;
+}
+
+void forgetGpuState() {
+    inUse = NULL;
+    for (Program* program : {&lit, &unlit}) {
+        program->uniformSerial = 0;
+        program->paletteSerial = 0;
+    }
+    gles.bindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    gles.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+    gles.depthFunc(glState.depthFunc);
+    if (glState.depthTest) {
+        gles.enable(GL_DEPTH_TEST);
+    } else {
+        gles.disable(GL_DEPTH_TEST);
+    }
+    gles.viewport(glState.viewport[0], glState.viewport[1], glState.viewport[2],
+                  glState.viewport[3]);
+    gles.clearColor(glState.clearColour[0], glState.clearColour[1], glState.clearColour[2],
+                    glState.clearColour[3]);
+    gles.clearDepthf(static_cast<GLfloat>(glState.clearDepth));
+}
+
 void drawBatch(const Batch& batch) {
     Program& program = batch.lit ? lit : unlit;
     if (inUse != &program) {

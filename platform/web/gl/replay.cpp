@@ -1,9 +1,323 @@
-// Placeholder until the frame capture lands.
+// The benchmark's floor: one frame's WebGL calls recorded as the layer makes
+// them (through the call table, swapped for recorders while capturing) and
+// issued again with nothing of the layer in between. The replay draws from an
+// index buffer of its own, filled once with what the frame's draws read, so
+// that frames the layer draws meanwhile cannot change what it draws.
 #include "gllayer.h"
+#include "layer.h"
 
-void captureGlFrame() {}
-bool glFrameCaptured() {
-    return false;
+#include <stdlib.h>
+#include <string.h>
+
+namespace {
+
+constexpr int OpCapacity = 8192;
+constexpr size_t DataCapacity = 24u << 20;
+
+enum OpKind {
+    Clear,
+    ClearColor,
+    ClearDepthf,
+    DepthFunc,
+    Enable,
+    Disable,
+    Viewport,
+    UseProgram,
+    Uniform4fv,
+    UniformMatrix4fv,
+    BufferSubData,
+    VertexAttribPointer,
+    DrawElements,
+    BindBuffer,
+};
+
+struct Op {
+    OpKind kind;
+    uint32_t a, b, c, d, e, f; // the call's integer arguments
+    float x[4];                // its float arguments
+    size_t data;               // offset of its data in the store
+    size_t bytes;
+};
+
+struct Store {
+    Op ops[OpCapacity];
+    int opCount;
+    size_t used;
+    bool overflow;
+    uint8_t data[DataCapacity];
+};
+
+Store* store;
+bool capturing;
+bool captured;
+Gles real;
+GLuint replayIndices;
+int indexEnd; // indices the frame's draws read: [0, indexEnd)
+
+Op* next(OpKind kind, const void* data, size_t bytes) {
+    if (store->opCount == OpCapacity || store->used + bytes > DataCapacity) {
+        store->overflow = true;
+        return NULL;
+    }
+    Op* op = &store->ops[store->opCount++];
+    memset(op, 0, sizeof *op);
+    op->kind = kind;
+    op->data = store->used;
+    op->bytes = bytes;
+    if (bytes) {
+        memcpy(store->data + store->used, data, bytes);
+        store->used += (bytes + 7) & ~static_cast<size_t>(7);
+    }
+    return op;
 }
-void replayGlFrame() {}
-void dropGlFrame() {}
+
+void recClear(GLbitfield mask) {
+    if (Op* op = next(Clear, NULL, 0)) {
+        op->a = mask;
+    }
+    real.clear(mask);
+}
+void recClearColor(GLfloat r, GLfloat g, GLfloat b, GLfloat a) {
+    if (Op* op = next(ClearColor, NULL, 0)) {
+        op->x[0] = r;
+        op->x[1] = g;
+        op->x[2] = b;
+        op->x[3] = a;
+    }
+    real.clearColor(r, g, b, a);
+}
+void recClearDepthf(GLfloat depth) {
+    if (Op* op = next(ClearDepthf, NULL, 0)) {
+        op->x[0] = depth;
+    }
+    real.clearDepthf(depth);
+}
+void recDepthFunc(GLenum func) {
+    if (Op* op = next(DepthFunc, NULL, 0)) {
+        op->a = func;
+    }
+    real.depthFunc(func);
+}
+void recEnable(GLenum cap) {
+    if (Op* op = next(Enable, NULL, 0)) {
+        op->a = cap;
+    }
+    real.enable(cap);
+}
+void recDisable(GLenum cap) {
+    if (Op* op = next(Disable, NULL, 0)) {
+        op->a = cap;
+    }
+    real.disable(cap);
+}
+void recViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
+    if (Op* op = next(Viewport, NULL, 0)) {
+        op->a = x;
+        op->b = y;
+        op->c = width;
+        op->d = height;
+    }
+    real.viewport(x, y, width, height);
+}
+void recUseProgram(GLuint program) {
+    if (Op* op = next(UseProgram, NULL, 0)) {
+        op->a = program;
+    }
+    real.useProgram(program);
+}
+void recUniform4fv(GLint location, GLsizei count, const GLfloat* values) {
+    if (Op* op = next(Uniform4fv, values, count * 4 * sizeof(float))) {
+        op->a = location;
+        op->b = count;
+    }
+    real.uniform4fv(location, count, values);
+}
+void recUniformMatrix4fv(GLint location, GLsizei count, GLboolean transpose,
+                         const GLfloat* values) {
+    if (Op* op = next(UniformMatrix4fv, values, count * 16 * sizeof(float))) {
+        op->a = location;
+        op->b = count;
+        op->c = transpose;
+    }
+    real.uniformMatrix4fv(location, count, transpose, values);
+}
+void recBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void* data) {
+    if (Op* op = next(BufferSubData, data, size)) {
+        op->a = target;
+        op->b = static_cast<uint32_t>(offset);
+    }
+    real.bufferSubData(target, offset, size, data);
+}
+void recVertexAttribPointer(GLuint index, GLint size, GLenum type, GLboolean normalized,
+                            GLsizei stride, const void* pointer) {
+    if (Op* op = next(VertexAttribPointer, NULL, 0)) {
+        op->a = index;
+        op->b = size;
+        op->c = type;
+        op->d = normalized;
+        op->e = stride;
+        op->f = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pointer));
+    }
+    real.vertexAttribPointer(index, size, type, normalized, stride, pointer);
+}
+void recDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
+    if (Op* op = next(DrawElements, NULL, 0)) {
+        op->a = mode;
+        op->b = count;
+        op->c = type;
+        op->f = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(indices));
+        const int end = static_cast<int>(op->f / 2) + count;
+        indexEnd = end > indexEnd ? end : indexEnd;
+    }
+    real.drawElements(mode, count, type, indices);
+}
+void recBindBuffer(GLenum target, GLuint buffer) {
+    if (Op* op = next(BindBuffer, NULL, 0)) {
+        op->a = target;
+        op->b = buffer;
+    }
+    real.bindBuffer(target, buffer);
+}
+
+void stopRecording() {
+    gles = real;
+    capturing = false;
+}
+
+} // namespace
+
+void captureGlFrame() {
+    if (capturing) {
+        return;
+    }
+    if (!store) {
+        store = static_cast<Store*>(malloc(sizeof(Store))); // once, for the benchmark only
+        if (!store) {
+            return;
+        }
+    }
+    drawPending(); // what is batched belongs to the frame before
+    // The frame then sets its program, uniforms and buffers itself, so that
+    // the replay needs nothing else.
+    forgetGpuState();
+    store->opCount = 0;
+    store->used = 0;
+    store->overflow = false;
+    indexEnd = 0;
+    captured = false;
+    real = gles;
+    gles.clear = recClear;
+    gles.clearColor = recClearColor;
+    gles.clearDepthf = recClearDepthf;
+    gles.depthFunc = recDepthFunc;
+    gles.enable = recEnable;
+    gles.disable = recDisable;
+    gles.viewport = recViewport;
+    gles.useProgram = recUseProgram;
+    gles.uniform4fv = recUniform4fv;
+    gles.uniformMatrix4fv = recUniformMatrix4fv;
+    gles.bufferSubData = recBufferSubData;
+    gles.vertexAttribPointer = recVertexAttribPointer;
+    gles.drawElements = recDrawElements;
+    gles.bindBuffer = recBindBuffer;
+    capturing = true;
+}
+
+// Called by flushGlLayer after its draw: the frame is complete.
+void endGlFrameCapture() {
+    if (!capturing) {
+        return;
+    }
+    stopRecording();
+    if (store->overflow) {
+        return;
+    }
+    if (!replayIndices) {
+        gles.genBuffers(1, &replayIndices);
+    }
+    gles.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, replayIndices);
+    gles.bufferData(GL_ELEMENT_ARRAY_BUFFER, indexEnd > 0 ? indexEnd * 2 : 2, indexShadowData(),
+                    GL_STATIC_DRAW);
+    gles.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, layerIndexBuffer());
+    captured = true;
+}
+
+bool glFrameCaptured() {
+    return captured;
+}
+
+void replayGlFrame() {
+    if (!captured) {
+        return;
+    }
+    drawPending();
+    gles.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, replayIndices);
+    for (int i = 0; i < store->opCount; ++i) {
+        const Op& op = store->ops[i];
+        const void* data = store->data + op.data;
+        switch (op.kind) {
+        case Clear:
+            gles.clear(op.a);
+            break;
+        case ClearColor:
+            gles.clearColor(op.x[0], op.x[1], op.x[2], op.x[3]);
+            break;
+        case ClearDepthf:
+            gles.clearDepthf(op.x[0]);
+            break;
+        case DepthFunc:
+            gles.depthFunc(op.a);
+            break;
+        case Enable:
+            gles.enable(op.a);
+            break;
+        case Disable:
+            gles.disable(op.a);
+            break;
+        case Viewport:
+            gles.viewport(op.a, op.b, op.c, op.d);
+            break;
+        case UseProgram:
+            gles.useProgram(op.a);
+            break;
+        case Uniform4fv:
+            gles.uniform4fv(op.a, op.b, static_cast<const float*>(data));
+            statUniformBytes += op.bytes;
+            break;
+        case UniformMatrix4fv:
+            gles.uniformMatrix4fv(op.a, op.b, op.c, static_cast<const float*>(data));
+            statUniformBytes += op.bytes;
+            break;
+        case BufferSubData:
+            gles.bufferSubData(op.a, op.b, op.bytes, data);
+            (op.a == GL_ARRAY_BUFFER ? statVertexBytes : statIndexBytes) += op.bytes;
+            break;
+        case VertexAttribPointer:
+            gles.vertexAttribPointer(op.a, op.b, op.c, op.d, op.e,
+                                     reinterpret_cast<const void*>(static_cast<uintptr_t>(op.f)));
+            break;
+        case DrawElements:
+            gles.drawElements(op.a, op.b, op.c,
+                              reinterpret_cast<const void*>(static_cast<uintptr_t>(op.f)));
+            ++statDraws;
+            break;
+        case BindBuffer:
+            gles.bindBuffer(op.a, op.a == GL_ELEMENT_ARRAY_BUFFER ? replayIndices : op.b);
+            break;
+        }
+    }
+    forgetGpuState(); // the layer sets its own program, uniforms and buffers again
+}
+
+void dropGlFrame() {
+    if (capturing) {
+        stopRecording();
+    }
+    if (replayIndices) {
+        gles.deleteBuffers(1, &replayIndices);
+        replayIndices = 0;
+    }
+    free(store);
+    store = NULL;
+    captured = false;
+}

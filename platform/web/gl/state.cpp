@@ -120,6 +120,15 @@ void lightingChange() {
     ++glState.uniformSerial;
 }
 
+// Lighting and depth testing on or off only end the batch; light 0 and the
+// colour material also change what the lit shader is given.
+void capabilityChange(GLenum cap) {
+    drawPending();
+    if (cap == GL_LIGHT0 || cap == GL_COLOR_MATERIAL) {
+        ++glState.uniformSerial;
+    }
+}
+
 // The state as doubles; the count, or 0 for a name not kept here.
 int stateValues(GLenum name, double* out) {
     auto many = [out](const float* values, int count) {
@@ -207,6 +216,7 @@ bool startGlLayer() {
 }
 
 void stopGlLayer() {
+    dropGlFrame(); // its buffer and store go with the context
     releaseGpuObjects();
     resetBatcher();
 }
@@ -215,8 +225,11 @@ const char* glLayerFailure() {
     return failure;
 }
 
+void endGlFrameCapture();
+
 void flushGlLayer() {
     drawPending();
+    endGlFrameCapture();
 }
 
 GlLayerStats takeGlLayerStats() {
@@ -241,7 +254,7 @@ void glEnable(GLenum cap) {
     if (*flag) {
         return;
     }
-    lightingChange();
+    capabilityChange(cap);
     *flag = true;
     if (cap == GL_DEPTH_TEST) {
         gles.enable(GL_DEPTH_TEST);
@@ -263,7 +276,7 @@ void glDisable(GLenum cap) {
     if (!*flag) {
         return;
     }
-    lightingChange();
+    capabilityChange(cap);
     *flag = false;
     if (cap == GL_DEPTH_TEST) {
         gles.disable(GL_DEPTH_TEST);

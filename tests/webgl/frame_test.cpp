@@ -1,0 +1,116 @@
+// What a frame sends to the GPU through the layer, and the benchmark's floor:
+// the bytes uploaded a frame stay within budget, a frame that repeats the
+// last one's primitives uploads no indices, and a recorded frame replayed
+// straight to WebGL draws the same picture with the same uploads.
+#include "comparecases.h"
+#include "gllayer.h"
+
+#include "board.h"
+#include "seam.h"
+
+#include <GL/gl.h>
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+class FrameTest : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(openGlWindow(gl)); }
+    void TearDown() override {
+        shutdownScene();
+        closeGlWindow(gl);
+    }
+    // One frame as the shell runs it: update, draw, the swap's flush.
+    GlLayerStats frame(uint32_t millis) {
+        updateScene(millis);
+        drawScene();
+        flushGlLayer();
+        SDL_GL_SwapWindow(gl.window);
+        return takeGlLayerStats();
+    }
+    GlWindow gl;
+};
+
+struct UploadCase {
+    const char* name;
+    int balls;
+    uint32_t frameMillis;
+};
+
+class UploadTest : public FrameTest, public ::testing::WithParamInterface<UploadCase> {};
+
+TEST_P(UploadTest, AFrameUploadsAtMostSixMegabytes) {
+    const UploadCase& u = GetParam();
+    startCompareScene({u.name, u.balls, 0, 0, 0.0f, 0});
+    for (int i = 0; i < 5; ++i) {
+        frame(u.frameMillis);
+    }
+    const int inFlight = [] {
+        int count = 0;
+        for (const Ball& ball : balls) {
+            count += ball.active == 1 ? 1 : 0;
+        }
+        return count;
+    }();
+    const GlLayerStats stats = frame(u.frameMillis);
+    const uint64_t total = stats.vertexBytes + stats.indexBytes + stats.uniformBytes;
+    std::printf("%s: %d balls drawn, %u vertices, %llu bytes uploaded (vertices %llu, indices "
+                "%llu, uniforms %llu), %u draws\n",
+                u.name, inFlight, stats.vertices, static_cast<unsigned long long>(total),
+                static_cast<unsigned long long>(stats.vertexBytes),
+                static_cast<unsigned long long>(stats.indexBytes),
+                static_cast<unsigned long long>(stats.uniformBytes), stats.draws);
+    EXPECT_LE(total, 6000000u);
+    EXPECT_LE(stats.draws, 8u) << "one draw per state change and 65536 vertices";
+    if (u.frameMillis == 0) {
+        EXPECT_EQ(stats.indexBytes, 0u) << "the same primitives as the frame before";
+        EXPECT_EQ(stats.uniformBytes, 0u) << "the same state as the frame before";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pools, UploadTest,
+                         ::testing::Values(UploadCase{"NoBall", 0, 16},
+                                           UploadCase{"SeventyBalls", 70, 16},
+                                           UploadCase{"FullPool", BallCapacity, 16},
+                                           UploadCase{"FullPoolStill", BallCapacity, 0}),
+                         [](const ::testing::TestParamInfo<UploadCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(FrameTest, AReplayedFrameDrawsTheSamePictureWithTheSameUploads) {
+    startCompareScene({"FullPool", BallCapacity, 0, 0, 0.0f, 0});
+    frame(16);
+    ASSERT_FALSE(glFrameCaptured());
+    captureGlFrame();
+    const GlLayerStats recorded = frame(16);
+    ASSERT_TRUE(glFrameCaptured());
+    const Frame original = readBackBuffer();
+
+    // Other frames in between: other balls, other bars, then the replay.
+    for (int i = 0; i < 30; ++i) {
+        frame(16);
+    }
+    ASSERT_FALSE(readBackBuffer().rgb == original.rgb) << "the frames in between look the same";
+    takeGlLayerStats();
+    replayGlFrame();
+    const GlLayerStats replayed = takeGlLayerStats();
+    EXPECT_TRUE(readBackBuffer().rgb == original.rgb);
+    EXPECT_EQ(replayed.vertexBytes, recorded.vertexBytes);
+    EXPECT_EQ(replayed.indexBytes, recorded.indexBytes);
+    EXPECT_EQ(replayed.draws, recorded.draws);
+
+    // The layer draws right after a replay, and a replay repeats.
+    const GlLayerStats after = frame(16);
+    EXPECT_GT(after.draws, 0u);
+    replayGlFrame();
+    EXPECT_TRUE(readBackBuffer().rgb == original.rgb);
+    dropGlFrame();
+    EXPECT_FALSE(glFrameCaptured());
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+} // namespace
