@@ -12,7 +12,7 @@
 set -euo pipefail
 
 declare -A groups=(
-  [build]="build-essential cmake clang-format libsdl2-dev libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri googletest libgtest-dev libbenchmark-dev"
+  [build]="build-essential cmake clang-format python3 libsdl2-dev libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri googletest libgtest-dev libbenchmark-dev"
   [x]="xvfb xdotool x11-utils imagemagick"
   [windows]="g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine64 wine32:i386"
   [package]="dpkg-dev lintian desktop-file-utils zip unzip icoutils"

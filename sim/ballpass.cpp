@@ -121,11 +121,27 @@ void captureIfBelow(Ball& ball) {
     }
 }
 
+// A slot whose centre lies this far or farther above the highest peg is out
+// of every peg's reach. Exactly so, not nearly: for every peg i, py_i <= topY
+// and r_i <= widestRadius, and float subtraction and addition round
+// monotonically, so fl(by - py_i) >= fl(by - topY) >= fl(br + widestRadius)
+// >= fl(br + r_i), which is the reach test of markNearPegs failing for every
+// peg. Every free slot rests there (y 1.51 and up, the top peg at 0.5, the
+// reach 0.275), and so does every new ball until it has fallen a unit: the
+// pass goes on to test all of them whenever they are anywhere else.
+struct Above {
+    float topY = -Infinity;
+    float widestRadius = -Infinity;
+
+    bool outOfReach(const Ball& ball) const { return ball.y - topY >= ball.radius + widestRadius; }
+};
+
 } // namespace
 
 void stepBalls() {
     const double h = frameMillis;
     PegColumns columns;
+    Above above;
     for (int i = 0; i < PegCapacity; ++i) {
         // Entries past pegCount are out of every ball's reach: the negative
         // radius makes the reach negative.
@@ -133,10 +149,16 @@ void stepBalls() {
         columns.x[i] = used ? pegs[i].x : 0.0f;
         columns.y[i] = used ? pegs[i].y : 0.0f;
         columns.radius[i] = used ? pegs[i].radius : -1e30f;
+        if (used) {
+            above.topY = std::fmax(above.topY, pegs[i].y);
+            above.widestRadius = std::fmax(above.widestRadius, pegs[i].radius);
+        }
     }
     for (int slot = 0; slot < BallCapacity; ++slot) {
         Ball& ball = balls[slot];
-        resolveContacts(ball, columns, slot % 2 == 0 ? Infinity : -Infinity);
+        if (!above.outOfReach(ball)) {
+            resolveContacts(ball, columns, slot % 2 == 0 ? Infinity : -Infinity);
+        }
         if (ball.active != 1) {
             continue;
         }

@@ -133,7 +133,28 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"--bogus --help", "unknown option '--bogus'"},
         BadLine{"--help --seed", "--seed needs a value"},
         BadLine{"--seed -0 --help", "'-0' is not a plain decimal number"},
-        BadLine{"--frames 10 --help --balls 10", "--frames and --balls exclude each other"}));
+        BadLine{"--frames 10 --help --balls 10", "--frames and --balls exclude each other"},
+        BadLine{"--version --bogus", "unknown option '--bogus'"},
+        BadLine{"--bogus --version", "unknown option '--bogus'"},
+        BadLine{"--format xml", "--format: 'xml' is not one of text, csv, json"},
+        BadLine{"--format", "--format needs a value"},
+        BadLine{"--format JSON", "'JSON' is not one of"},
+        BadLine{"--generator msvc", "--generator: 'msvc' is not one of common, crt"},
+        BadLine{"--runs 0", "--runs: '0' is too small"},
+        BadLine{"--runs 1000001", "out of range (1 to 1000000)"},
+        BadLine{"--runs -2", "'-2' is negative"},
+        BadLine{"--runs 2 --runs 2", "--runs given twice"},
+        BadLine{"--seed 4294967295 --runs 2", "--runs: the seeds from 4294967295 would pass"},
+        BadLine{"--every 0", "--every: '0' is too small"},
+        BadLine{"--every 1.5", "is not a plain decimal number"},
+        BadLine{"--output ''", "--output: the file name is empty"},
+        BadLine{"--svg", "--svg needs a value"},
+        BadLine{"--balls-out a.csv --output a.csv", "two outputs name the same file 'a.csv'"},
+        BadLine{"--dump --format csv", "--dump only applies to the text report"},
+        BadLine{"--frame-ms 16 --frame-ms-file f", "--frame-ms-file and --frame-ms exclude"},
+        BadLine{"--frame-ms-file f --frame-ms-list 1,2", "--frame-ms-file and --frame-ms-list"},
+        BadLine{"--frame-ms-file /nonexistent/times.txt",
+                "--frame-ms-file: cannot read /nonexistent/times.txt: No such file"}));
 
 struct LongValue {
     const char* option;
@@ -210,8 +231,10 @@ TEST(SimRunner, HelpGoesToStandardOutputAndRunsNothing) {
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.out.rfind("usage: pegdrop-sim", 0), 0u);
-        for (const char* option : {"--seed", "--frame-ms ", "--frame-ms-list", "--frames",
-                                   "--balls", "--max-frames", "--dump", "--help"}) {
+        for (const char* option :
+             {"--seed", "--frame-ms ", "--frame-ms-list", "--frame-ms-file", "--frames", "--balls",
+              "--max-frames", "--generator", "--runs", "--every", "--format", "--output",
+              "--balls-out", "--svg", "--dump", "--help", "--version"}) {
             EXPECT_NE(run.out.find(option), std::string::npos) << option;
         }
         EXPECT_TRUE(linesStartingWith(run.out, "bins:").empty());
@@ -383,10 +406,12 @@ class Progress : public ::testing::TestWithParam<ProgressRun> {};
 
 // Runs of a few seconds, longer than the first update takes to come. The
 // sanitized build runs the pass some 25 times slower, so its runs are shorter.
+// (The pass skips the slots above the board, so an empty board's frames are
+// quick: the runs are longer than they once had to be.)
 #ifdef PEGDROP_SANITIZED
-constexpr int RunScale = 1;
-#else
 constexpr int RunScale = 10;
+#else
+constexpr int RunScale = 100;
 #endif
 const std::string ProgressBalls = std::to_string(2000 * RunScale);
 const std::string ProgressFrames = std::to_string(15000 * RunScale);

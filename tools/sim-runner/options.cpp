@@ -171,7 +171,7 @@ bool loadFrameTimes(RunOptions& options, std::string& error) {
         std::fclose(file);
     }
     if (ok && options.frameTimes.empty()) {
-        error = "--frame-ms-file: no frame times in " + name;
+        error = "--frame-ms-file " + name + ": no frame times";
         ok = false;
     }
     return ok;
@@ -179,7 +179,8 @@ bool loadFrameTimes(RunOptions& options, std::string& error) {
 
 const char* usageText() {
     return "usage: pegdrop-sim [--seed N] [--frame-ms MS | --frame-ms-list A,B,... |\n"
-           "                   --frame-ms-file FILE] [--frames N | --balls N [--max-frames N]]\n"
+           "                   --frame-ms-file FILE]\n"
+           "                   [--frames N | --balls N [--max-frames N]]\n"
            "                   [--generator common|crt] [--runs N] [--every K]\n"
            "                   [--format text|csv|json] [--output FILE] [--balls-out FILE]\n"
            "                   [--svg FILE] [--dump] [--help]\n"
@@ -198,7 +199,7 @@ const char* usageText() {
            "  --generator NAME      common (default): the 32-bit Windows C runtime's\n"
            "                        generator, the same board for a seed on every build;\n"
            "                        crt: this build's C library, as the window program\n"
-           "  --runs N              N boards from seeds N0, N0 + 1, ... (N0 the seed), each\n"
+           "  --runs N              N boards from seeds S, S + 1, ... (S: --seed), each\n"
            "                        reported, then each bin's mean share across them\n"
            "  --every K             also the counts after every K balls counted\n"
            "  --format FORMAT       text (default), csv or json\n"
@@ -211,14 +212,15 @@ const char* usageText() {
            "Numbers are decimal; times and the seed go up to 4294967295. Files are written\n"
            "whole or not at all.\n"
            "What the runs measure: the balls of this board bounce off the pegs with\n"
-           "damping and roll; they are not coin flips. Its spread is narrower than that\n"
-           "of an ideal board, where each of the six rows below the top peg sends a\n"
-           "ball left or right with probability 1/2 (Binomial(6, 1/2): 1.6 9.4 23.4\n"
+           "damping and roll; they are not coin flips, and the spread is narrower than\n"
+           "that of an ideal board, where each of the six rows below the top peg sends\n"
+           "a ball left or right with probability 1/2 (Binomial(6, 1/2): 1.6 9.4 23.4\n"
            "31.2 23.4 9.4 1.6 %, standard deviation 1.225 bins). Seed 7, 100000 balls:\n"
-           "@SHARES@ %, standard deviation @SD@; chi-square @CHI2@ on 6 degrees of\n"
-           "freedom. The board advances one step per frame by the frame's time, so the\n"
-           "shape depends on it: the centre bin's share is @C4@ at 4 ms frames, @C16@ at\n"
-           "16, @C32@ at 32, @C100@ at 100 and @C500@ at 500 (--frame-ms shows it).\n"
+           "0.2 4.3 24.1 42.2 24.6 4.4 0.2 %, standard deviation 0.932, chi-square\n"
+           "11722 on 6 degrees of freedom. The board advances one step per frame by\n"
+           "the frame's time, so the shape depends on it: the centre bin's share is\n"
+           "0.470 at 4 ms frames, 0.422 at 16, 0.399 at 32, 0.561 at 100 and 0.930 at\n"
+           "500 (same seed and balls; --frame-ms shows it).\n"
            "While a long run goes on, a terminal on standard error shows its progress.\n"
            "Exit codes: 0 done, 1 an output could not be written, 2 bad command line,\n"
            "3 frame limit reached.\n";

@@ -12,6 +12,11 @@ std::string textReport(const RunOptions& options, const std::vector<BoardRun>& r
 std::string csvReport(const RunOptions& options, const std::vector<BoardRun>& runs);
 std::string jsonReport(const RunOptions& options, const std::vector<BoardRun>& runs);
 
+// A count over the balls counted; 0 when none was.
+inline double shareOf(int64_t count, int64_t total) {
+    return total > 0 ? double(count) / double(total) : 0.0;
+}
+
 // Each slot of the pool as --dump prints it.
 std::string poolDump();
 

@@ -7,6 +7,7 @@
 #ifdef _WIN32
 #include <io.h>
 #include <process.h>
+#include <sys/stat.h>
 #include <windows.h>
 #else
 #include <unistd.h>
@@ -29,6 +30,12 @@ int processId() {
 int flushToDisk(int fd) {
     return _commit(fd);
 }
+// The C runtime reports a write into a pipe whose reader has gone as EINVAL,
+// which a write to a pipe gives for nothing else.
+bool pipeReaderLeft(int error) {
+    const bool pipe = GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) == FILE_TYPE_PIPE;
+    return error == EPIPE || (pipe && error == EINVAL);
+}
 bool replaceFile(const std::string& from, const std::string& to, int& error) {
     if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0) {
         return true;
@@ -48,6 +55,9 @@ int processId() {
 }
 int flushToDisk(int fd) {
     return fsync(fd);
+}
+bool pipeReaderLeft(int error) {
+    return error == EPIPE;
 }
 bool replaceFile(const std::string& from, const std::string& to, int& error) {
     if (std::rename(from.c_str(), to.c_str()) == 0) {
@@ -135,7 +145,7 @@ void Sink::fail(int error) {
     if (failed()) {
         return;
     }
-    if (standardOutput_ && error == EPIPE) {
+    if (standardOutput_ && pipeReaderLeft(error)) {
         readerLeft_ = true;
     }
     failure_ = "cannot write " + path_ + ": " + std::strerror(error);

@@ -17,7 +17,7 @@ std::string format(const char* pattern, ...) {
     return text;
 }
 
-constexpr double Width = 640, Height = 420;
+constexpr double Width = 640, Height = 440;
 constexpr double Left = 64, Right = 616, Top = 64, Bottom = 356; // the plot area
 constexpr double Slot = (Right - Left) / BinCount;
 constexpr double BarWidth = Slot * 0.7;
@@ -80,14 +80,17 @@ std::string svgHistogram(const RunOptions& options, const std::vector<BoardRun>&
         const double height = scale * share[k];
         const double x = Left + Slot * k + (Slot - BarWidth) / 2;
         const double centre = x + BarWidth / 2;
+        // The labels stand above the bar or above its bin's ideal marker,
+        // whichever is higher.
+        const double labelBase = std::fmin(Bottom - height, Bottom - scale * idealShare(k) - 6);
         out += format("  <rect class=\"bar\" data-bin=\"%d\" data-count=\"%lld\" x=\"%.2f\" "
                       "y=\"%.4f\" width=\"%.2f\" height=\"%.4f\" fill=\"#2e8b57\"/>\n",
                       k, static_cast<long long>(counts[k]), x, Bottom - height, BarWidth, height);
         out += format("  <text x=\"%.2f\" y=\"%.2f\" text-anchor=\"middle\">%lld</text>\n", centre,
-                      Bottom - height - 20, static_cast<long long>(counts[k]));
+                      labelBase - 20, static_cast<long long>(counts[k]));
         out += format("  <text x=\"%.2f\" y=\"%.2f\" text-anchor=\"middle\" fill=\"#555555\">"
                       "%.1f%%</text>\n",
-                      centre, Bottom - height - 6, 100.0 * share[k]);
+                      centre, labelBase - 6, 100.0 * share[k]);
         out += format("  <text x=\"%.2f\" y=\"%g\" text-anchor=\"middle\">bin %d</text>\n", centre,
                       Bottom + 18, k);
         out += format("  <text x=\"%.2f\" y=\"%g\" text-anchor=\"middle\" font-size=\"10\" "
@@ -109,7 +112,7 @@ std::string svgHistogram(const RunOptions& options, const std::vector<BoardRun>&
     out += "  <polyline fill=\"none\" stroke-width=\"2\" stroke-dasharray=\"6 4\" points=\"" +
            points + "\"/>\n</g>\n";
     // Legend.
-    const double legendY = Height - 22;
+    const double legendY = Height - 18;
     out += format("<g id=\"legend\">\n"
                   "  <rect x=\"%g\" y=\"%g\" width=\"14\" height=\"10\" fill=\"#2e8b57\"/>\n"
                   "  <text x=\"%g\" y=\"%g\">this board</text>\n"
