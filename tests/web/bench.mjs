@@ -26,12 +26,23 @@ async function pageRun(balls) {
     await page.evaluate((n) => Module._pegdropTestFixScene(n), balls);
     await sleep(1000);
     const count = () => page.evaluate(() => [pegdropPage.frames, performance.now()]);
+    // The program's own time in a frame: from the browser's frame to the next swap.
+    await page.evaluate(() => {
+      const next = pegdropPage.nextFrame;
+      window.benchWork = { total: 0, frames: 0, resumed: performance.now() };
+      pegdropPage.nextFrame = () => {
+        benchWork.total += performance.now() - benchWork.resumed;
+        benchWork.frames++;
+        return next().then(() => { benchWork.resumed = performance.now(); });
+      };
+    });
     const [f0, t0] = await count();
     await sleep(3000);
     const [f1, t1] = await count();
+    const work = await page.evaluate(() => benchWork.total / benchWork.frames);
     const result = {
       fps: ((f1 - f0) * 1000) / (t1 - t0), toBox: times.box, toFirstFrame: times.first - times.answer,
-      bytes: await page.evaluate(() => Module._pegdropTestFrameBytes()), floor: NaN,
+      bytes: await page.evaluate(() => Module._pegdropTestFrameBytes()), floor: NaN, work,
     };
     if (await page.evaluate(() => Module._pegdropTestDraws())) result.floor = await floorRun(page);
     return result;
@@ -85,6 +96,7 @@ const stats = (values) => {
 const web = Object.fromEntries(loads.map((n) => [n, []]));
 const floor = Object.fromEntries(loads.map((n) => [n, []]));
 const bytes = Object.fromEntries(loads.map((n) => [n, []]));
+const work = Object.fromEntries(loads.map((n) => [n, []]));
 const native = Object.fromEntries(loads.map((n) => [n, []]));
 const toBox = [];
 const toFirst = [];
@@ -96,23 +108,24 @@ for (let r = 0; r < repeats; ++r) {
     web[balls].push(run.fps);
     floor[balls].push(run.floor);
     bytes[balls].push(run.bytes);
+    work[balls].push(run.work);
     toBox.push(run.toBox);
     toFirst.push(run.toFirstFrame);
     if (webFirst) native[balls].push(nativeRun(balls));
   }
 }
 server.close();
-const f = (x) => x.toFixed(1);
+const f = (x) => (x < 10 ? x.toFixed(2) : x.toFixed(1));
 const mmm = (s) => `${f(s.min)} / ${f(s.median)} / ${f(s.max)}`;
-console.log(`| balls | page fps | floor fps | page / floor | native fps | page / native | bytes uploaded a frame |`);
-console.log(`|---|---|---|---|---|---|---|`);
+console.log(`| balls | page fps | floor fps | page / floor | native fps | page / native | bytes uploaded a frame | program ms a frame |`);
+console.log(`|---|---|---|---|---|---|---|---|`);
 for (const balls of loads) {
   const w = stats(web[balls]);
   const fl = stats(floor[balls]);
   const n = stats(native[balls]);
   const ratio = (a, b) => stats(a.map((x, i) => x / b[i]));
   console.log(`| ${balls} | ${mmm(w)} | ${mmm(fl)} | ${mmm(ratio(web[balls], floor[balls]))} | ${mmm(n)} | ` +
-    `${(w.median / n.median).toFixed(2)} | ${stats(bytes[balls]).median} |`);
+    `${(w.median / n.median).toFixed(2)} | ${stats(bytes[balls]).median} | ${mmm(stats(work[balls]))} |`);
 }
 const b = stats(toBox);
 const ff = stats(toFirst);
