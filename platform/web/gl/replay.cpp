@@ -12,7 +12,7 @@
 namespace {
 
 constexpr int OpCapacity = 8192;
-constexpr size_t DataCapacity = 24u << 20;
+constexpr size_t DataCapacity = 8u << 20; // a full pool's frame uploads 5.5 MB
 
 enum OpKind {
     Clear,
