@@ -6,6 +6,10 @@
 #   deps.sh cross     only the mingw-w64 cross compilers (building the zip)
 #   deps.sh package   Debian package tools and lintian, desktop-file-validate,
 #                     appstreamcli, zip/unzip, icotool (for the icon)
+#   deps.sh webbuild  emscripten and node (building the page)
+#   deps.sh web       the same and Debian's headless Chromium (the page's browser
+#                     tests; npm packages come from the lock file)
+#   deps.sh web-npm   npm, for a node that comes without it (Debian's)
 # As root it runs apt-get; otherwise it prints the exact command and fails.
 set -euo pipefail
 
@@ -15,6 +19,9 @@ declare -A groups=(
   [windows]="g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine64 wine32:i386"
   [cross]="g++-mingw-w64-i686 g++-mingw-w64-x86-64"
   [package]="dpkg-dev lintian desktop-file-utils appstream zip unzip icoutils"
+  [webbuild]="emscripten nodejs"
+  [web]="emscripten nodejs chromium-headless-shell"
+  [web-npm]="npm"
 )
 
 wanted=()

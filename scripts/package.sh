@@ -5,6 +5,7 @@
 #   pegdrop-VERSION-windows.zip     one folder pegdrop-VERSION-windows/ with both
 #                                   Windows builds (out/package/{i686,x86_64}),
 #                                   README.txt and LICENSE.txt
+#   pegdrop-VERSION-web.zip         the page (one self-contained pegdrop.html) and LICENSE.txt
 #   SHA256SUMS
 # The version is the project's, from CMakeLists.txt. Installs the Debian
 # packages that building them needs (scripts/deps.sh), nothing to run them:
@@ -19,7 +20,7 @@ cd "$(dirname "$0")/.." || exit 1
 root=$PWD
 jobs=$(nproc)
 
-scripts/deps.sh build cross package
+scripts/deps.sh build cross package webbuild
 
 if [[ -z ${SOURCE_DATE_EPOCH:-} ]]; then
   SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null) ||
@@ -76,6 +77,17 @@ find "$stage/$folder" -name '*.exe' -exec chmod 755 {} +
 find "$stage/$folder" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 zip=$packages/$folder.zip
 (cd "$stage" && find "$folder" | sort | zip -X -q -@ "$zip")
+
+echo "--- Web zip"
+web=$root/out/package/web
+NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B "$web" -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
+cmake --build "$web" -j"$jobs" --target pegdrop >/dev/null
+rm -rf "$web/zip" "$packages/pegdrop-$version-web.zip" && mkdir -p "$web/zip"
+cp "$web/pegdrop.html" "$web/zip/pegdrop.html"
+sed 's/$/\r/' LICENSE >"$web/zip/LICENSE.txt"
+chmod 644 "$web/zip/pegdrop.html" "$web/zip/LICENSE.txt"
+find "$web/zip" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+(cd "$web/zip" && zip -X -q "$packages/pegdrop-$version-web.zip" pegdrop.html LICENSE.txt)
 
 (cd "$packages" && sha256sum -- *.deb *.zip >SHA256SUMS)
 echo "--- packages in $packages"

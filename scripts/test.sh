@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the Linux build, the same build under
 # AddressSanitizer + UndefinedBehaviorSanitizer, then the Windows executables
-# under Wine, then the release packages (built, unpacked and run). Each stage
+# under Wine, then the release packages (built, unpacked and run), then the
+# page in headless Chromium and the runner as wasm under node. Each stage
 # ends with ctest's closing line (or one in its style); a summary follows.
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit 1
 root=$PWD
 
-scripts/deps.sh build x windows package || exit 1
+scripts/deps.sh build x windows package web || exit 1
+command -v npm >/dev/null || scripts/deps.sh web-npm || exit 1
 
 jobs=$(nproc)
 declare -a results=()
@@ -54,6 +56,34 @@ unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS GALLIUM_DRIVER
 stage "Windows under Wine" scripts/windows/test.sh
 
 stage "Packaging" tests/packaging/check.sh
+
+# The page (emscripten) and its test page, the runner as wasm and natively,
+# then the browser tests and the runner's byte-for-byte comparison.
+web_tests() {
+  npm ci --no-audit --no-fund --silent &&
+    NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B build-web-test -DCMAKE_BUILD_TYPE=MinSizeRel \
+      >/dev/null &&
+    cmake --build build-web-test -j"$jobs" >/dev/null &&
+    cmake -S . -B build-web-test/native -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPEGDROP_BENCH=OFF \
+      >/dev/null &&
+    cmake --build build-web-test/native --target pegdrop-sim web_native_frame pegdrop-e2e-probe \
+      -j"$jobs" \
+      >/dev/null || return 1
+  local frames=$root/build-web-test/native-frames balls
+  mkdir -p "$frames"
+  for balls in 0 70; do
+    tests/with-xvfb.sh 1024x768 build-web-test/native/tests/web/web_native_frame \
+      "$frames/frame-$balls.ppm" "$balls" || return 1
+  done
+  local result=0
+  PEGDROP_WEB_DIR=$root/build-web-test PEGDROP_NATIVE_FRAME_DIR=$frames \
+    PEGDROP_PROBE=$root/build-web-test/native/tests/e2e/pegdrop-e2e-probe \
+    node tests/web/page.test.mjs || result=1
+  node tests/web/runner.test.mjs build-web-test/native/tools/sim-runner/pegdrop-sim \
+    build-web-test/pegdrop-sim.js || result=1
+  return $result
+}
+stage "Web" web_tests
 
 # Adds up ctest's closing lines ("N% tests passed, F tests failed out of T").
 read -r passed failed < <(awk '/tests passed, [0-9]+ tests? failed out of/ {

@@ -313,7 +313,7 @@ same_bytes_elsewhere() {
   (cd "$second" && bash scripts/package.sh >"$work/second-run.log" 2>&1) ||
     { cat "$work/second-run.log"; return 1; }
   local name ours theirs status=0
-  for name in "$(basename "$deb")" "$(basename "$zip")"; do
+  for name in "$(basename "$deb")" "$(basename "$zip")" "pegdrop-$version-web.zip"; do
     ours=$(sha256sum <"$packages/$name" | cut -d' ' -f1)
     theirs=$(sha256sum <"$second/out/packages/$name" | cut -d' ' -f1)
     echo "   $name"

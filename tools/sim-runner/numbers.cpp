@@ -3,6 +3,12 @@
 #include <charconv>
 #include <cmath>
 
+#if defined(__EMSCRIPTEN__)
+// The web build's C++ library has no floating-point to_chars: the same texts
+// from the C library's conversions (see numbers_printf.cpp).
+#include "numbers_printf.h"
+#else
+
 std::string hexFloat(float value) {
     const double v = value;
     char text[32];
@@ -26,3 +32,4 @@ std::string significant(double value, int digits) {
         std::to_chars(text, text + sizeof text, value, std::chars_format::general, digits).ptr;
     return std::string(text, end);
 }
+#endif

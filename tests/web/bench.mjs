@@ -1,0 +1,132 @@
+// Benchmark (not a test): the page's frame rate, uncapped, with a fixed pool
+// of 0, 70 and 500 balls (frames of 0 ms: the same pool drawn every frame),
+// against the native build's (pegdrop-framebench, the same pools), in
+// interleaved repeats; and the page's load to its box and to its first frame.
+//   node bench.mjs WEB-DIR NATIVE-FRAMEBENCH [REPEATS]
+import { execFileSync } from "node:child_process";
+import path from "node:path";
+import { answerBox, launch, newPage, serve, sleep, state, waitFor } from "./lib.mjs";
+
+const [webDir, framebench, repeatsArg] = process.argv.slice(2);
+const repeats = Number(repeatsArg || 5);
+const loads = [0, 70, 500];
+const Uncapped = ["--disable-gpu-vsync", "--disable-frame-rate-limit"];
+const server = await serve(path.resolve(webDir));
+
+async function pageRun(balls) {
+  const { browser, close } = await launch(Uncapped);
+  try {
+    const page = await newPage(browser);
+    await page.goto(`${server.url}/pegdrop-test.html`);
+    await answerBox(page, "No");
+    await waitFor("frames", async () => (await state(page)).frames > 10);
+    const times = await page.evaluate(() => ({
+      box: pegdropPage.boxShownAt, answer: pegdropPage.answeredAt, first: pegdropPage.firstFrameAt,
+    }));
+    await page.evaluate((n) => Module._pegdropTestFixScene(n), balls);
+    await sleep(1000);
+    const count = () => page.evaluate(() => [pegdropPage.frames, performance.now()]);
+    // The program's own time in a frame: from the browser's frame to the next swap.
+    await page.evaluate(() => {
+      const next = pegdropPage.nextFrame;
+      window.benchWork = { total: 0, frames: 0, resumed: performance.now() };
+      pegdropPage.nextFrame = () => {
+        benchWork.total += performance.now() - benchWork.resumed;
+        benchWork.frames++;
+        return next().then(() => { benchWork.resumed = performance.now(); });
+      };
+    });
+    const [f0, t0] = await count();
+    await sleep(3000);
+    const [f1, t1] = await count();
+    const work = await page.evaluate(() => benchWork.total / benchWork.frames);
+    const result = {
+      fps: ((f1 - f0) * 1000) / (t1 - t0), toBox: times.box, toFirstFrame: times.first - times.answer,
+      bytes: await page.evaluate(() => Module._pegdropTestFrameBytes()), floor: NaN, work,
+    };
+    if (await page.evaluate(() => Module._pegdropTestDraws())) result.floor = await floorRun(page);
+    return result;
+  } finally {
+    await close();
+  }
+}
+
+// The same frame's WebGL calls replayed with nothing behind them, while the
+// program waits in a page it believes hidden.
+async function floorRun(page) {
+  await page.evaluate(() => Module._pegdropTestCaptureFrame());
+  try {
+    await waitFor("a captured frame", () => page.evaluate(() => Module._pegdropTestFrameCaptured()), 2000);
+  } catch {
+    return NaN; // the GL layer captures no frame (yet): no floor
+  }
+  return page.evaluate(async () => {
+    const setHidden = (h) => {
+      Object.defineProperty(document, "hidden", { value: h, configurable: true });
+      document.dispatchEvent(new Event("visibilitychange"));
+    };
+    setHidden(true);
+    await new Promise((r) => setTimeout(r, 200));
+    const frames = await new Promise((resolve) => {
+      let n = 0;
+      const start = performance.now();
+      const step = () => {
+        Module._pegdropTestReplayFrame();
+        n++;
+        if (performance.now() - start < 3000) requestAnimationFrame(step);
+        else resolve((n * 1000) / (performance.now() - start));
+      };
+      requestAnimationFrame(step);
+    });
+    setHidden(false);
+    return frames;
+  });
+}
+
+function nativeRun(balls) {
+  const out = execFileSync(framebench, ["--repeats", "1", "--settle", "0", String(balls)], { encoding: "utf8" });
+  const line = out.split("\n").find((l) => l.startsWith(`load ${balls} balls`));
+  return Number(line.match(/ fps ([0-9.]+)/)[1]);
+}
+
+const stats = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  return { min: sorted[0], median: sorted[Math.floor(sorted.length / 2)], max: sorted[sorted.length - 1] };
+};
+const web = Object.fromEntries(loads.map((n) => [n, []]));
+const floor = Object.fromEntries(loads.map((n) => [n, []]));
+const bytes = Object.fromEntries(loads.map((n) => [n, []]));
+const work = Object.fromEntries(loads.map((n) => [n, []]));
+const native = Object.fromEntries(loads.map((n) => [n, []]));
+const toBox = [];
+const toFirst = [];
+for (let r = 0; r < repeats; ++r) {
+  for (const balls of loads) {
+    const webFirst = r % 2 === 0;
+    if (!webFirst) native[balls].push(nativeRun(balls));
+    const run = await pageRun(balls);
+    web[balls].push(run.fps);
+    floor[balls].push(run.floor);
+    bytes[balls].push(run.bytes);
+    work[balls].push(run.work);
+    toBox.push(run.toBox);
+    toFirst.push(run.toFirstFrame);
+    if (webFirst) native[balls].push(nativeRun(balls));
+  }
+}
+server.close();
+const f = (x) => (x < 10 ? x.toFixed(2) : x.toFixed(1));
+const mmm = (s) => `${f(s.min)} / ${f(s.median)} / ${f(s.max)}`;
+console.log(`| balls | page fps | floor fps | page / floor | native fps | page / native | bytes uploaded a frame | program ms a frame |`);
+console.log(`|---|---|---|---|---|---|---|---|`);
+for (const balls of loads) {
+  const w = stats(web[balls]);
+  const fl = stats(floor[balls]);
+  const n = stats(native[balls]);
+  const ratio = (a, b) => stats(a.map((x, i) => x / b[i]));
+  console.log(`| ${balls} | ${mmm(w)} | ${mmm(fl)} | ${mmm(ratio(web[balls], floor[balls]))} | ${mmm(n)} | ` +
+    `${(w.median / n.median).toFixed(2)} | ${stats(bytes[balls]).median} | ${mmm(stats(work[balls]))} |`);
+}
+const b = stats(toBox);
+const ff = stats(toFirst);
+console.log(`page load to the box: ${f(b.min)} / ${f(b.median)} / ${f(b.max)} ms; answer to the first frame: ${f(ff.min)} / ${f(ff.median)} / ${f(ff.max)} ms`);

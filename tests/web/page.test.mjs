@@ -1,0 +1,363 @@
+// The page in a real headless Chromium on SwiftShader: the start-up box, the
+// two modes, the keys, a hidden page, a lost WebGL context and no WebGL.
+//   node page.test.mjs [NAME-PATTERN]   (PEGDROP_WEB_DIR: the built pages, default build-web)
+import path from "node:path";
+import { execFileSync } from "node:child_process";
+import fs from "node:fs";
+import os from "node:os";
+import {
+  Skip, barPixels, canvasPixels, difference, readPpm, writePpm,
+  BoxQuestion, Title, answerBox, boxShown, check, checkEqual, failureLines, launch, newPage,
+  runCases, serve, sleep, state, waitFor,
+} from "./lib.mjs";
+
+const webDir = path.resolve(process.env.PEGDROP_WEB_DIR || path.join(import.meta.dirname, "../../build-web"));
+const server = await serve(webDir, import.meta.dirname);
+const testPage = `${server.url}/pegdrop-test.html`;
+
+// One browser per case, closed whatever happens.
+async function withPage(body, { args = [], url = testPage } = {}) {
+  const { browser, close } = await launch(args);
+  try {
+    const page = await newPage(browser);
+    await page.goto(url);
+    await body(page);
+  } finally {
+    await close();
+  }
+}
+
+async function startWindowed(page) {
+  await answerBox(page, "No");
+  await waitFor("frames", async () => (await state(page)).frames > 5);
+}
+
+async function framesGrow(page, what) {
+  const before = (await state(page)).frames;
+  await waitFor(`${what}: frames`, async () => (await state(page)).frames > before + 3);
+}
+
+async function ended(page, withinMs) {
+  return waitFor("the end message", async () => {
+    const s = await state(page);
+    return s.endText ? s : null;
+  }, withinMs);
+}
+
+// The native build's picture of the fixed scene (tests/web/nativeframe.cpp).
+const nativeFrameDir = process.env.PEGDROP_NATIVE_FRAME_DIR || path.join(webDir, "native-frames");
+
+async function drawing(page) {
+  if (!(await page.evaluate(() => Module._pegdropTestDraws()))) {
+    throw new Skip("this page was built without the GL layer and draws nothing");
+  }
+}
+
+const cases = [
+  ["start-up box: caption, text and buttons; no frame while it is open", () => withPage(async (page) => {
+    const box = await waitFor("the box", () => boxShown(page));
+    checkEqual(box.caption, "Start FullScreen?", "caption");
+    checkEqual(box.text, BoxQuestion, "text");
+    checkEqual(box.buttons, ["Yes", "No"], "buttons");
+    await sleep(500);
+    checkEqual((await state(page)).frames, 0, "frames while the box is open");
+  })],
+
+  ["error box keeps the text's line break", () => withPage(async (page) => {
+    await page.evaluateOnNewDocument(() => {
+      Element.prototype.requestFullscreen = () => Promise.reject(new Error("refused by the test"));
+    });
+    await page.reload();
+    await answerBox(page, "Yes");
+    const box = await waitFor("the error box", () => boxShown(page));
+    checkEqual(box.lines, ["Mode Switch Failed.", "Running In Windowed Mode."], "lines");
+  })],
+
+  ["No: an 800 x 600 canvas, frames run, window title", () => withPage(async (page) => {
+    await startWindowed(page);
+    const s = await state(page);
+    checkEqual([s.cssWidth, s.cssHeight, s.width, s.height], [800, 600, 800, 600], "canvas size");
+    check(!s.fullscreen, "not fullscreen");
+    checkEqual(s.title, Title, "title");
+    checkEqual(failureLines(page), [], "failure lines");
+  })],
+
+  ["at devicePixelRatio 2 the window's client area has the device pixels", async () => {
+    const { browser, close } = await launch();
+    try {
+      const page = await newPage(browser);
+      await page.setViewport({ width: 1024, height: 768, deviceScaleFactor: 2 });
+      await page.goto(testPage);
+      await startWindowed(page);
+      const s = await state(page);
+      checkEqual([s.cssWidth, s.cssHeight, s.width, s.height], [800, 600, 1600, 1200], "canvas size");
+      const size = await page.evaluate(() => Module._pegdropTestLastSize());
+      checkEqual([size & 0xffff, size >>> 16], [1600, 1200], "the last WM_SIZE's client size");
+    } finally {
+      await close();
+    }
+  }],
+
+  ["the shipped page runs opened from disk, without the test controls", () => withPage(async (page) => {
+    await startWindowed(page);
+    checkEqual(await page.evaluate(() => typeof Module._pegdropTestCaptured), "undefined", "test controls");
+    await page.keyboard.press("Escape");
+    checkEqual((await ended(page, 1000)).exitCode, 0, "exit code");
+    checkEqual(failureLines(page), [], "failure lines");
+  }, { url: `file://${path.join(webDir, "pegdrop.html")}` })],
+
+  ["Enter answers Yes and Escape No from the keyboard", () => withPage(async (page) => {
+    await waitFor("the box", () => boxShown(page));
+    await page.keyboard.press("Escape");
+    await waitFor("frames", async () => (await state(page)).frames > 3);
+    check(!(await state(page)).fullscreen, "Escape: windowed");
+    await page.reload();
+    await waitFor("the box", () => boxShown(page));
+    await page.keyboard.press("Enter");
+    await waitFor("fullscreen", async () => (await state(page)).fullscreen);
+  })],
+
+  ["Yes: the canvas fullscreen at 800 x 600, letterboxed, the cursor hidden", () => withPage(async (page) => {
+    await answerBox(page, "Yes");
+    await waitFor("frames", async () => (await state(page)).frames > 5);
+    const s = await state(page);
+    check(s.fullscreen, "document.fullscreenElement is the canvas");
+    checkEqual([s.width, s.height], [800, 600], "backing store");
+    checkEqual(s.cursor, "none", "cursor over the canvas");
+    const fit = await page.evaluate(() => getComputedStyle(document.getElementById("pegdrop")).objectFit);
+    checkEqual(fit, "contain", "aspect kept");
+    checkEqual(failureLines(page), [], "failure lines");
+  })],
+
+  ["refused fullscreen (a frame without the permission): the Mode Switch Failed box, then windowed", async () => {
+    const { browser, close } = await launch();
+    try {
+      const page = await newPage(browser);
+      // A frame of another origin, without allow="fullscreen": the browser refuses.
+      const framed = testPage.replace("127.0.0.1", "localhost");
+      await page.goto(`${server.url}/frame.html`);
+      await page.evaluate((src) => {
+        const frame = document.createElement("iframe");
+        frame.src = src;
+        frame.width = 900;
+        frame.height = 700;
+        document.body.appendChild(frame);
+      }, framed);
+      const frame = await waitFor("the frame", async () => page.frames().find((f) => f.url() === framed) || null);
+      await answerBox(frame, "Yes");
+      const box = await waitFor("the error box", () => boxShown(frame));
+      checkEqual([box.caption, box.buttons], ["Error", ["OK"]], "caption and button");
+      checkEqual(box.text, "Mode Switch Failed.\nRunning In Windowed Mode.", "text");
+      await answerBox(frame, "OK");
+      await waitFor("frames", async () => (await state(frame)).frames > 3);
+      const s = await state(frame);
+      check(!s.fullscreen, "windowed");
+      checkEqual([s.cssWidth, s.cssHeight], [800, 600], "canvas size");
+      checkEqual(s.cursor === "none", false, "cursor shown");
+      check(failureLines(page).includes("pegdrop: ChangeDisplaySettingsA: the browser refused fullscreen"),
+        `failure lines ${JSON.stringify(page.consoleLines)}`);
+    } finally {
+      await close();
+    }
+  }],
+
+  ["Escape ends the program within 1 s: the end message and exit code 0", () => withPage(async (page) => {
+    await startWindowed(page);
+    const pressed = Date.now();
+    await page.keyboard.press("Escape");
+    const s = await ended(page, 1000);
+    check(Date.now() - pressed <= 1000, "ended within 1 s");
+    checkEqual(s.exitCode, 0, "exit code");
+    checkEqual(s.endText, "Pegdrop has ended (exit code 0).", "end message");
+    check(await page.$eval("#again", (b) => !b.hidden && b.offsetParent !== null), "a start-again button");
+    await page.click("#again");
+    checkEqual((await waitFor("the box again", () => boxShown(page))).caption, "Start FullScreen?", "started again");
+  })],
+
+  ["F1 toggles exactly once and the counts survive; F1 again goes back", () => withPage(async (page) => {
+    await startWindowed(page);
+    await waitFor("balls counted", async () => (await state(page)).captured > 3, 15000);
+    const before = await state(page);
+    await page.keyboard.press("F1");
+    await waitFor("fullscreen", async () => (await state(page)).fullscreen);
+    await sleep(500);
+    let s = await state(page);
+    checkEqual(s.windows, before.windows + 1, "windows opened");
+    check(s.captured >= before.captured, `counts kept (${before.captured} -> ${s.captured})`);
+    await framesGrow(page, "fullscreen");
+    await page.keyboard.press("F1");
+    await waitFor("windowed", async () => !(await state(page)).fullscreen);
+    await sleep(300);
+    s = await state(page);
+    checkEqual(s.windows, before.windows + 2, "windows opened");
+    check(s.captured >= before.captured, "counts kept");
+    checkEqual([s.cssWidth, s.cssHeight], [800, 600], "canvas size");
+    checkEqual(s.cursor === "none", false, "cursor shown again");
+  })],
+
+  ["a fullscreen exit by the browser becomes windowed with the counts kept", () => withPage(async (page) => {
+    await answerBox(page, "Yes");
+    await waitFor("balls counted", async () => (await state(page)).captured > 3, 15000);
+    const before = await state(page);
+    check(before.fullscreen, "fullscreen");
+    await page.evaluate(() => document.exitFullscreen());
+    await waitFor("a new window", async () => (await state(page)).windows === before.windows + 1);
+    await framesGrow(page, "windowed");
+    const s = await state(page);
+    check(!s.fullscreen, "windowed");
+    check(s.captured >= before.captured, "counts kept");
+    checkEqual(s.exitCode, null, "still running");
+    checkEqual([s.cssWidth, s.cssHeight], [800, 600], "canvas size");
+  })],
+
+  ["Escape in fullscreen goes to the window, Escape there ends", () => withPage(async (page) => {
+    await answerBox(page, "Yes");
+    await waitFor("frames", async () => (await state(page)).frames > 5);
+    await page.keyboard.press("Escape");
+    await waitFor("windowed", async () => !(await state(page)).fullscreen && (await state(page)).windows === 2);
+    await framesGrow(page, "windowed");
+    await page.keyboard.press("Escape");
+    checkEqual((await ended(page, 1000)).exitCode, 0, "exit code");
+  })],
+
+  ["the picture of a fixed scene matches the native build's", () => withPage(async (page) => {
+    await startWindowed(page);
+    await drawing(page);
+    for (const balls of [0, 70]) {
+      await page.evaluate((n) => Module._pegdropTestFixScene(n), balls);
+      await framesGrow(page, "fixed scene");
+      const web = await canvasPixels(page);
+      const native = readPpm(path.join(nativeFrameDir, `frame-${balls}.ppm`));
+      const { mean, off } = difference(web, native);
+      console.log(`    ${balls} balls: mean channel difference ${mean.toFixed(5)}, ${off} pixels off by more than 16`);
+      check(mean <= 0.02 && off <= 60, `${balls} balls: mean ${mean}, ${off} pixels off`);
+    }
+  })],
+
+  ["the bars grow from nothing as balls are counted, and show the counts' shares", () => withPage(async (page) => {
+    await answerBox(page, "No");
+    await waitFor("frames", async () => (await state(page)).frames > 3);
+    await drawing(page);
+    const empty = await canvasPixels(page);
+    checkEqual((await state(page)).captured, 0, "nothing counted yet");
+    await waitFor("balls counted", async () => (await state(page)).captured >= 20, 30000);
+    await page.evaluate(() => Module._pegdropTestFreezeClock()); // hold the counts still
+    await framesGrow(page, "held");
+    const counted = await canvasPixels(page);
+    check(barPixels(counted) > barPixels(empty), `bar pixels ${barPixels(empty)} -> ${barPixels(counted)}`);
+    // The counts, read back off the bars by the end-to-end tests' probe.
+    const probe = process.env.PEGDROP_PROBE;
+    if (probe) {
+      const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), "pegdrop-bars-")), "view.ppm");
+      writePpm(file, counted);
+      const out = execFileSync(probe, ["inspect", file, "0", "0"], { encoding: "utf8" });
+      fs.rmSync(path.dirname(file), { recursive: true });
+      const shares = out.split("\n").find((l) => l.startsWith("shares ")).split(" ").slice(1).map(Number);
+      const bins = (await state(page)).bins;
+      const total = bins.reduce((a, b) => a + b, 0);
+      bins.forEach((count, i) => check(Math.abs(shares[i] - count / total) <= 0.02,
+        `bin ${i}: bar share ${shares[i]}, counted ${count}/${total}`));
+    }
+  })],
+
+  ["keys reach the key table by their place; held keys repeat, releases clear", () => withPage(async (page) => {
+    await startWindowed(page);
+    const down = (vk) => page.evaluate((k) => Module._pegdropTestKeyDown(k), vk);
+    const table = [
+      ["KeyA", 0x41], ["Digit7", 0x37], ["ShiftLeft", 0x10], ["ShiftRight", 0x10],
+      ["ArrowUp", 0x26], ["Space", 0x20], ["F5", 0x74], ["Numpad3", 0x63], ["Enter", 0x0d],
+    ];
+    for (const [code, vk] of table) {
+      await page.keyboard.down(code);
+      await waitFor(`${code} down`, async () => (await down(vk)) === 1, 2000);
+      await page.keyboard.down(code); // a repeat
+      await sleep(50);
+      checkEqual(await down(vk), 1, `${code} held`);
+      await page.keyboard.up(code);
+      await waitFor(`${code} up`, async () => (await down(vk)) === 0, 2000);
+    }
+    checkEqual((await state(page)).exitCode, null, "still running");
+  })],
+
+  ["a hidden page runs no frames; shown again, no frame takes the hidden time", () => withPage(async (page) => {
+    await startWindowed(page);
+    const setHidden = (hidden) => page.evaluate((h) => {
+      Object.defineProperty(document, "hidden", { value: h, configurable: true });
+      Object.defineProperty(document, "visibilityState", { value: h ? "hidden" : "visible", configurable: true });
+      document.dispatchEvent(new Event("visibilitychange"));
+    }, hidden);
+    await waitFor("balls counted", async () => (await state(page)).captured > 2, 15000);
+    await setHidden(true);
+    await sleep(200);
+    const before = await state(page);
+    await page.evaluate(() => Module._pegdropTestTakeLongestFrame());
+    await sleep(20000);
+    const after = await state(page);
+    checkEqual(after.frames, before.frames, "frames while hidden");
+    checkEqual(after.bins, before.bins, "counts while hidden");
+    await setHidden(false);
+    await framesGrow(page, "shown");
+    await sleep(500);
+    const longest = await page.evaluate(() => Module._pegdropTestTakeLongestFrame());
+    check(longest < 1000, `longest frame after showing ${longest} ms`);
+  })],
+
+  ["a lost WebGL context given back: the window is built again, counts kept", () => withPage(async (page) => {
+    await startWindowed(page);
+    await waitFor("balls counted", async () => (await state(page)).captured > 2, 15000);
+    await page.evaluate(() => {
+      const gl = document.getElementById("pegdrop").getContext("webgl");
+      window.loseExtension = gl.getExtension("WEBGL_lose_context");
+      window.loseExtension.loseContext();
+    });
+    await sleep(300);
+    const lost = await state(page);
+    await sleep(700);
+    checkEqual((await state(page)).frames, lost.frames, "no frames while lost");
+    await page.evaluate(() => window.loseExtension.restoreContext());
+    await waitFor("a new window", async () => (await state(page)).windows === lost.windows + 1);
+    await framesGrow(page, "restored");
+    const s = await state(page);
+    check(s.captured >= lost.captured, "counts kept");
+    checkEqual(s.exitCode, null, "still running");
+    check(failureLines(page).includes("pegdrop: WebGL: the context was lost"), "the loss reported");
+    checkEqual(failureLines(page).length, 1, `failure lines ${JSON.stringify(failureLines(page))}`);
+    if (await page.evaluate(() => Module._pegdropTestDraws())) {
+      const shot = await canvasPixels(page);
+      let pegPixels = 0;
+      for (let i = 0; i < shot.rgb.length; i += 3) if (shot.rgb[i] > 150 && shot.rgb[i + 1] < 80) pegPixels++;
+      check(pegPixels > 1000, `the board drawn again (${pegPixels} peg pixels)`);
+    }
+  })],
+
+  ["a lost WebGL context not given back within 5 s: the error box, then the end", () => withPage(async (page) => {
+    await startWindowed(page);
+    await page.evaluate(() => {
+      const gl = document.getElementById("pegdrop").getContext("webgl");
+      gl.getExtension("WEBGL_lose_context").loseContext();
+    });
+    const lostAt = Date.now();
+    const box = await waitFor("the error box", () => boxShown(page), 8000);
+    check(Date.now() - lostAt >= 4500, "not before 5 s");
+    checkEqual([box.caption, box.text, box.buttons], ["Error", "Error Creating OpenGL Window", ["OK"]], "box");
+    await answerBox(page, "OK");
+    checkEqual((await ended(page, 2000)).exitCode, 0, "exit code");
+    check(failureLines(page).some((l) => l.startsWith("pegdrop: wglCreateContext: ")), "the failure reported");
+  })],
+
+  ["no WebGL at all: the error box, then the end with exit code 0", () => withPage(async (page) => {
+    await answerBox(page, "No");
+    const box = await waitFor("the error box", () => boxShown(page));
+    checkEqual([box.caption, box.text, box.buttons], ["Error", "Error Creating OpenGL Window", ["OK"]], "box");
+    await answerBox(page, "OK");
+    checkEqual((await ended(page, 2000)).exitCode, 0, "exit code");
+    check(failureLines(page).includes("pegdrop: wglCreateContext: the browser gives this page no WebGL"),
+      `failure line in ${JSON.stringify(page.consoleLines)}`);
+  }, { args: ["--disable-webgl"] })],
+];
+
+try {
+  await runCases(cases);
+} finally {
+  server.close();
+}

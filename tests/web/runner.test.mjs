@@ -1,0 +1,27 @@
+// The simulation compiled to wasm (the runner under node) against the native
+// runner: the same text, byte for byte, for the same seeds and generator.
+//   node runner.test.mjs NATIVE-RUNNER WASM-RUNNER.js
+import { execFileSync } from "node:child_process";
+import { checkEqual, runCases } from "./lib.mjs";
+
+const [nativeRunner, wasmRunner] = process.argv.slice(2);
+const run = (command, args) => execFileSync(command, args, { encoding: "utf8", maxBuffer: 1 << 26 });
+const compare = (args) => () => {
+  const native = run(nativeRunner, args);
+  const wasm = run(process.execPath, [wasmRunner, ...args]);
+  if (native !== wasm) {
+    const a = native.split("\n");
+    const b = wasm.split("\n");
+    const first = a.findIndex((line, i) => line !== b[i]);
+    checkEqual(b[first], a[first], `line ${first + 1} of pegdrop-sim ${args.join(" ")}`);
+  }
+  checkEqual(native.length > 1000, true, "a full report");
+};
+
+process.argv.length = 2; // no name filter for runCases
+await runCases([
+  ["--seed 1 --dump", compare(["--seed", "1", "--dump"])],
+  ["--seed 3 --dump", compare(["--seed", "3", "--dump"])],
+  ["--seed 7 --dump", compare(["--seed", "7", "--dump"])],
+  ["--seed 3 --format json, frame times in turn", compare(["--seed", "3", "--format", "json", "--frame-ms-list", "16,17,33,1"])],
+]);
