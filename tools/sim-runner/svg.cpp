@@ -76,6 +76,9 @@ std::string svgHistogram(const RunOptions& options, const std::vector<BoardRun>&
     out += "</g>\n";
     // The bars, each with its count and share above and its bin below.
     out += "<g id=\"bars\">\n";
+    // Drawn after the ideal line, with a halo, so the line never runs through them.
+    std::string labels = "<g id=\"labels\" stroke=\"#ffffff\" stroke-width=\"4\" "
+                         "paint-order=\"stroke\">\n";
     for (int k = 0; k < BinCount; ++k) {
         const double height = scale * share[k];
         const double x = Left + Slot * k + (Slot - BarWidth) / 2;
@@ -86,11 +89,11 @@ std::string svgHistogram(const RunOptions& options, const std::vector<BoardRun>&
         out += format("  <rect class=\"bar\" data-bin=\"%d\" data-count=\"%lld\" x=\"%.2f\" "
                       "y=\"%.4f\" width=\"%.2f\" height=\"%.4f\" fill=\"#2e8b57\"/>\n",
                       k, static_cast<long long>(counts[k]), x, Bottom - height, BarWidth, height);
-        out += format("  <text x=\"%.2f\" y=\"%.2f\" text-anchor=\"middle\">%lld</text>\n", centre,
-                      labelBase - 20, static_cast<long long>(counts[k]));
-        out += format("  <text x=\"%.2f\" y=\"%.2f\" text-anchor=\"middle\" fill=\"#555555\">"
-                      "%.1f%%</text>\n",
-                      centre, labelBase - 6, 100.0 * share[k]);
+        labels += format("  <text x=\"%.2f\" y=\"%.2f\" text-anchor=\"middle\">%lld</text>\n",
+                         centre, labelBase - 20, static_cast<long long>(counts[k]));
+        labels += format("  <text x=\"%.2f\" y=\"%.2f\" text-anchor=\"middle\" fill=\"#555555\">"
+                         "%.1f%%</text>\n",
+                         centre, labelBase - 6, 100.0 * share[k]);
         out += format("  <text x=\"%.2f\" y=\"%g\" text-anchor=\"middle\">bin %d</text>\n", centre,
                       Bottom + 18, k);
         out += format("  <text x=\"%.2f\" y=\"%g\" text-anchor=\"middle\" font-size=\"10\" "
@@ -111,6 +114,7 @@ std::string svgHistogram(const RunOptions& options, const std::vector<BoardRun>&
     }
     out += "  <polyline fill=\"none\" stroke-width=\"2\" stroke-dasharray=\"6 4\" points=\"" +
            points + "\"/>\n</g>\n";
+    out += labels + "</g>\n";
     // Legend.
     const double legendY = Height - 18;
     out += format("<g id=\"legend\">\n"
