@@ -146,42 +146,70 @@ bool focusUnowned(Display* display) {
 
 } // namespace
 
-void pegdrop::platform::holdKeyboard(bool onlyIfUnowned) {
+namespace {
+
+// Opens the holder's connection and window, not yet focused. The window covers
+// the screen below every other window: while the focus is the root's (as it is
+// at once when a box goes, before the program has had its answer), the server
+// sends keys to the window under the pointer, which is then the holder.
+bool openHolder() {
     if (holder.display) {
-        return;
+        return true;
     }
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
-        return; // nothing to hold the keys with: they go where the server sends them
+        return false; // nothing to hold the keys with: they go where the server sends them
     }
     exitOnDisplayLoss();
     XErrorTrap trap;
-    if (onlyIfUnowned && !focusUnowned(display)) {
-        XCloseDisplay(display);
-        return;
-    }
     // Repeats come as presses alone, so that a held key is seen to repeat.
     XkbSetDetectableAutoRepeat(display, True, nullptr);
     XSetWindowAttributes attributes{};
-    attributes.override_redirect = True; // no window manager frames or places it
-    attributes.event_mask = KeyPressMask | KeyReleaseMask;
+    attributes.override_redirect = True;                   // no window manager frames or places it
+    attributes.event_mask = KeyPressMask | KeyReleaseMask; // the pointer's go to the root
+    const int screen = DefaultScreen(display);
     const Window window =
-        XCreateWindow(display, DefaultRootWindow(display), -1, -1, 1, 1, 0, 0, InputOnly,
-                      CopyFromParent, CWOverrideRedirect | CWEventMask, &attributes);
+        XCreateWindow(display, DefaultRootWindow(display), 0, 0, DisplayWidth(display, screen),
+                      DisplayHeight(display, screen), 0, 0, InputOnly, CopyFromParent,
+                      CWOverrideRedirect | CWEventMask, &attributes);
     XMapWindow(display, window);
-    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    XLowerWindow(display, window);
     char keys[32];
     XQueryKeymap(display, keys); // keys held now repeat when they come again
     if (!trap.settle(display)) {
         reportFailure("cannot keep the keyboard while no window is shown", trap.reason().c_str());
         XCloseDisplay(display);
-        return;
+        return false;
     }
     holder.display = display;
     holder.window = window;
     for (int code = 0; code < 256; ++code) {
         holder.down.set(code, (keys[code / 8] >> (code % 8)) & 1);
     }
+    return true;
+}
+
+} // namespace
+
+void pegdrop::platform::holdKeyboard(bool onlyIfUnowned) {
+    if (!openHolder()) {
+        return;
+    }
+    XErrorTrap trap;
+    if (onlyIfUnowned && !focusUnowned(holder.display)) {
+        trap.settle(holder.display);
+        releaseKeyboard(); // another program has it: hand over what came meanwhile
+        return;
+    }
+    XSetInputFocus(holder.display, holder.window, RevertToParent, CurrentTime);
+    if (!trap.settle(holder.display)) {
+        reportFailure("cannot keep the keyboard while no window is shown", trap.reason().c_str());
+    }
+}
+
+void pegdrop::platform::keepKeysBehindBox() {
+    releaseKeyboard(); // the box takes the keyboard; what was typed before stays stray
+    openHolder();
 }
 
 void pegdrop::platform::releaseKeyboard() {

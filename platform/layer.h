@@ -118,8 +118,9 @@ void deliverStrayInput(HWND window);
 // lost (heldinput.cpp). Taken when the program's focused window goes, or after
 // a box when no other client has the focus; given back when a window is shown.
 void holdKeyboard(bool onlyIfUnowned);
-void releaseKeyboard();  // what it kept becomes stray input
-void dropKeyboardHold(); // at exit
+void keepKeysBehindBox(); // before a box: keys typed as it goes are kept
+void releaseKeyboard();   // what it kept becomes stray input
+void dropKeyboardHold();  // at exit
 // The release of a key pressed while the holder had the keyboard; true if it was one.
 bool translateCarriedRelease(const SDL_SysWMmsg& message);
 

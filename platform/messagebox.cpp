@@ -138,11 +138,13 @@ int showBox(LPCSTR text, LPCSTR caption, UINT type) {
     box.buttons = buttons;
     int pressed = -1;
     const PortableBoxLocale locale(isAscii(box.title) && isAscii(box.message));
-    releaseKeyboard(); // the box takes the keyboard; what was typed before stays stray
+    keepKeysBehindBox();
     const BoxProcessTie tie;
     const int shown = SDL_ShowMessageBox(&box, &pressed);
     if (shown == 0 && !findWindow(layer().activeWindow)) {
         holdKeyboard(true); // keys typed until the next window is shown reach it
+    } else {
+        releaseKeyboard();
     }
     if (shown != 0) {
         // No display to show it on: the terminal is the only place left to say it.
