@@ -341,16 +341,16 @@ const cases = [
     check(Date.now() - lostAt >= 4500, "not before 5 s");
     checkEqual([box.caption, box.text, box.buttons], ["Error", "Error Creating OpenGL Window", ["OK"]], "box");
     await answerBox(page, "OK");
-    checkEqual((await ended(page, 2000)).exitCode, 0, "exit code");
+    checkEqual((await ended(page, 2000)).exitCode, 1, "exit code of a failed opening");
     check(failureLines(page).some((l) => l.startsWith("pegdrop: wglCreateContext: ")), "the failure reported");
   })],
 
-  ["no WebGL at all: the error box, then the end with exit code 0", () => withPage(async (page) => {
+  ["no WebGL at all: the error box, then the end with exit code 1", () => withPage(async (page) => {
     await answerBox(page, "No");
     const box = await waitFor("the error box", () => boxShown(page));
     checkEqual([box.caption, box.text, box.buttons], ["Error", "Error Creating OpenGL Window", ["OK"]], "box");
     await answerBox(page, "OK");
-    checkEqual((await ended(page, 2000)).exitCode, 0, "exit code");
+    checkEqual((await ended(page, 2000)).exitCode, 1, "exit code of a failed opening");
     check(failureLines(page).includes("pegdrop: wglCreateContext: the browser gives this page no WebGL"),
       `failure line in ${JSON.stringify(page.consoleLines)}`);
   }, { args: ["--disable-webgl"] })],
