@@ -7,25 +7,27 @@
 set -uo pipefail
 nm=$1 program=$2 testable=$3 product=$4
 
-defined() { # mangled names of the text and data symbols an archive defines
-  "$nm" -P --defined-only "$1" 2>/dev/null | awk 'NF >= 2 && $1 !~ /^\./ && $2 ~ /^[TtWwDdBbRrVv]$/ { print $1 }' |
-    sort -u
+fail() {
+  echo "FAIL: $*"
+  echo "1 checks, 0 passed, 1 failed"
+  exit 1
+}
+
+defined() { # mangled names of the global text and data symbols an archive defines
+  "$nm" -P --defined-only "$1" 2>/dev/null |
+    awk 'NF >= 2 && $1 !~ /^\./ && $2 ~ /^[TWDBRV]$/ { print $1 }' | sort -u
 }
 
 controls=$(comm -23 <(defined "$testable") <(defined "$product"))
-if [[ -z $controls ]]; then
-  echo "FAIL: the testable layer defines nothing the product layer lacks: check the archives"
-  exit 1
-fi
+[[ -n $controls ]] || fail "the testable layer defines nothing the product layer lacks"
 names=$("$nm" -P "$program" | awk '{ print $1 }' | sort -u)
-found=$(comm -12 <(echo "$controls") <(echo "$names") | c++filt)
-hooks='pegdrop::platform::(journalCall|journalMessage|injectedFailure|scriptedBoxAnswer|tickOffset|recordRequest|resetCloseSignals|addToJournal|controls)\b'
-found+=$(echo "$names" | c++filt | grep -E "$hooks")
-if [[ -n $found ]]; then
-  echo "FAIL: test-control symbols in $program:"
-  echo "$found"
-  echo "1 checks, 0 passed, 1 failed"
-  exit 1
-fi
-echo "$(echo "$controls" | wc -l) test-control symbols, none in $(basename "$program")"
+[[ -n $names ]] || fail "no symbols read from $program"
+hooks='pegdrop::platform::(journalCall|journalMessage|injectedFailure|scriptedBoxAnswer|'
+hooks+='tickOffset|recordRequest|resetCloseSignals|addToJournal|controls)\b'
+found=$({
+  comm -12 <(echo "$controls") <(echo "$names") | c++filt
+  echo "$names" | c++filt | grep -E "$hooks"
+} | sort -u)
+[[ -z $found ]] || fail "test-control symbols in $program:"$'\n'"$found"
+echo "$(wc -l <<<"$controls") test-control symbols, none in $(basename "$program")"
 echo "1 checks, 1 passed, 0 failed"
