@@ -2,7 +2,7 @@
 // close command of its window, the loop ends, the screen and the cursor are
 // given back (LayerTest's TearDown checks) and WinMain returns 0, within 2 s.
 // On an 800x600 screen, where the fullscreen switch is granted.
-#include "closesignals.h"
+#include "signals.h"
 #include "support.h"
 
 #include "entry.h"
@@ -76,7 +76,7 @@ class CloseSignal : public LayerTest, public ::testing::WithParamInterface<Signa
     }
     int runProgram() {
         const int code =
-            WinMain(platformModuleInstance(), NULL, const_cast<LPSTR>(""), SW_SHOWNORMAL);
+            WinMain(GetModuleHandleA(NULL), NULL, const_cast<LPSTR>(""), SW_SHOWNORMAL);
         endedAt = Clock::now();
         return code;
     }

@@ -52,7 +52,7 @@ TEST_F(LayerTest, InjectedFailuresOfTheOtherCallsAreReportedToo) {
     EXPECT_NE(ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN), DISP_CHANGE_SUCCESSFUL);
     EXPECT_NE(ChangeDisplaySettingsA(NULL, 0), DISP_CHANGE_SUCCESSFUL);
     EXPECT_EQ(MessageBoxA(NULL, "text", "caption", MB_OK), 0);
-    AppClass appClass{platformModuleInstance(), "OpenGL"};
+    AppClass appClass{GetModuleHandleA(NULL), "OpenGL"};
     EXPECT_EQ(registerAppClass(appClass), 0);
     EXPECT_EQ(GetCapturedStderr(), injected("cannot switch the display mode") +
                                        injected("cannot restore the desktop's display mode") +
@@ -71,11 +71,14 @@ TEST_F(ShellWindowTest, RealRefusalsGiveTheirReason) {
     request.cColorBits = 32;
     request.cDepthBits = 64;
     DEVMODEA mode = modeRequest(800, 600, 32);
+    DEVMODEA unnamedDepth = modeRequest(1024, 768, 32); // the screen's own size
+    unnamedDepth.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
 
     CaptureStderr();
     EXPECT_EQ(ChoosePixelFormat(window.deviceContext, &request), 0);
-    EXPECT_EQ(ChangeDisplaySettingsA(&mode, CDS_TEST), DISP_CHANGE_BADMODE); // asks only
     EXPECT_EQ(ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN), DISP_CHANGE_BADMODE);
+    EXPECT_EQ(ChangeDisplaySettingsA(&unnamedDepth, CDS_FULLSCREEN), DISP_CHANGE_BADPARAM);
+    EXPECT_FALSE(testCounts().displaySwitched);
     EXPECT_EQ(CreateWindowExA(0, "NoSuchClass", "", WS_POPUP, 0, 0, 10, 10, NULL, NULL,
                               appClass.instance, NULL),
               nullptr);
@@ -84,6 +87,8 @@ TEST_F(ShellWindowTest, RealRefusalsGiveTheirReason) {
               "stencil or alpha bits than asked\n"
               "pegdrop: cannot switch the display mode: the display offers no mode of 800x600 "
               "at 32 bits a pixel\n"
+              "pegdrop: cannot switch the display mode: the mode record does not name a width, "
+              "height and depth\n"
               "pegdrop: cannot create the window: no window class of that name is registered\n");
 }
 

@@ -52,7 +52,7 @@ class RealBoxes : public LayerTest {
             }
         };
         const int exitCode =
-            WinMain(platformModuleInstance(), NULL, const_cast<LPSTR>(""), SW_SHOWNORMAL);
+            WinMain(GetModuleHandleA(NULL), NULL, const_cast<LPSTR>(""), SW_SHOWNORMAL);
         int status = -1;
         waitpid(user, &status, 0);
         userStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

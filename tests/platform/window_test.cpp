@@ -42,6 +42,14 @@ TEST_F(ShellWindowTest, PixelFormatIsOfferedOnlyForRequestsTheVisualMeets) {
     }
 }
 
+TEST_F(LayerTest, TheModuleHandleIsTheProgramsOwn) {
+    // WinMain's instance: registration and unregistration of the class name it.
+    const HMODULE own = GetModuleHandleA(NULL);
+    EXPECT_NE(own, nullptr);
+    EXPECT_EQ(GetModuleHandleA(NULL), own);
+    EXPECT_EQ(GetModuleHandleA("opengl32.dll"), nullptr); // the layer loads no modules
+}
+
 struct ModeRequest {
     DWORD width, height, bitsPerPixel, flags;
     LONG expected;
@@ -53,7 +61,7 @@ TEST_F(LayerTest, OnlyModesTheDisplayOffersAreGranted) {
     const ModeRequest requests[] = {
         {1024, 768, 32, CDS_FULLSCREEN, DISP_CHANGE_SUCCESSFUL, true},
         {1024, 768, 24, CDS_FULLSCREEN, DISP_CHANGE_SUCCESSFUL, true},
-        {1024, 768, 32, CDS_TEST, DISP_CHANGE_SUCCESSFUL, false},
+        {1024, 768, 32, 0, DISP_CHANGE_SUCCESSFUL, true}, // the flags ask nothing more
         {800, 600, 32, CDS_FULLSCREEN, DISP_CHANGE_BADMODE, false},
         {1024, 768, 16, CDS_FULLSCREEN, DISP_CHANGE_BADMODE, false},
     };

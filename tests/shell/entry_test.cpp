@@ -2,7 +2,7 @@
 // answered by script, under a 1024x768 screen.
 #include "support.h"
 
-#include "closesignals.h"
+#include "signals.h"
 #include "entry.h"
 
 #include <GL/gl.h>
@@ -17,7 +17,7 @@
 namespace {
 
 int runProgram() {
-    return WinMain(platformModuleInstance(), NULL, const_cast<LPSTR>(""), SW_SHOWNORMAL);
+    return WinMain(GetModuleHandleA(NULL), NULL, const_cast<LPSTR>(""), SW_SHOWNORMAL);
 }
 
 const std::set<std::string> Milestones = {"CreateWindowExA", "initScene", "shutdownScene",

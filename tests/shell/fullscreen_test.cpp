@@ -54,7 +54,7 @@ TEST_F(ProgramRun, TogglesBetweenFullscreenAndAFramedWindow) {
             }
         }
     };
-    EXPECT_EQ(WinMain(platformModuleInstance(), NULL, const_cast<LPSTR>(""), SW_SHOWNORMAL), 0);
+    EXPECT_EQ(WinMain(GetModuleHandleA(NULL), NULL, const_cast<LPSTR>(""), SW_SHOWNORMAL), 0);
     ASSERT_EQ(sceneRecord.openings.size(), 3u);
     EXPECT_EQ(sceneRecord.openings[0].fullscreen, 1);
     EXPECT_EQ(sceneRecord.openings[1].fullscreen, 0);

@@ -30,7 +30,7 @@ void LayerTest::TearDown() {
 
 void ShellWindowTest::SetUp() {
     LayerTest::SetUp();
-    prepareAppWindow(platformModuleInstance(), appClass, window, keys);
+    prepareAppWindow(GetModuleHandleA(NULL), appClass, window, keys);
     window.settings.title = "Pegdrop shell test";
     window.settings.fullscreen = 0;
     ASSERT_EQ(registerAppClass(appClass), 1);
