@@ -12,7 +12,7 @@ EM_JS(void, webProgramEnded, (int exitCode), { pegdropPage.programEnded(exitCode
 
 int main() {
     const int exitCode =
-        WinMain(platformModuleInstance(), NULL, const_cast<LPSTR>(""), SW_SHOWNORMAL);
+        WinMain(GetModuleHandleA(NULL), NULL, const_cast<LPSTR>(""), SW_SHOWNORMAL);
     webProgramEnded(exitCode);
     return exitCode;
 }

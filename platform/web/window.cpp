@@ -62,8 +62,8 @@ void sendSize(WebWindow& window, WPARAM kind, int width, int height) {
 
 } // namespace pegdrop::web
 
-HINSTANCE platformModuleInstance() {
-    return moduleInstance();
+HMODULE GetModuleHandleA(LPCSTR moduleName) {
+    return moduleName == NULL ? moduleInstance() : NULL; // only the program's own image
 }
 
 ATOM RegisterClassExA(const WNDCLASSEXA* windowClass) {
