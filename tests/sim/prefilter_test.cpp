@@ -2,7 +2,7 @@
 // keeps the ball out of reach. That shortcut must change no bit: here the
 // pass is compared with a contact that always forms the distance.
 #include "fixture.h"
-#include "reference.h"
+#include "ballreference.h"
 #include "scenario.h"
 
 #include <cmath>
