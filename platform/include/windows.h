@@ -34,6 +34,7 @@ typedef void* LPVOID;
 
 // Opaque handles: each a pointer to a distinct incomplete type.
 typedef struct HINSTANCE__* HINSTANCE;
+typedef HINSTANCE HMODULE;
 typedef struct HWND__* HWND;
 typedef struct HDC__* HDC;
 typedef struct HGLRC__* HGLRC;
@@ -240,7 +241,6 @@ struct DEVMODEA {
 #define DM_BITSPERPEL 0x00040000L
 #define DM_PELSWIDTH 0x00080000L
 #define DM_PELSHEIGHT 0x00100000L
-#define CDS_TEST 0x00000002
 #define CDS_FULLSCREEN 0x00000004
 #define DISP_CHANGE_SUCCESSFUL 0
 #define DISP_CHANGE_FAILED (-1)
@@ -333,9 +333,7 @@ BOOL wglDeleteContext(HGLRC context);
 
 // kernel32
 DWORD GetTickCount();
+HMODULE GetModuleHandleA(LPCSTR moduleName); // the program's own (NULL) only
 
 // The program's entry, called by the layer's main().
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);
-
-// Not Win32: the layer's stand-in for the module handle, passed to WinMain by main().
-HINSTANCE platformModuleInstance();

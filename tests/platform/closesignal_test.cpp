@@ -2,7 +2,7 @@
 // close command of its window, the loop ends, the screen and the cursor are
 // given back (LayerTest's TearDown checks) and WinMain returns 0, within 2 s.
 // On an 800x600 screen, where the fullscreen switch is granted.
-#include "closesignals.h"
+#include "signals.h"
 #include "support.h"
 
 #include "entry.h"

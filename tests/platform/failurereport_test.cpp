@@ -52,7 +52,7 @@ TEST_F(LayerTest, InjectedFailuresOfTheOtherCallsAreReportedToo) {
     EXPECT_NE(ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN), DISP_CHANGE_SUCCESSFUL);
     EXPECT_NE(ChangeDisplaySettingsA(NULL, 0), DISP_CHANGE_SUCCESSFUL);
     EXPECT_EQ(MessageBoxA(NULL, "text", "caption", MB_OK), 0);
-    AppClass appClass{platformModuleInstance(), "OpenGL"};
+    AppClass appClass{GetModuleHandleA(NULL), "OpenGL"};
     EXPECT_EQ(registerAppClass(appClass), 0);
     EXPECT_EQ(GetCapturedStderr(), injected("cannot switch the display mode") +
                                        injected("cannot restore the desktop's display mode") +
@@ -68,7 +68,6 @@ TEST_F(ShellWindowTest, RealRefusalsGiveTheirReason) {
 
     CaptureStderr();
     EXPECT_EQ(ChoosePixelFormat(window.deviceContext, &request), 0);
-    EXPECT_EQ(ChangeDisplaySettingsA(&mode, CDS_TEST), DISP_CHANGE_BADMODE); // asks only
     EXPECT_EQ(ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN), DISP_CHANGE_BADMODE);
     EXPECT_EQ(CreateWindowExA(0, "NoSuchClass", "", WS_POPUP, 0, 0, 10, 10, NULL, NULL,
                               appClass.instance, NULL),

@@ -47,7 +47,7 @@ TEST_F(LayerTest, OnlyModesTheDisplayOffersAreGranted) {
     const ModeRequest requests[] = {
         {1024, 768, 32, CDS_FULLSCREEN, DISP_CHANGE_SUCCESSFUL, true},
         {1024, 768, 24, CDS_FULLSCREEN, DISP_CHANGE_SUCCESSFUL, true},
-        {1024, 768, 32, CDS_TEST, DISP_CHANGE_SUCCESSFUL, false},
+        {1024, 768, 32, 0, DISP_CHANGE_SUCCESSFUL, true}, // the flags ask nothing more
         {800, 600, 32, CDS_FULLSCREEN, DISP_CHANGE_BADMODE, false},
         {1024, 768, 16, CDS_FULLSCREEN, DISP_CHANGE_BADMODE, false},
     };

@@ -2,7 +2,7 @@
 // answered by script, under a 1024x768 screen.
 #include "support.h"
 
-#include "closesignals.h"
+#include "signals.h"
 #include "entry.h"
 
 #include <GL/gl.h>

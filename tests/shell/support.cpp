@@ -30,7 +30,7 @@ void LayerTest::TearDown() {
 
 void ShellWindowTest::SetUp() {
     LayerTest::SetUp();
-    prepareAppWindow(platformModuleInstance(), appClass, window, keys);
+    prepareAppWindow(GetModuleHandleA(NULL), appClass, window, keys);
     window.settings.title = "Pegdrop shell test";
     window.settings.fullscreen = 0;
     ASSERT_EQ(registerAppClass(appClass), 1);
@@ -199,7 +199,7 @@ bool isWindowMessage(const TestCall& call, UINT message) {
 }
 
 int runProgram() {
-    return WinMain(platformModuleInstance(), NULL, const_cast<LPSTR>(""), SW_SHOWNORMAL);
+    return WinMain(GetModuleHandleA(NULL), NULL, const_cast<LPSTR>(""), SW_SHOWNORMAL);
 }
 
 void playFrames(std::vector<FrameStep> steps) {

@@ -369,14 +369,6 @@ bool runRounds(AppWindow& window, const Options& options) {
     return true;
 }
 
-HINSTANCE moduleInstance() {
-#ifdef _WIN32
-    return GetModuleHandleA(NULL);
-#else
-    return platformModuleInstance();
-#endif
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -389,7 +381,7 @@ int main(int argc, char** argv) {
     AppClass appClass;
     AppWindow window;
     KeyTable keys;
-    prepareAppWindow(moduleInstance(), appClass, window, keys);
+    prepareAppWindow(GetModuleHandleA(NULL), appClass, window, keys);
     window.settings.title = "Pegdrop frame benchmark";
     window.settings.fullscreen = 0; // never asks: the benchmark always runs framed
     if (!registerAppClass(appClass)) {

@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
     AppClass appClass;
     AppWindow window;
     KeyTable keys;
-    prepareAppWindow(platformModuleInstance(), appClass, window, keys);
+    prepareAppWindow(GetModuleHandleA(NULL), appClass, window, keys);
     window.settings.title = "Pegdrop icon";
     window.settings.width = size;
     window.settings.height = size;

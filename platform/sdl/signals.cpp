@@ -8,8 +8,9 @@
 // stopped is no frame's time. The handler notes it and wakes the loop the same
 // way; the next look at the queue posts the notice of a resume from sleep to
 // the program's window, which starts its frame clock again on it.
-#include "closesignals.h"
-#include "layer.h"
+#include "signals.h"
+
+#include "state.h"
 
 #include <atomic>
 #include <cerrno>
@@ -120,28 +121,20 @@ void takeCloseSignal() {
     closePending = false;
 }
 
+bool continueSignalPending() {
+    return continuedPending;
+}
+
+void takeContinueSignal() {
+    continuedPending = false;
+}
+
+#ifdef PEGDROP_TEST_CONTROL
 void resetCloseSignals() {
     closePending = false;
     signalsTaken = 0;
     continuedPending = false;
 }
-
-bool postContinuedNotice() {
-    if (!continuedPending) {
-        return false;
-    }
-    // The active window, else the first one; with none yet the notice waits:
-    // a window opened later starts its clock at its opening anyway.
-    LayerState& state = layer();
-    HWND target = findWindow(state.activeWindow) ? state.activeWindow : NULL;
-    if (!target && !state.windows.empty()) {
-        target = state.windows.begin()->second.handle;
-    }
-    if (!target) {
-        return false;
-    }
-    continuedPending = false;
-    return postToQueue(target, WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0);
-}
+#endif
 
 } // namespace pegdrop::platform

@@ -1,7 +1,10 @@
 // Message boxes over SDL's, with the two button sets the program uses. Return
 // picks the first button and Escape the last, so the box can be answered from
 // the keyboard alone.
-#include "layer.h"
+#include "input.h"
+#include "journal.h"
+#include "failures.h"
+#include "state.h"
 
 #include <csignal>
 #include <cstdio>

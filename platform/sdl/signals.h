@@ -15,4 +15,20 @@ void catchCloseSignals();
 // time it was stopped is not taken as one frame's.
 void catchContinueSignal();
 
+// A close signal not yet handed to a window.
+bool closeSignalPending();
+void takeCloseSignal();
+// A SIGCONT whose notice is not yet posted.
+bool continueSignalPending();
+void takeContinueSignal();
+// Readable once a signal has come; -1 while signals are not caught.
+int closeSignalWakeup();
+void drainCloseSignalWakeup();
+// To be called when a window comes or goes and when the display mode changes.
+void noteScreenHeld();
+
+#ifdef PEGDROP_TEST_CONTROL
+void resetCloseSignals(); // as if none had come
+#endif
+
 } // namespace pegdrop::platform

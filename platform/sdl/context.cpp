@@ -2,8 +2,12 @@
 // the window, so the layer asks the X server for the best visual it has (see
 // below) and offers that one visual as the window's only pixel format (1).
 // ChoosePixelFormat answers as Windows does, with the closest format: the
-// colour depth is whatever the screen has, more or less than asked.
-#include "layer.h"
+// colour depth is whatever the screen has, more or less than asked. WGL's
+// rendering contexts are SDL's GL contexts; the buffer swap is SDL's.
+#include "context.h"
+
+#include "journal.h"
+#include "failures.h"
 #include "xerrors.h"
 
 #include <SDL_syswm.h>
@@ -70,6 +74,24 @@ const char* refusal(const VisualTraits& visual, const PIXELFORMATDESCRIPTOR& req
     return nullptr;
 }
 
+const char* const CannotMakeCurrent = "cannot make the rendering context current";
+
+// The program's one thread has at most one current context, as in WGL.
+HGLRC currentContext = NULL;
+
+SDL_GLContext* findContext(HGLRC context) {
+    LayerState& state = layer();
+    auto found = state.contexts.find(handleValue(context));
+    return found == state.contexts.end() ? nullptr : &found->second;
+}
+
+void makeNothingCurrent() {
+    if (layer().sdlUp) {
+        SDL_GL_MakeCurrent(NULL, NULL);
+    }
+    currentContext = NULL;
+}
+
 int glxValue(Display* display, XVisualInfo* visual, int attribute) {
     int value = 0;
     return glXGetConfig(display, visual, attribute, &value) == 0 ? value : 0;
@@ -133,17 +155,6 @@ VisualTraits pegdrop::platform::visualTraitsOf(SDL_Window* window) {
     return traits;
 }
 
-WindowRecord* pegdrop::platform::findWindowByDc(HDC deviceContext) {
-    for (auto& entry : layer().windows) {
-        // A DC is usable only between GetDC and the matching ReleaseDC.
-        if (deviceContext && entry.second.deviceContext == deviceContext &&
-            entry.second.deviceHolds > 0) {
-            return &entry.second;
-        }
-    }
-    return nullptr;
-}
-
 HDC GetDC(HWND window) {
     HDC deviceContext = NULL;
     WindowRecord* record = findWindow(window);
@@ -196,12 +207,9 @@ BOOL SetPixelFormat(HDC deviceContext, int format, const PIXELFORMATDESCRIPTOR* 
     BOOL done = FALSE;
     WindowRecord* record = findWindowByDc(deviceContext);
     // A window's format is set once, and only the one its visual offers.
-    if (!injectedFailure("SetPixelFormat", what) && record && format == OnlyPixelFormat &&
-        (record->pixelFormat == 0 || record->pixelFormat == format)) {
-        const char* reason = request                  ? refusal(record->visual, *request)
-                             : usable(record->visual) ? nullptr
-                                                      : UnusableVisual;
-        if (reason) {
+    if (!injectedFailure("SetPixelFormat", what) && record && request &&
+        format == OnlyPixelFormat && (record->pixelFormat == 0 || record->pixelFormat == format)) {
+        if (const char* reason = refusal(record->visual, *request)) {
             reportFailure(what, reason);
         } else {
             record->pixelFormat = format;
@@ -209,5 +217,102 @@ BOOL SetPixelFormat(HDC deviceContext, int format, const PIXELFORMATDESCRIPTOR* 
         }
     }
     journalCall("SetPixelFormat", handleValue(deviceContext), done);
+    return done;
+}
+
+HGLRC pegdrop::platform::currentGlContext() {
+    return currentContext;
+}
+
+void pegdrop::platform::dropCurrentOn(const WindowRecord& window) {
+    if (SDL_GL_GetCurrentWindow() == window.sdlWindow) {
+        makeNothingCurrent();
+    }
+}
+
+HGLRC wglCreateContext(HDC deviceContext) {
+    HGLRC made = NULL;
+    const WindowRecord* record = findWindowByDc(deviceContext);
+    const char* const what = "cannot create the rendering context";
+    if (injectedFailure("wglCreateContext", what)) {
+        // refused; already reported
+    } else if (record && record->pixelFormat == 0) {
+        reportFailure(what, "the window has no pixel format yet");
+    } else if (record) {
+        SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
+        SDL_GLContext previousContext = SDL_GL_GetCurrentContext();
+        Display* display = xDisplayOf(record->sdlWindow);
+        XErrorTrap trap; // SDL catches the creation's own errors; making it current is ours
+        SDL_GLContext context = SDL_GL_CreateContext(record->sdlWindow);
+        if (!context) {
+            reportSdlFailure(what); // before the next SDL call replaces the reason
+        }
+        // SDL makes the new context current; WGL leaves the thread as it was.
+        SDL_GL_MakeCurrent(previousWindow, previousContext);
+        if (context && !trap.settle(display)) {
+            reportFailure(what, trap.reason().c_str());
+            SDL_GL_DeleteContext(context);
+            trap.settle(display);
+            context = NULL;
+        }
+        if (context) {
+            made = handleFrom<HGLRC>(newHandleValue());
+            layer().contexts[handleValue(made)] = context;
+        }
+    }
+    journalCall("wglCreateContext", handleValue(deviceContext), handleValue(made));
+    return made;
+}
+
+BOOL wglMakeCurrent(HDC deviceContext, HGLRC context) {
+    BOOL done = FALSE;
+    if (!context) {
+        makeNothingCurrent(); // the DC does not matter then
+        done = TRUE;
+    } else if (!injectedFailure("wglMakeCurrent", CannotMakeCurrent)) {
+        const WindowRecord* record = findWindowByDc(deviceContext);
+        const SDL_GLContext* made = findContext(context);
+        if (record && made && record->pixelFormat != 0) {
+            XErrorTrap trap;
+            if (SDL_GL_MakeCurrent(record->sdlWindow, *made) != 0) {
+                reportSdlFailure(CannotMakeCurrent);
+            } else if (!trap.settle(xDisplayOf(record->sdlWindow))) {
+                reportFailure(CannotMakeCurrent, trap.reason().c_str());
+            } else {
+                currentContext = context;
+                done = TRUE;
+            }
+        }
+    }
+    if (!done) {
+        makeNothingCurrent(); // WGL's rule: a failed call leaves no context current
+    }
+    journalCall("wglMakeCurrent", handleValue(deviceContext), done,
+                [&](TestCall& call) { call.context = handleValue(context); });
+    return done;
+}
+
+BOOL wglDeleteContext(HGLRC context) {
+    BOOL done = FALSE;
+    if (const SDL_GLContext* made = findContext(context)) {
+        if (currentContext == context) {
+            makeNothingCurrent();
+        }
+        SDL_GL_DeleteContext(*made);
+        layer().contexts.erase(handleValue(context));
+        done = TRUE;
+    }
+    journalCall("wglDeleteContext", handleValue(context), done);
+    releaseSdlIfIdle();
+    return done;
+}
+
+BOOL SwapBuffers(HDC deviceContext) {
+    BOOL done = FALSE;
+    if (const WindowRecord* record = findWindowByDc(deviceContext)) {
+        SDL_GL_SwapWindow(record->sdlWindow);
+        done = TRUE;
+    }
+    journalCall("SwapBuffers", handleValue(deviceContext), done);
     return done;
 }

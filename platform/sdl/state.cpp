@@ -1,7 +1,7 @@
-// The layer's state and the life of its SDL session: started by the first call
-// that needs it, stopped as soon as no window, context or switched mode is left,
-// and closed at exit whatever the program left open.
-#include "layer.h"
+// The layer's state, its lookups and the life of its SDL session: started by
+// the first call that needs it, stopped as soon as no window, context or
+// switched mode is left, and closed at exit whatever the program left open.
+#include "state.h"
 
 #include <X11/Xlib.h>
 
@@ -82,6 +82,40 @@ uintptr_t newHandleValue() {
     return layer().nextHandle;
 }
 
+WindowRecord* findWindow(HWND window) {
+    LayerState& state = layer();
+    auto found = state.windows.find(handleValue(window));
+    return found == state.windows.end() ? nullptr : &found->second;
+}
+
+WindowRecord* findWindowBySdlId(Uint32 id) {
+    for (auto& entry : layer().windows) {
+        if (entry.second.sdlId == id) {
+            return &entry.second;
+        }
+    }
+    return nullptr;
+}
+
+WindowRecord* findWindowByDc(HDC deviceContext) {
+    for (auto& entry : layer().windows) {
+        // A DC is usable only between GetDC and the matching ReleaseDC.
+        if (deviceContext && entry.second.deviceContext == deviceContext &&
+            entry.second.deviceHolds > 0) {
+            return &entry.second;
+        }
+    }
+    return nullptr;
+}
+
+const ClassRecord* findClass(LPCSTR name) {
+    if (name == nullptr) {
+        return nullptr;
+    }
+    const auto found = layer().classes.find(name);
+    return found == layer().classes.end() ? nullptr : &found->second;
+}
+
 bool ensureSdl() {
     LayerState& state = layer();
     if (state.sdlUp) {
@@ -126,7 +160,6 @@ void releaseSdlIfIdle() {
 }
 
 LayerState::~LayerState() {
-    dropKeyboardHold();
     if (!sdlUp) {
         return;
     }

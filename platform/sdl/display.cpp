@@ -2,7 +2,10 @@
 // applies it to the fullscreen window made after it while that window is shown,
 // and gives the desktop its own mode back when the window goes (the program
 // switches before making its window and restores after destroying it).
-#include "layer.h"
+#include "journal.h"
+#include "failures.h"
+#include "signals.h"
+#include "state.h"
 
 #include <cstddef>
 #include <string>
@@ -31,46 +34,37 @@ LONG restoreDesktopMode() {
     return DISP_CHANGE_SUCCESSFUL;
 }
 
-LONG switchMode(const DEVMODEA& mode, DWORD flags) {
-    if (mode.dmSize < offsetof(DEVMODEA, dmPelsHeight) + sizeof(DWORD)) {
-        reportFailure(CannotSwitch, "the mode record is too short");
+// Every request names its width, height and depth; the flags ask for nothing
+// more (the program's one, CDS_FULLSCREEN, only says the switch is for a while).
+LONG switchMode(const DEVMODEA& mode) {
+    const DWORD named = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
+    if (mode.dmSize < offsetof(DEVMODEA, dmPelsHeight) + sizeof(DWORD) ||
+        (mode.dmFields & named) != named) {
+        reportFailure(CannotSwitch, "the mode record does not name a width, height and depth");
         return DISP_CHANGE_BADPARAM;
     }
     if (!ensureSdl()) {
         reportSdlFailure(CannotSwitch);
         return DISP_CHANGE_FAILED;
     }
-    SDL_DisplayMode desktop{};
-    SDL_GetDesktopDisplayMode(0, &desktop);
-    const int width =
-        (mode.dmFields & DM_PELSWIDTH) ? static_cast<int>(mode.dmPelsWidth) : desktop.w;
-    const int height =
-        (mode.dmFields & DM_PELSHEIGHT) ? static_cast<int>(mode.dmPelsHeight) : desktop.h;
-    const bool anyDepth = !(mode.dmFields & DM_BITSPERPEL);
-
+    const int width = static_cast<int>(mode.dmPelsWidth);
+    const int height = static_cast<int>(mode.dmPelsHeight);
     const int count = SDL_GetNumDisplayModes(0);
     for (int i = 0; i < count; ++i) {
         SDL_DisplayMode offered{};
-        if (SDL_GetDisplayMode(0, i, &offered) != 0 || offered.w != width || offered.h != height ||
-            !(anyDepth || depthMatches(offered.format, mode.dmBitsPerPel))) {
-            continue;
-        }
-        if (!(flags & CDS_TEST)) {
+        if (SDL_GetDisplayMode(0, i, &offered) == 0 && offered.w == width && offered.h == height &&
+            depthMatches(offered.format, mode.dmBitsPerPel)) {
             LayerState& state = layer();
             state.displaySwitched = true;
             state.switchedMode = offered;
             noteScreenHeld();
+            return DISP_CHANGE_SUCCESSFUL;
         }
-        releaseSdlIfIdle();
-        return DISP_CHANGE_SUCCESSFUL;
     }
-    if (!(flags & CDS_TEST)) { // a test only asks; its answer is no failure
-        const std::string reason = "the display offers no mode of " + std::to_string(width) + "x" +
-                                   std::to_string(height) + " at " +
-                                   (anyDepth ? "any" : std::to_string(mode.dmBitsPerPel)) +
-                                   " bits a pixel";
-        reportFailure(CannotSwitch, reason.c_str());
-    }
+    const std::string reason = "the display offers no mode of " + std::to_string(width) + "x" +
+                               std::to_string(height) + " at " + std::to_string(mode.dmBitsPerPel) +
+                               " bits a pixel";
+    reportFailure(CannotSwitch, reason.c_str());
     releaseSdlIfIdle(); // a refused switch changes nothing
     return DISP_CHANGE_BADMODE;
 }
@@ -85,7 +79,7 @@ LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
     if (injectedFailure("ChangeDisplaySettingsA", mode ? CannotSwitch : CannotRestore)) {
         result = mode ? DISP_CHANGE_BADMODE : DISP_CHANGE_FAILED;
     } else {
-        result = mode ? switchMode(*mode, flags) : restoreDesktopMode();
+        result = mode ? switchMode(*mode) : restoreDesktopMode();
     }
     journalCall("ChangeDisplaySettingsA", 0, result, [&](TestCall& call) {
         call.mode = mode ? JournalMode{false, mode->dmPelsWidth, mode->dmPelsHeight,

@@ -1,79 +1,13 @@
-// The test controls: forced failures, the call journal, scripted answers,
-// the tick offset, live counts and pushed input.
-#include "layer.h"
+// The test controls' interface: forced failures, the call journal, scripted
+// answers, the tick offset, live counts and pushed input.
 #include "testcontrol.h"
 
-#include <deque>
+#include "context.h"
+#include "journal.h"
+#include "signals.h"
+#include "state.h"
 
 using namespace pegdrop::platform;
-
-namespace {
-
-struct PendingFailure {
-    std::string name;
-    int after;
-};
-
-struct Controls {
-    std::vector<TestCall> journal;
-    std::vector<WNDCLASSEXA> classRequests;
-    std::vector<DEVMODEA> modeRequests;
-    std::vector<PendingFailure> failures;
-    std::deque<int> answers;
-    uint32_t tickOffset = 0;
-};
-
-Controls& controls() {
-    static Controls state;
-    return state;
-}
-
-} // namespace
-
-namespace pegdrop::platform {
-
-void addToJournal(TestCall call) {
-    controls().journal.push_back(std::move(call));
-}
-
-void recordRequest(const WNDCLASSEXA& windowClass) {
-    controls().classRequests.push_back(windowClass);
-}
-
-void recordRequest(const DEVMODEA& mode) {
-    controls().modeRequests.push_back(mode);
-}
-
-bool forcedFailure(const char* name) {
-    Controls& state = controls();
-    for (auto failure = state.failures.begin(); failure != state.failures.end(); ++failure) {
-        if (failure->name == name) {
-            if (failure->after > 0) {
-                failure->after -= 1;
-                return false;
-            }
-            state.failures.erase(failure);
-            return true;
-        }
-    }
-    return false;
-}
-
-bool scriptedBoxAnswer(int& answer) {
-    Controls& state = controls();
-    if (state.answers.empty()) {
-        return false;
-    }
-    answer = state.answers.front();
-    state.answers.pop_front();
-    return true;
-}
-
-uint32_t tickOffset() {
-    return controls().tickOffset;
-}
-
-} // namespace pegdrop::platform
 
 void testReset() {
     Controls& state = controls();

@@ -1,6 +1,8 @@
 // Why a call of the layer failed, in one line on stderr: the caller sees only
 // a null handle or a zero, and the user only the program's own error box.
-#include "layer.h"
+#include "failures.h"
+
+#include <SDL.h>
 
 #include <cstdio>
 #include <cstring>
@@ -41,14 +43,6 @@ std::string boxTextWithReason(const char* text, UINT type) {
 
 void reportSdlFailure(const char* what) {
     reportFailure(what, SDL_GetError());
-}
-
-bool injectedFailure(const char* name, const char* what) {
-    if (!forcedFailure(name)) {
-        return false;
-    }
-    reportFailure(what, "failure injected by the test controls");
-    return true;
 }
 
 } // namespace pegdrop::platform

@@ -1,6 +1,8 @@
-// One entry of the test controls' call journal (see testcontrol.h), written
-// when the call returns, so that the calls it made come first. Each kind of
-// call fills its own fields; the others stay zero.
+// One entry of the test controls' call journal (see testcontrol.h). Most
+// entries are written when the call returns, so that the calls it made come
+// first; a message handed to a procedure ("WindowProc") and DefWindowProcA's
+// own are written as the call starts, before the messages it sends. Each kind
+// of call fills its own fields; the others stay zero.
 #pragma once
 
 #include <windows.h>

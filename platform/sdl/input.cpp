@@ -1,13 +1,28 @@
+// Keyboard input.
+//
+// Keys: letters and digits are their upper-case ASCII codes; both Shift, Ctrl
+// and Alt keys give the one generic code, as in WM_KEYDOWN on Windows.
+//
+// Keys held: the previous-state bit of a key-down (KF_REPEAT) comes from the
+// X server's own record. SDL's is not enough: it forgets every held key when
+// its focus window goes and when SDL is stopped (both happen at each rebuild
+// of the program's window), so the next auto-repeat of a key still held would
+// look like a new press. The X server's presses and releases reach the layer
+// first, as SDL's window-system events, ahead of the key events SDL makes of
+// them; this record lives as long as the process.
+//
 // The keyboard holder: an invisible window on a connection of the layer's own,
 // independent of SDL's (which ends between two windows), that keeps the X
 // keyboard focus while the program has no window shown. Without it the server
 // gives the focus to the root window when the focused window goes, and keys
 // typed while the next window is being made are lost (Windows keeps them for
 // the next window). Its keys are handed over as SDL's would be.
-#include "layer.h"
-#include "xerrors.h"
+#include "input.h"
 
-#include <SDL_syswm.h>
+#include "queue.h"
+#include "failures.h"
+#include "state.h"
+#include "xerrors.h"
 
 #include <X11/XKBlib.h>
 #include <X11/keysym.h>
@@ -17,6 +32,85 @@
 using namespace pegdrop::platform;
 
 namespace {
+
+struct KeyPair {
+    SDL_Keycode sdl;
+    int virtualKey;
+};
+
+constexpr KeyPair NamedKeys[] = {
+    {SDLK_BACKSPACE, VK_BACK},
+    {SDLK_TAB, VK_TAB},
+    {SDLK_CLEAR, VK_CLEAR},
+    {SDLK_RETURN, VK_RETURN},
+    {SDLK_KP_ENTER, VK_RETURN},
+    {SDLK_LSHIFT, VK_SHIFT},
+    {SDLK_RSHIFT, VK_SHIFT},
+    {SDLK_LCTRL, VK_CONTROL},
+    {SDLK_RCTRL, VK_CONTROL},
+    {SDLK_LALT, VK_MENU},
+    {SDLK_RALT, VK_MENU},
+    {SDLK_PAUSE, VK_PAUSE},
+    {SDLK_CAPSLOCK, VK_CAPITAL},
+    {SDLK_ESCAPE, VK_ESCAPE},
+    {SDLK_SPACE, VK_SPACE},
+    {SDLK_PAGEUP, VK_PRIOR},
+    {SDLK_PAGEDOWN, VK_NEXT},
+    {SDLK_END, VK_END},
+    {SDLK_HOME, VK_HOME},
+    {SDLK_LEFT, VK_LEFT},
+    {SDLK_UP, VK_UP},
+    {SDLK_RIGHT, VK_RIGHT},
+    {SDLK_DOWN, VK_DOWN},
+    {SDLK_PRINTSCREEN, VK_SNAPSHOT},
+    {SDLK_INSERT, VK_INSERT},
+    {SDLK_DELETE, VK_DELETE},
+    {SDLK_LGUI, VK_LWIN},
+    {SDLK_RGUI, VK_RWIN},
+    {SDLK_APPLICATION, VK_APPS},
+    {SDLK_KP_MULTIPLY, VK_MULTIPLY},
+    {SDLK_KP_PLUS, VK_ADD},
+    {SDLK_KP_MINUS, VK_SUBTRACT},
+    {SDLK_KP_PERIOD, VK_DECIMAL},
+    {SDLK_KP_DIVIDE, VK_DIVIDE},
+    {SDLK_NUMLOCKCLEAR, VK_NUMLOCK},
+    {SDLK_SCROLLLOCK, VK_SCROLL},
+    {SDLK_SEMICOLON, VK_OEM_1},
+    {SDLK_EQUALS, VK_OEM_PLUS},
+    {SDLK_COMMA, VK_OEM_COMMA},
+    {SDLK_MINUS, VK_OEM_MINUS},
+    {SDLK_PERIOD, VK_OEM_PERIOD},
+    {SDLK_SLASH, VK_OEM_2},
+    {SDLK_BACKQUOTE, VK_OEM_3},
+    {SDLK_LEFTBRACKET, VK_OEM_4},
+    {SDLK_BACKSLASH, VK_OEM_5},
+    {SDLK_RIGHTBRACKET, VK_OEM_6},
+    {SDLK_QUOTE, VK_OEM_7},
+};
+
+constexpr SDL_Keycode KeypadDigits[] = {SDLK_KP_0, SDLK_KP_1, SDLK_KP_2, SDLK_KP_3, SDLK_KP_4,
+                                        SDLK_KP_5, SDLK_KP_6, SDLK_KP_7, SDLK_KP_8, SDLK_KP_9};
+
+std::bitset<256> held;       // X key codes pressed and not yet released
+bool pressTaken = false;     // a KeyPress not yet matched by SDL's key-down
+bool pressWasRepeat = false; // that KeyPress found its key already held
+
+// Whether the key of a key-down was already down: SDL's repeat, or a press of
+// a key the X server has not released since (across windows and SDL restarts).
+bool keyWasDown(const SDL_KeyboardEvent& key) {
+    const bool fromServer = pressTaken && pressWasRepeat;
+    pressTaken = false;
+    return key.repeat != 0 || fromServer;
+}
+
+HWND keyTarget(Uint32 sdlId) {
+    if (const WindowRecord* record = findWindowBySdlId(sdlId)) {
+        return record->handle;
+    }
+    // SDL gives no window while none has the X focus; the active window takes the key.
+    const HWND active = layer().activeWindow;
+    return findWindow(active) ? active : NULL;
+}
 
 struct Holder {
     Display* display = nullptr;
@@ -133,7 +227,7 @@ void handOver(XKeyEvent& key) {
     event.key.keysym.sym = sdlKeyFor(XLookupKeysym(&key, 0));
     event.key.keysym.scancode = SDL_SCANCODE_UNKNOWN;
     event.key.keysym.mod = sdlModifiersFor(key.state);
-    translateEvent(event);
+    translateKey(event.key);
 }
 
 // True when the focus is no other client's: none, the pointer's, or the root.
@@ -144,7 +238,97 @@ bool focusUnowned(Display* display) {
     return focus == None || focus == PointerRoot || focus == DefaultRootWindow(display);
 }
 
+void dropKeyboardHold() {
+    if (holder.display) {
+        XCloseDisplay(holder.display); // the window goes with the connection
+    }
+    holder = Holder{};
+}
+
+// At exit the holder's connection is closed with the rest of the layer.
+struct HoldDroppedAtExit {
+    ~HoldDroppedAtExit() { dropKeyboardHold(); }
+} holdDroppedAtExit;
+
 } // namespace
+
+int pegdrop::platform::virtualKeyFor(SDL_Keycode key) {
+    if (key >= SDLK_a && key <= SDLK_z) {
+        return 'A' + (key - SDLK_a);
+    }
+    if (key >= SDLK_0 && key <= SDLK_9) {
+        return '0' + (key - SDLK_0);
+    }
+    if (key >= SDLK_F1 && key <= SDLK_F12) {
+        return VK_F1 + (key - SDLK_F1);
+    }
+    if (key >= SDLK_F13 && key <= SDLK_F24) {
+        return VK_F13 + (key - SDLK_F13);
+    }
+    for (int digit = 0; digit < 10; ++digit) {
+        if (key == KeypadDigits[digit]) {
+            return VK_NUMPAD0 + digit;
+        }
+    }
+    for (const KeyPair& pair : NamedKeys) {
+        if (pair.sdl == key) {
+            return pair.virtualKey;
+        }
+    }
+    return 0;
+}
+
+void pegdrop::platform::noteWindowSystemEvent(const SDL_SysWMmsg& message) {
+    if (message.subsystem != SDL_SYSWM_X11) {
+        return;
+    }
+    const XEvent& event = message.msg.x11.event;
+    switch (event.type) {
+    case KeyPress:
+        pressWasRepeat = held[event.xkey.keycode & 0xFF];
+        pressTaken = true;
+        held[event.xkey.keycode & 0xFF] = true;
+        break;
+    case KeyRelease:
+        held[event.xkey.keycode & 0xFF] = false;
+        break;
+    case FocusIn: {
+        // Releases made while no window of the program had the focus (between
+        // two windows, or while another program had it) were not seen: keep
+        // only what is still down.
+        char keys[32] = {};
+        XQueryKeymap(event.xfocus.display, keys);
+        for (int code = 0; code < 256; ++code) {
+            if (!(keys[code / 8] & (1 << (code % 8)))) {
+                held[code] = false;
+            }
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+bool pegdrop::platform::translateKey(const SDL_KeyboardEvent& key) {
+    const bool wasDown = key.type == SDL_KEYDOWN && keyWasDown(key); // first: it takes the press
+    const int virtualKey = virtualKeyFor(key.keysym.sym);
+    const HWND target = keyTarget(key.windowID); // null: stray, for the next window
+    if (virtualKey == 0) {
+        return false;
+    }
+    const bool down = key.type == SDL_KEYDOWN;
+    // Keys with Alt held, and F10, are system keys; the procedure passes them on.
+    const bool system =
+        (key.keysym.mod & KMOD_ALT) != 0 || virtualKey == VK_MENU || virtualKey == VK_F10;
+    const UINT message =
+        system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
+    // Of the key flags only the previous state: set on a key-down when the key
+    // was already down (an auto-repeat), as the program tells presses by it.
+    const LPARAM flags = wasDown ? static_cast<LPARAM>(KF_REPEAT) << 16 : 0;
+    queueInput(target, message, static_cast<WPARAM>(virtualKey), flags);
+    return target != NULL;
+}
 
 void pegdrop::platform::holdKeyboard(bool onlyIfUnowned) {
     if (holder.display) {
@@ -214,11 +398,4 @@ bool pegdrop::platform::translateCarriedRelease(const SDL_SysWMmsg& message) {
     carried.reset(event.xkey.keycode);
     handOver(event.xkey);
     return true;
-}
-
-void pegdrop::platform::dropKeyboardHold() {
-    if (holder.display) {
-        XCloseDisplay(holder.display); // the window goes with the connection
-    }
-    holder = Holder{};
 }

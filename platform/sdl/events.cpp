@@ -1,7 +1,16 @@
-// The program's message queue: posting, peeking with a window filter,
-// dispatch, and waiting without a timer for the X server's next input or a
-// close signal, whichever comes first.
-#include "layer.h"
+// SDL events as the system's messages: keys are queued for the window, size
+// changes are sent to its procedure at once, the close button becomes
+// SC_CLOSE. Peeking takes them, a close signal's command first; waiting needs
+// no timer: it returns with the X server's next input or a signal, whichever
+// comes first.
+#include "events.h"
+
+#include "input.h"
+#include "journal.h"
+#include "queue.h"
+#include "signals.h"
+#include "state.h"
+#include "xerrors.h"
 
 #include <SDL_syswm.h>
 
@@ -13,6 +22,80 @@
 using namespace pegdrop::platform;
 
 namespace {
+
+bool translateWindowEvent(const SDL_WindowEvent& event) {
+    WindowRecord* record = findWindowBySdlId(event.windowID);
+    if (!record) {
+        return false;
+    }
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(record->sdlWindow, &width, &height);
+    switch (event.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+        return postToQueue(record->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+    case SDL_WINDOWEVENT_MINIMIZED:
+        record->minimized = true;
+        return sendSize(*record, SIZE_MINIMIZED, 0, 0);
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        record->minimized = false;
+        record->maximized = true;
+        return sendSize(*record, SIZE_MAXIMIZED, width, height);
+    case SDL_WINDOWEVENT_RESTORED:
+        record->minimized = false;
+        record->maximized = false;
+        return sendSize(*record, SIZE_RESTORED, width, height);
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        if (record->minimized) {
+            return false; // the size is sent again when the window comes back
+        }
+        return sendSize(*record, record->maximized ? SIZE_MAXIMIZED : SIZE_RESTORED, event.data1,
+                        event.data2);
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        layer().activeWindow = record->handle;
+        return false;
+    default:
+        return false;
+    }
+}
+
+// Turns one SDL event into sent or posted messages; true if any arose.
+bool translateEvent(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        return translateKey(event.key);
+    case SDL_WINDOWEVENT:
+        return translateWindowEvent(event.window);
+    case SDL_SYSWMEVENT:
+        if (!event.syswm.msg) {
+            return false;
+        }
+        noteWindowSystemEvent(*event.syswm.msg);
+        return translateCarriedRelease(*event.syswm.msg);
+    default:
+        return false; // SDL_QUIT too: the close button arrives as a window event
+    }
+}
+
+// After a SIGCONT: posts the resume notice to the active (else the first)
+// window; true if posted. With no window yet the notice waits: a window
+// opened later starts its clock at its opening anyway.
+bool postContinuedNotice() {
+    if (!continueSignalPending()) {
+        return false;
+    }
+    LayerState& state = layer();
+    HWND target = findWindow(state.activeWindow) ? state.activeWindow : NULL;
+    if (!target && !state.windows.empty()) {
+        target = state.windows.begin()->second.handle;
+    }
+    if (!target) {
+        return false;
+    }
+    takeContinueSignal();
+    return postToQueue(target, WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0);
+}
 
 // Input, size changes and a continue after a stop become messages; true if any arose.
 bool pumpSdl() {
@@ -45,10 +128,8 @@ bool signalledClose(MSG& close, HWND window) {
 // The X connection of SDL's windows; null while there is none.
 Display* xDisplay() {
     for (const auto& entry : layer().windows) {
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        if (SDL_GetWindowWMInfo(entry.second.sdlWindow, &info) && info.subsystem == SDL_SYSWM_X11) {
-            return info.info.x11.display;
+        if (Display* display = xDisplayOf(entry.second.sdlWindow)) {
+            return display;
         }
     }
     return nullptr;
@@ -79,45 +160,6 @@ void waitForInput() {
 
 } // namespace
 
-bool pegdrop::platform::postToQueue(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (!findWindow(window)) {
-        return false;
-    }
-    LayerState& state = layer();
-    state.messages.push_back(MSG{window, message, wParam, lParam, GetTickCount(), POINT{0, 0}});
-    state.newArrivals = true;
-    return true;
-}
-
-void pegdrop::platform::dropQueuedMessages(HWND window) {
-    LayerState& state = layer();
-    auto& messages = state.messages;
-    messages.erase(std::remove_if(messages.begin(), messages.end(),
-                                  [window](const MSG& m) { return m.hwnd == window; }),
-                   messages.end());
-    auto& input = state.input;
-    for (auto message = input.begin(); message != input.end();) {
-        if (message->hwnd == window) {
-            state.strayInput.push_back(*message);
-            state.strayInput.back().hwnd = NULL;
-            message = input.erase(message);
-        } else {
-            ++message;
-        }
-    }
-}
-
-void pegdrop::platform::queueInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    LayerState& state = layer();
-    const MSG queued{window, message, wParam, lParam, GetTickCount(), POINT{0, 0}};
-    if (window && findWindow(window)) {
-        state.input.push_back(queued);
-        state.newArrivals = true;
-    } else {
-        state.strayInput.push_back(MSG{NULL, message, wParam, lParam, queued.time, POINT{0, 0}});
-    }
-}
-
 void pegdrop::platform::takeKeysSdlHas() {
     if (!layer().sdlUp) {
         return;
@@ -138,12 +180,6 @@ void pegdrop::platform::deliverStrayInput(HWND window) {
     }
     state.strayInput.clear();
     releaseKeyboard(); // the holder's keys came later; the active window takes them
-}
-
-BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    const BOOL done = postToQueue(window, message, wParam, lParam) ? TRUE : FALSE;
-    journalMessage("PostMessageA", window, message, wParam, lParam, done);
-    return done;
 }
 
 // Every caller takes messages of any number: the range is not looked at.
@@ -181,19 +217,6 @@ BOOL PeekMessageA(MSG* message, HWND window, UINT, UINT, UINT removeFlag) {
                        TRUE);
     }
     return found ? TRUE : FALSE;
-}
-
-LRESULT DispatchMessageA(const MSG* message) {
-    LRESULT result = 0;
-    if (message) {
-        if (const WindowRecord* record = findWindow(message->hwnd)) {
-            const WNDPROC procedure = record->procedure;
-            result = procedure(message->hwnd, message->message, message->wParam, message->lParam);
-        }
-        journalMessage("DispatchMessageA", message->hwnd, message->message, message->wParam,
-                       message->lParam, result);
-    }
-    return result;
 }
 
 // Returns once a message has come since the last look at the queue: posted,

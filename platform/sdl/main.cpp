@@ -2,7 +2,7 @@
 // to the program's WinMain, as the Windows runtime does. Before that it
 // answers --help and --version as a command on these systems does, with no
 // display needed, and refuses every other argument.
-#include "closesignals.h"
+#include "signals.h"
 
 #include <windows.h>
 
@@ -51,5 +51,5 @@ int main(int argc, char** argv) {
     }
     pegdrop::platform::catchCloseSignals();
     pegdrop::platform::catchContinueSignal();
-    return WinMain(platformModuleInstance(), NULL, const_cast<LPSTR>(""), SW_SHOWNORMAL);
+    return WinMain(GetModuleHandleA(NULL), NULL, const_cast<LPSTR>(""), SW_SHOWNORMAL);
 }

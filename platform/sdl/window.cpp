@@ -1,6 +1,14 @@
-// Windows: creation over SDL windows, destruction, showing, the user data slot
-// and the frame that the outer size includes.
-#include "layer.h"
+// Windows: the class registry, creation over SDL windows, destruction,
+// showing, the user data slot, the frame that the outer size includes, the
+// module handle and the mouse cursor.
+#include "context.h"
+#include "events.h"
+#include "input.h"
+#include "journal.h"
+#include "queue.h"
+#include "failures.h"
+#include "signals.h"
+#include "state.h"
 #include "xerrors.h"
 
 #include <SDL_syswm.h>
@@ -12,6 +20,12 @@ using namespace pegdrop::platform;
 namespace {
 
 const char* const CannotCreate = "cannot create the window";
+
+// What RegisterClassExA gives for success: the program names its class only by its name.
+constexpr ATOM RegisteredClass = 0xC000;
+
+// Off the step of the layer's own handles, so it never equals one of them.
+const uintptr_t ArrowCursor = 0x10003;
 
 // The frame AdjustWindowRectEx adds and CreateWindowExA takes off again: a
 // captioned window's (the program's framed one); a popup has none. The
@@ -137,19 +151,53 @@ HWND createWindow(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD styl
 
 } // namespace
 
-WindowRecord* pegdrop::platform::findWindow(HWND window) {
-    LayerState& state = layer();
-    auto found = state.windows.find(handleValue(window));
-    return found == state.windows.end() ? nullptr : &found->second;
+HMODULE GetModuleHandleA(LPCSTR moduleName) {
+    // Only the program's own image, at the conventional load address of one:
+    // non-null and always the same.
+    return moduleName == NULL ? handleFrom<HMODULE>(0x400000) : NULL;
 }
 
-WindowRecord* pegdrop::platform::findWindowBySdlId(Uint32 id) {
-    for (auto& entry : layer().windows) {
-        if (entry.second.sdlId == id) {
-            return &entry.second;
+ATOM RegisterClassExA(const WNDCLASSEXA* windowClass) {
+    ATOM atom = 0;
+    if (windowClass) {
+        recordRequest(*windowClass);
+    }
+    const char* name = windowClass ? windowClass->lpszClassName : nullptr;
+    const char* const what = "cannot register the window class";
+    if (injectedFailure("RegisterClassExA", what)) {
+        // refused; already reported
+    } else if (!windowClass || windowClass->cbSize != sizeof(WNDCLASSEXA) || !name ||
+               name[0] == '\0' || !windowClass->lpfnWndProc) {
+        reportFailure(what, "the class record is incomplete");
+    } else if (findClass(name)) {
+        reportFailure(what, "a class of that name is already registered");
+    } else {
+        layer().classes[name] = ClassRecord{windowClass->lpfnWndProc, windowClass->hInstance};
+        atom = RegisteredClass;
+    }
+    journalCall("RegisterClassExA", 0, atom,
+                [&](TestCall& call) { call.className = name ? name : ""; });
+    return atom;
+}
+
+BOOL UnregisterClassA(LPCSTR className, HINSTANCE instance) {
+    BOOL done = FALSE;
+    const ClassRecord* record = findClass(className);
+    if (record && record->instance == instance) {
+        LayerState& state = layer();
+        bool inUse = false;
+        for (const auto& entry : state.windows) {
+            inUse = inUse || entry.second.className == className;
+        }
+        // As on Windows, a class cannot go while windows of it exist.
+        if (!inUse) {
+            state.classes.erase(className);
+            done = TRUE;
         }
     }
-    return nullptr;
+    journalCall("UnregisterClassA", 0, done,
+                [&](TestCall& call) { call.className = className ? className : ""; });
+    return done;
 }
 
 BOOL AdjustWindowRectEx(RECT* rectangle, DWORD style, BOOL, DWORD) {
@@ -257,23 +305,21 @@ LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value) {
     return previous;
 }
 
-LRESULT pegdrop::platform::sendToWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    const WindowRecord* record = findWindow(window);
-    if (!record) {
-        return 0;
+int ShowCursor(BOOL show) {
+    LayerState& state = layer();
+    state.cursorCount += show ? 1 : -1;
+    if (state.sdlUp) { // otherwise applied when SDL starts
+        SDL_ShowCursor(state.cursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
     }
-    const WNDPROC procedure = record->procedure; // the record may go while the procedure runs
-    journalMessage("WindowProc", window, message, wParam, lParam, 0);
-    return procedure(window, message, wParam, lParam);
+    journalCall("ShowCursor", 0, state.cursorCount,
+                [&](TestCall& call) { call.cursorShown = show; });
+    return state.cursorCount;
 }
 
-bool pegdrop::platform::sendSize(WindowRecord& window, WPARAM kind, int width, int height) {
-    const LPARAM size = static_cast<LPARAM>(((height & 0xFFFF) << 16) | (width & 0xFFFF));
-    if (kind == window.lastSizeKind && size == window.lastSizeParam) {
-        return false;
-    }
-    window.lastSizeKind = kind;
-    window.lastSizeParam = size;
-    sendToWindow(window.handle, WM_SIZE, kind, size);
-    return true;
+HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR cursorName) {
+    // Only the system's arrow, which SDL shows anyway.
+    const HCURSOR cursor =
+        instance == NULL && cursorName == IDC_ARROW ? handleFrom<HCURSOR>(ArrowCursor) : NULL;
+    journalCall("LoadCursorA", handleValue(instance), handleValue(cursor));
+    return cursor;
 }

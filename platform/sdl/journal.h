@@ -1,0 +1,81 @@
+// The hooks through which the layer's calls reach the test controls: the call
+// journal, forced failures, scripted box answers, the tick offset and copies
+// of the records the calls were given. In the program's own build each is an
+// inline no-op, so nothing of the controls is compiled into it.
+#pragma once
+
+#include "calljournal.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <utility>
+
+#ifdef PEGDROP_TEST_CONTROL
+#include <deque>
+#include <string>
+#include <vector>
+#endif
+
+namespace pegdrop::platform {
+
+#ifdef PEGDROP_TEST_CONTROL
+struct PendingFailure {
+    std::string name;
+    int after;
+};
+
+// What the test controls hold (journal.cpp); read and set by testcontrol.cpp.
+struct Controls {
+    std::vector<TestCall> journal;
+    std::vector<WNDCLASSEXA> classRequests;
+    std::vector<DEVMODEA> modeRequests;
+    std::vector<PendingFailure> failures;
+    std::deque<int> answers;
+    uint32_t tickOffset = 0;
+};
+Controls& controls();
+
+void addToJournal(TestCall call);
+// Notes a call, `fill` setting the fields of its kind.
+template <typename Fill>
+void journalCall(const char* name, uintptr_t handle, int64_t result, Fill fill) {
+    TestCall call{};
+    call.name = name;
+    call.handle = handle;
+    call.result = result;
+    fill(call);
+    addToJournal(std::move(call));
+}
+// A failure forced for the named call: reported as injected, and true.
+bool injectedFailure(const char* name, const char* what);
+bool scriptedBoxAnswer(int& answer);
+uint32_t tickOffset();
+void recordRequest(const WNDCLASSEXA& windowClass);
+void recordRequest(const DEVMODEA& mode);
+#else
+template <typename Fill> void journalCall(const char*, uintptr_t, int64_t, Fill) {}
+inline bool injectedFailure(const char*, const char*) {
+    return false;
+}
+inline bool scriptedBoxAnswer(int&) {
+    return false;
+}
+inline uint32_t tickOffset() {
+    return 0;
+}
+inline void recordRequest(const WNDCLASSEXA&) {}
+inline void recordRequest(const DEVMODEA&) {}
+#endif
+
+inline void journalCall(const char* name, uintptr_t handle, int64_t result) {
+    journalCall(name, handle, result, [](TestCall&) {});
+}
+inline void journalMessage(const char* name, HWND window, UINT message, WPARAM wParam,
+                           LPARAM lParam, int64_t result) {
+    journalCall(name, reinterpret_cast<uintptr_t>(window), result, [&](TestCall& call) {
+        call.msg = JournalMessage{message, wParam, lParam};
+    });
+}
+
+} // namespace pegdrop::platform
