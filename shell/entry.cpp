@@ -22,7 +22,7 @@ void showError(const char* text) {
     MessageBoxA(NULL, text, "Error", MB_OK | MB_ICONEXCLAMATION);
 }
 
-void runFrame(AppWindow& window) {
+void runWindowFrame(AppWindow& window) {
     const DWORD now = GetTickCount();
     // Unsigned 32-bit difference: right across a wrap of the tick counter.
     updateScene(static_cast<uint32_t>(now - window.lastTick));
@@ -40,7 +40,7 @@ void runMessageLoop(AppWindow& window, MSG& message) {
             }
             DispatchMessageA(&message);
         } else if (window.visible) {
-            runFrame(window);
+            runWindowFrame(window);
         } else {
             WaitMessage(); // minimised: no processor time until a message comes
         }
