@@ -9,9 +9,6 @@
 
 #include <cstring>
 
-int32_t keepRunning;
-int32_t fullscreenWanted;
-
 namespace {
 
 // A window that cannot be opened ends the program as a failure, so that

@@ -3,7 +3,7 @@
 #include "support.h"
 
 #include "closesignals.h"
-#include "entry.h"
+#include "messages.h"
 
 #include <GL/gl.h>
 

@@ -21,6 +21,7 @@
 #include "pool.h"
 
 #include "entry.h"
+#include "messages.h"
 #include "scene.h"
 #include "seam.h"
 #include "window.h"
