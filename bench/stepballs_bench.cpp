@@ -43,9 +43,9 @@ void straightforwardPass() {
 void typicalPool(int inFlight) {
     startRun(1); // as the program starts, whatever ran before
     for (int frame = 0; frame < 4000; ++frame) {
-        runFrame(16);
+        runHeadlessFrame(16);
     }
-    const int active = ballsInFlight();
+    const int active = countBallsInFlight();
     int kept = 0, seen = 0;
     for (Ball& ball : balls) {
         if (ball.active != 1) {
@@ -108,7 +108,7 @@ bool passesAgree() {
 template <void (*Pass)()> void runPasses(benchmark::State& state, const LoadCase* load) {
     makePool(*load);
     std::memcpy(snapshot, balls, sizeof balls);
-    const int active = ballsInFlight();
+    const int active = countBallsInFlight();
     for (auto _ : state) {
         std::memcpy(balls, snapshot, sizeof balls); // untimed: the same state every pass
         const auto start = std::chrono::steady_clock::now();

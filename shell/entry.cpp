@@ -9,9 +9,6 @@
 
 #include <cstring>
 
-int32_t keepRunning;
-int32_t fullscreenWanted;
-
 namespace {
 
 // A window that cannot be opened ends the program as a failure, so that
@@ -22,7 +19,7 @@ void showError(const char* text) {
     MessageBoxA(NULL, text, "Error", MB_OK | MB_ICONEXCLAMATION);
 }
 
-void runFrame(AppWindow& window) {
+void runWindowFrame(AppWindow& window) {
     const DWORD now = GetTickCount();
     // Unsigned 32-bit difference: right across a wrap of the tick counter.
     updateScene(static_cast<uint32_t>(now - window.lastTick));
@@ -40,7 +37,7 @@ void runMessageLoop(AppWindow& window, MSG& message) {
             }
             DispatchMessageA(&message);
         } else if (window.visible) {
-            runFrame(window);
+            runWindowFrame(window);
         } else {
             WaitMessage(); // minimised: no processor time until a message comes
         }

@@ -5,7 +5,7 @@
 #include "signals.h"
 #include "support.h"
 
-#include "entry.h"
+#include "messages.h"
 
 #include <signal.h>
 #include <unistd.h>

@@ -3,7 +3,7 @@
 // would, and a box with no display to show it on.
 #include "support.h"
 
-#include "entry.h"
+#include "messages.h"
 
 #include <spawn.h>
 #include <sys/wait.h>

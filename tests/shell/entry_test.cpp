@@ -2,8 +2,8 @@
 // answered by script, under a 1024x768 screen.
 #include "support.h"
 
+#include "messages.h"
 #include "signals.h"
-#include "entry.h"
 
 #include <GL/gl.h>
 

@@ -1,7 +1,7 @@
 // Fullscreen on an 800x600 screen, where the switch to 800x600x32 is granted.
 #include "support.h"
 
-#include "entry.h"
+#include "messages.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "closewindow.h"
 #include "entry.h"
+#include "messages.h"
 
 #include <GL/gl.h>
 #include <SDL_syswm.h>

@@ -2,7 +2,7 @@
 // screen, where an 800x600 fullscreen switch is refused.
 #include "support.h"
 
-#include "entry.h"
+#include "messages.h"
 
 #include <GL/gl.h>
 

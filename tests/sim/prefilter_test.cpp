@@ -137,7 +137,7 @@ TEST_F(PrefilterTest, SameBitsAsTheFullFormulaThroughALongRun) {
     ReferencePass reference;
     int contacts = 0;
     for (int frame = 0; frame < 10000; ++frame) {
-        updateFrame(frame % 500 == 499 ? 1000u : frameTime(random));
+        updateSimulation(frame % 500 == 499 ? 1000u : frameTime(random));
         std::memcpy(before, balls, sizeof balls);
         clearDrawCalls();
         stepBalls();

@@ -21,6 +21,7 @@
 #include "pool.h"
 
 #include "entry.h"
+#include "messages.h"
 #include "scene.h"
 #include "seam.h"
 #include "window.h"
@@ -172,7 +173,7 @@ bool settle(AppWindow& window, double duration, SimSnapshot& steady) {
                 tailStart = Clock::now();
             }
             takeSnapshot(steady);
-            inFlight += ballsInFlight(steady);
+            inFlight += snapshotBallsInFlight(steady);
             ++tailFrames;
         }
         if (elapsed >= duration) {
@@ -181,7 +182,7 @@ bool settle(AppWindow& window, double duration, SimSnapshot& steady) {
     }
     std::printf("steady: the program's own loop from an empty board, after %.0f s: %d balls in "
                 "flight (mean %.1f over the last %.1f s) at %.1f fps\n",
-                duration, ballsInFlight(steady), inFlight / tailFrames,
+                duration, snapshotBallsInFlight(steady), inFlight / tailFrames,
                 seconds(tailStart, Clock::now()), tailFrames / seconds(tailStart, Clock::now()));
     return true;
 }
@@ -329,7 +330,7 @@ bool prepareLoads(AppWindow& window, const Options& options) {
             return false;
         }
         std::printf("steady: the pool from %s, %d balls in flight\n", options.steadyIn,
-                    ballsInFlight(start));
+                    snapshotBallsInFlight(start));
         addLoad("steady", start);
     } else if (options.settleSeconds > 0.0) {
         if (!settle(window, options.settleSeconds, start)) {
