@@ -10,7 +10,7 @@ cd "$(dirname "$0")/../.." || exit 1
 targets=${1:-all}
 [[ $targets == all ]] && targets="i686 x86_64"
 
-for tool in wine wineserver Xvfb xdotool xwininfo import convert cc; do
+for tool in wine wineserver Xvfb xdotool xwininfo import convert c++; do
   command -v "$tool" >/dev/null || { echo "test.sh: '$tool' is missing (scripts/deps.sh windows x)" >&2; exit 1; }
 done
 

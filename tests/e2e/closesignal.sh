@@ -17,7 +17,7 @@ program="$work/from-terminal"
 printf '#!/bin/sh\nexec env --default-signal "%s"\n' "$real" >"$program"
 chmod +x "$program"
 
-start_program 2>"$work/errors"
+start_watched_program 2>"$work/errors"
 if [[ $mode == box ]]; then
   step "SIG$signal while the start-up question is shown"
   box=$(wait_window "Start FullScreen?" 10) || fail "no start-up question"

@@ -11,7 +11,7 @@ set -- "$1" "$2"
 source "$(dirname "$0")/lib.sh"
 readonly LostLine="pegdrop: the display connection was lost"
 
-start_program 2>"$work/errors"
+start_watched_program 2>"$work/errors"
 step "start-up question answered for $mode"
 if [[ $mode == fullscreen ]]; then
   answer_box "Start FullScreen?" Return

@@ -24,7 +24,7 @@ hold_f1() {
   win=$(wait_window "$Title" 10) || fail "no window after holding F1"
 }
 
-start_program
+start_watched_program
 answer_box "Start FullScreen?" Escape
 win=$(wait_window "$Title" 10) || fail "no window"
 sleep 1

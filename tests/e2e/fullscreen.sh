@@ -3,7 +3,7 @@
 # window; one tap of F1 brings the framed one; the close button ends the program.
 source "$(dirname "$0")/lib.sh"
 
-start_program
+start_watched_program
 step "start-up question answered Yes"
 answer_box "Start FullScreen?" Return
 win=$(wait_window "$Title" 10) || fail "no window"

@@ -13,7 +13,7 @@ ticks_over() {
   echo $(($(cpu_ticks) - from))
 }
 
-start_program
+start_watched_program
 answer_box "Start FullScreen?" Escape
 win=$(wait_window "$Title" 10) || fail "no window"
 read -r left top width height < <(geometry "$win")

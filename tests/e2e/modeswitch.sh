@@ -12,7 +12,7 @@ view_origin() {
   view_top=$((top + height - 600))
 }
 
-start_program
+start_watched_program
 step "start-up question answered No"
 answer_box "Start FullScreen?" Escape
 win=$(wait_window "$Title" 10) || fail "no window"

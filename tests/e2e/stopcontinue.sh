@@ -5,7 +5,7 @@
 # the program.
 source "$(dirname "$0")/lib.sh"
 
-start_program
+start_watched_program
 answer_box "Start FullScreen?" Escape
 win=$(wait_window "$Title" 10) || fail "no window"
 read -r left top width height < <(geometry "$win")

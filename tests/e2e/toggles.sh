@@ -18,7 +18,7 @@ sample() {
   rows+=("$1 $rss $threads $fds")
 }
 
-start_program
+start_watched_program
 answer_box "Start FullScreen?" Escape
 win=$(wait_window "$Title" 10) || fail "no window"
 sleep 2 # the first frames' own allocations

@@ -3,7 +3,7 @@
 # No, a framed window, the board filling up, then Escape.
 source "$(dirname "$0")/lib.sh"
 
-start_program
+start_watched_program
 step "start-up question answered No"
 answer_box "Start FullScreen?" Escape
 win=$(wait_window "$Title" 10) || fail "no window titled \"$Title\""

@@ -50,7 +50,7 @@ echo "|---|---|---|---|---|---|---|---|---|"
 done_toggles=0
 for target in "${targets[@]}"; do
   while ((done_toggles < target)); do
-    window=$(replaced_by_f1 "$window" 10) || fail "toggle $((done_toggles + 1)) gave no new window"
+    window=$(toggled_window "$window" 10) || fail "toggle $((done_toggles + 1)) gave no new window"
     done_toggles=$((done_toggles + 1))
   done
   sleep 2 # a few frames in the new window
