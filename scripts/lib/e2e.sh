@@ -16,7 +16,6 @@
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/x11.sh"
 
-readonly Title="Pegdrop - by Varonek - https://example.org/pegdrop"
 WindowWait=10
 ToggleWait=2
 windows_log=""

@@ -38,12 +38,7 @@ if [[ $mode == box ]]; then
   echo "PASS"
   exit 0
 fi
-if [[ $mode == fullscreen ]]; then
-  answer_box "Start FullScreen?" Return
-else
-  answer_box "Start FullScreen?" Escape
-fi
-win=$(wait_window "$Title" 10) || fail "no window"
+open_answered "$mode"
 read -r left top _ _ < <(geometry "$win")
 wait_drawn running "$left" "$top" || fail "no board drawn"
 

@@ -25,8 +25,7 @@ hold_f1() {
 }
 
 start_watched_program
-answer_box "Start FullScreen?" Escape
-win=$(wait_window "$Title" 10) || fail "no window"
+open_answered framed
 sleep 1
 
 step "one tap of F1"

@@ -28,6 +28,25 @@ start_watched_program() {
   start_program "$program"
 }
 
+# open_answered fullscreen|framed: the start-up question answered (Return:
+# fullscreen, Escape: framed); sets win to the program's window.
+open_answered() {
+  answer_box "Start FullScreen?" "$([[ $1 == fullscreen ]] && echo Return || echo Escape)"
+  win=$(wait_window "$Title") || fail "no window titled \"$Title\""
+}
+
+# outer_shares_kept WHAT: the outer bars of the last screenshot (bars) stand
+# within a pixel of those in beforeBars (a pixel of bar is 0.0107 of share, the
+# finest a screenshot tells); `before` and `shares` are named in the failure.
+outer_shares_kept() {
+  local i d
+  for i in 0 6; do
+    d=$((bars[i] - beforeBars[i]))
+    ((d <= 1 && d >= -1)) ||
+      fail "bin $i's share went from ${before[i]} to ${shares[i]} across $1"
+  done
+}
+
 # "left top width height" of a window's drawing area on the screen.
 geometry() {
   xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}

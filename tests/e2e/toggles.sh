@@ -19,8 +19,7 @@ sample() {
 }
 
 start_watched_program
-answer_box "Start FullScreen?" Escape
-win=$(wait_window "$Title" 10) || fail "no window"
+open_answered framed
 sleep 2 # the first frames' own allocations
 rows=()
 echo "| toggles | resident MB | threads | fds |"

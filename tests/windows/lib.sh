@@ -127,3 +127,12 @@ answer_start_question() {
   expect_field "$description" owner 0
   tap "$box" "$1"
 }
+
+# start_in_fresh_prefix ANSWER: a new user's first run: a fresh prefix, the
+# program started and the start-up question answered ("y" or "n").
+start_in_fresh_prefix() {
+  step "fresh Wine prefix"
+  make_prefix
+  start_app
+  answer_start_question "$1"
+}

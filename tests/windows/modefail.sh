@@ -10,10 +10,7 @@ closewindow=$work/closewindow
 c++ -O -DPEGDROP_CLOSEWINDOW_MAIN -o "$closewindow" "$here/../e2e/closewindow.cpp" -lX11 ||
   fail "can't build closewindow"
 
-step "fresh Wine prefix"
-make_prefix
-start_app
-answer_start_question y
+start_in_fresh_prefix y
 
 step "mode switch refused"
 box=$(wait_window "Error") || fail "no error box"

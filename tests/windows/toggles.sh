@@ -38,10 +38,7 @@ $rss $threads $fds"
   printf '| %s | %s | %s | %s | %s | %s | %s | %s | %s |\n' "${f[@]}"
 }
 
-step "fresh Wine prefix"
-make_prefix
-start_app
-answer_start_question n
+start_in_fresh_prefix n
 window=$(wait_window "$Title") || fail "no program window"
 sleep 3
 rows=()
