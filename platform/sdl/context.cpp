@@ -6,8 +6,8 @@
 // rendering contexts are SDL's GL contexts; the buffer swap is SDL's.
 #include "context.h"
 
-#include "journal.h"
 #include "failures.h"
+#include "journal.h"
 #include "xerrors.h"
 
 #include <SDL_syswm.h>

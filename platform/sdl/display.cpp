@@ -2,8 +2,8 @@
 // applies it to the fullscreen window made after it while that window is shown,
 // and gives the desktop its own mode back when the window goes (the program
 // switches before making its window and restores after destroying it).
-#include "journal.h"
 #include "failures.h"
+#include "journal.h"
 #include "signals.h"
 #include "state.h"
 

@@ -19,8 +19,8 @@
 // the next window). Its keys are handed over as SDL's would be.
 #include "input.h"
 
-#include "queue.h"
 #include "failures.h"
+#include "queue.h"
 #include "state.h"
 #include "xerrors.h"
 

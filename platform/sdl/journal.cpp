@@ -1,6 +1,7 @@
 // The test controls' store and the layer's hooks into it; only in builds
 // with PEGDROP_TEST_CONTROL.
 #include "journal.h"
+
 #include "failures.h"
 
 namespace pegdrop::platform {

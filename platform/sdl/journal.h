@@ -17,6 +17,14 @@
 #include <vector>
 #endif
 
+// Without the controls the hooks are always inlined, so that not even an
+// unoptimised build of the program keeps a copy of one.
+#ifdef PEGDROP_TEST_CONTROL
+#define PEGDROP_HOOK inline
+#else
+#define PEGDROP_HOOK [[gnu::always_inline]] inline
+#endif
+
 namespace pegdrop::platform {
 
 #ifdef PEGDROP_TEST_CONTROL
@@ -54,28 +62,30 @@ uint32_t tickOffset();
 void recordRequest(const WNDCLASSEXA& windowClass);
 void recordRequest(const DEVMODEA& mode);
 #else
-template <typename Fill> void journalCall(const char*, uintptr_t, int64_t, Fill) {}
-inline bool injectedFailure(const char*, const char*) {
+template <typename Fill> PEGDROP_HOOK void journalCall(const char*, uintptr_t, int64_t, Fill) {}
+PEGDROP_HOOK bool injectedFailure(const char*, const char*) {
     return false;
 }
-inline bool scriptedBoxAnswer(int&) {
+PEGDROP_HOOK bool scriptedBoxAnswer(int&) {
     return false;
 }
-inline uint32_t tickOffset() {
+PEGDROP_HOOK uint32_t tickOffset() {
     return 0;
 }
-inline void recordRequest(const WNDCLASSEXA&) {}
-inline void recordRequest(const DEVMODEA&) {}
+PEGDROP_HOOK void recordRequest(const WNDCLASSEXA&) {}
+PEGDROP_HOOK void recordRequest(const DEVMODEA&) {}
 #endif
 
-inline void journalCall(const char* name, uintptr_t handle, int64_t result) {
+PEGDROP_HOOK void journalCall(const char* name, uintptr_t handle, int64_t result) {
     journalCall(name, handle, result, [](TestCall&) {});
 }
-inline void journalMessage(const char* name, HWND window, UINT message, WPARAM wParam,
-                           LPARAM lParam, int64_t result) {
+PEGDROP_HOOK void journalMessage(const char* name, HWND window, UINT message, WPARAM wParam,
+                                 LPARAM lParam, int64_t result) {
     journalCall(name, reinterpret_cast<uintptr_t>(window), result, [&](TestCall& call) {
         call.msg = JournalMessage{message, wParam, lParam};
     });
 }
 
 } // namespace pegdrop::platform
+
+#undef PEGDROP_HOOK

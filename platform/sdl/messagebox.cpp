@@ -1,9 +1,9 @@
 // Message boxes over SDL's, with the two button sets the program uses. Return
 // picks the first button and Escape the last, so the box can be answered from
 // the keyboard alone.
+#include "failures.h"
 #include "input.h"
 #include "journal.h"
-#include "failures.h"
 #include "state.h"
 
 #include <csignal>

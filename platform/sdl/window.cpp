@@ -3,10 +3,10 @@
 // module handle and the mouse cursor.
 #include "context.h"
 #include "events.h"
+#include "failures.h"
 #include "input.h"
 #include "journal.h"
 #include "queue.h"
-#include "failures.h"
 #include "signals.h"
 #include "state.h"
 #include "xerrors.h"

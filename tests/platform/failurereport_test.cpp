@@ -65,10 +65,14 @@ TEST_F(ShellWindowTest, RealRefusalsGiveTheirReason) {
     ASSERT_EQ(openWindowed(), 1);
     const PIXELFORMATDESCRIPTOR request = pixelRequest(32, 64);
     DEVMODEA mode = modeRequest(800, 600, 32);
+    DEVMODEA unnamedDepth = modeRequest(1024, 768, 32); // the screen's own size
+    unnamedDepth.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
 
     CaptureStderr();
     EXPECT_EQ(ChoosePixelFormat(window.deviceContext, &request), 0);
     EXPECT_EQ(ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN), DISP_CHANGE_BADMODE);
+    EXPECT_EQ(ChangeDisplaySettingsA(&unnamedDepth, CDS_FULLSCREEN), DISP_CHANGE_BADPARAM);
+    EXPECT_FALSE(testCounts().displaySwitched);
     EXPECT_EQ(CreateWindowExA(0, "NoSuchClass", "", WS_POPUP, 0, 0, 10, 10, NULL, NULL,
                               appClass.instance, NULL),
               nullptr);
@@ -77,6 +81,8 @@ TEST_F(ShellWindowTest, RealRefusalsGiveTheirReason) {
               "stencil or alpha bits than asked\n"
               "pegdrop: cannot switch the display mode: the display offers no mode of 800x600 "
               "at 32 bits a pixel\n"
+              "pegdrop: cannot switch the display mode: the mode record does not name a width, "
+              "height and depth\n"
               "pegdrop: cannot create the window: no window class of that name is registered\n");
 }
 

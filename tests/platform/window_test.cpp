@@ -36,6 +36,14 @@ TEST_F(ShellWindowTest, PixelFormatIsOfferedOnlyForRequestsTheVisualMeets) {
     }
 }
 
+TEST_F(LayerTest, TheModuleHandleIsTheProgramsOwn) {
+    // WinMain's instance: registration and unregistration of the class name it.
+    const HMODULE own = GetModuleHandleA(NULL);
+    EXPECT_NE(own, nullptr);
+    EXPECT_EQ(GetModuleHandleA(NULL), own);
+    EXPECT_EQ(GetModuleHandleA("opengl32.dll"), nullptr); // the layer loads no modules
+}
+
 struct ModeRequest {
     DWORD width, height, bitsPerPixel, flags;
     LONG expected;
