@@ -1,10 +1,12 @@
 // Time of one ball pass, every slot against every peg as each frame does,
-// against a straightforward pass measured in the same run: the same arithmetic
-// as a plain double loop over balls and pegs, without the pegs in columns and
-// the vectorised reach test. Both passes give the same state (checked before
-// timing). The two take turns, each pair of loads repeated, and the end of the
-// run prints the pass's time as a ratio to the straightforward one's.
+// against a straightforward pass measured in the same run: the tests'
+// reference pass (tests/support/ballreference.h), the same arithmetic as a
+// plain double loop over balls and pegs, every distance formed with its root,
+// without the pegs in columns and the vectorised reach test. Both passes give
+// the same state (checked before timing). The two take turns, each pair of loads repeated, and the
+// end of the run prints the pass's time as a ratio to the straightforward one's.
 #include "ballpass.h"
+#include "ballreference.h"
 #include "board.h"
 #include "scenario.h"
 
@@ -30,73 +32,10 @@ const int Repeats = 5;
 
 Ball snapshot[BallCapacity];
 
-// The contact of one ball with one peg, written out once more as the plain
-// reference: distance, push-out by the sum of the radii, damped reflection.
-// SIDE is where a centre exactly above or below the peg steps first.
-void plainContact(Ball& ball, const Peg& peg, float side) {
-    float dx = static_cast<float>(static_cast<double>(peg.x) - ball.x);
-    const float dy = static_cast<float>(static_cast<double>(peg.y) - ball.y);
-    const float rsum = static_cast<float>(static_cast<double>(ball.radius) + peg.radius);
-    if (std::fabs(dx) >= rsum || std::fabs(dy) >= rsum) {
-        return;
-    }
-    float d =
-        static_cast<float>(std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy));
-    if (d >= rsum) {
-        return;
-    }
-    if (dx == 0.0f && dy != 0.0f) {
-        ball.x = std::nextafter(ball.x, side);
-        dx = static_cast<float>(static_cast<double>(peg.x) - ball.x);
-        d = static_cast<float>(
-            std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy));
-    }
-    if (d > 0.0f) {
-        ball.x = static_cast<float>(ball.x - static_cast<double>(rsum) * dx / d);
-        ball.y = static_cast<float>(ball.y - static_cast<double>(rsum) * dy / d);
-    } else {
-        ball.y = static_cast<float>(static_cast<double>(ball.y) + rsum);
-    }
-    const Vec3 m = {static_cast<float>(static_cast<double>(ball.x) - peg.x),
-                    static_cast<float>(static_cast<double>(ball.y) - peg.y), 0.0f};
-    const float l = static_cast<float>(std::sqrt(dot2(m, m)));
-    const Vec3 n = {static_cast<float>(static_cast<double>(m.x) / l),
-                    static_cast<float>(static_cast<double>(m.y) / l), 0.0f};
-    const Vec3 u = {-ball.vx, -ball.vy, 0.0f};
-    const float s = static_cast<float>(dot2(n, u));
-    ball.vx = static_cast<float>((2.0 * s * n.x - u.x) * static_cast<double>(BounceDamping));
-    ball.vy = static_cast<float>((2.0 * s * n.y - u.y) * static_cast<double>(BounceDamping));
-}
+ReferencePass plain;
 
 void straightforwardPass() {
-    const double h = frameMillis;
-    for (int slot = 0; slot < BallCapacity; ++slot) {
-        Ball& ball = balls[slot];
-        const float side = slot % 2 == 0 ? std::numeric_limits<float>::infinity()
-                                         : -std::numeric_limits<float>::infinity();
-        for (int i = 0; i < pegCount; ++i) {
-            plainContact(ball, pegs[i], side);
-        }
-        if (ball.active != 1) {
-            continue;
-        }
-        drawBall(ball);
-        ball.x = static_cast<float>(ball.x + h * ball.vx);
-        ball.y = static_cast<float>(ball.y + h * ball.vy);
-        ball.z = static_cast<float>(ball.z + h * ball.vz);
-        ball.vy = static_cast<float>(ball.vy - h * static_cast<double>(Gravity));
-        if (ball.y < CaptureY) {
-            ball.y = ParkY;
-            ball.vx = ball.vy = ball.vz = 0.0f;
-            ball.active = 0;
-            for (int k = 0; k < BinCount; ++k) {
-                if (binEdge(k) < ball.x && ball.x < binEdge(k + 1)) {
-                    binCounts[k] += 1;
-                    capturedTotal += 1;
-                }
-            }
-        }
-    }
+    plain.step(balls, binCounts, capturedTotal, frameMillis);
 }
 
 // A pool as the program has it: the state after a minute of 16 ms frames,
@@ -104,9 +43,9 @@ void straightforwardPass() {
 void typicalPool(int inFlight) {
     startRun(1); // as the program starts, whatever ran before
     for (int frame = 0; frame < 4000; ++frame) {
-        runFrame(16);
+        runHeadlessFrame(16);
     }
-    const int active = ballsInFlight();
+    const int active = countBallsInFlight();
     int kept = 0, seen = 0;
     for (Ball& ball : balls) {
         if (ball.active != 1) {
@@ -169,7 +108,7 @@ bool passesAgree() {
 template <void (*Pass)()> void runPasses(benchmark::State& state, const LoadCase* load) {
     makePool(*load);
     std::memcpy(snapshot, balls, sizeof balls);
-    const int active = ballsInFlight();
+    const int active = countBallsInFlight();
     for (auto _ : state) {
         std::memcpy(balls, snapshot, sizeof balls); // untimed: the same state every pass
         const auto start = std::chrono::steady_clock::now();

@@ -1,4 +1,5 @@
-// drawScene, drawPegs and the drawBall hook of the ball pass.
+// drawScene, drawPegs and the drawBall hook of the ball pass. Drawing a frame
+// also advances the simulation: the ball pass moves every ball it draws.
 #include "scene.h"
 
 #include "ballpass.h"
@@ -24,6 +25,18 @@ void drawBall(const Ball& ball) {
     glPopMatrix();
 }
 
+namespace {
+
+// The frame's ball pass under the balls' light and colour: each ball's
+// contacts, its sphere (drawBall), then its step and capture.
+void moveAndDrawBalls() {
+    glLightfv(GL_LIGHT0, GL_POSITION, lightPosition);
+    glColor3f(0.0f, 1.0f, 0.0f); // the balls' green, left current for the bars
+    stepBalls();
+}
+
+} // namespace
+
 void drawScene() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glLoadIdentity();
@@ -32,9 +45,7 @@ void drawScene() {
     glEnable(GL_LIGHTING);
     glColor3f(1.0f, 0.0f, 0.0f);
     drawPegs();
-    glLightfv(GL_LIGHT0, GL_POSITION, lightPosition);
-    glColor3f(0.0f, 1.0f, 0.0f); // the balls' green, left current for the bars
-    stepBalls();
+    moveAndDrawBalls();
     glDisable(GL_LIGHTING);
     drawHistogram();
     glFlush();

@@ -3,8 +3,7 @@
 #include "scene.h"
 
 #include "board.h"
-#include "emit.h"
-#include "frametime.h"
+#include "frameupdate.h"
 #include "seam.h"
 
 #include <cstdlib>
@@ -103,8 +102,7 @@ void updateScene(uint32_t elapsedMillis) {
     if (toggle) {
         requestModeToggle(*sceneWindow);
     }
-    frameMillis = toFrameMillis(elapsedMillis);
-    emitBall();
+    updateSimulation(elapsedMillis);
 }
 
 void shutdownScene() {

@@ -65,7 +65,6 @@ fi
 if [[ "${1:-}" == --on-display ]]; then
   seconds=$2
   source scripts/lib/x11.sh
-  readonly Title="Pegdrop - by Varonek - https://example.org/pegdrop"
   screenshot=$PWD/build/pegdrop-run.png
   pid=""
   work=$(mktemp -d)

@@ -25,7 +25,6 @@ if [[ -z "${SOAK_ON_DISPLAY:-}" ]]; then
 fi
 source scripts/lib/x11.sh
 
-readonly Title="Pegdrop - by Varonek - https://example.org/pegdrop"
 readonly Interval=30
 readonly ToggleEvery=4 # samples
 ticksPerSecond=$(getconf CLK_TCK)

@@ -12,14 +12,17 @@ scripts/deps.sh build x windows package web || exit 1
 command -v npm >/dev/null || scripts/deps.sh web-npm || exit 1
 
 jobs=$(nproc)
-declare -a results=()
+declare -a results=() times=()
+begun=$EPOCHREALTIME
 status=0
 
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 
+# stage NAME COMMAND [ARGS...]: one stage of the run, its output kept for the
+# summary and its wall-clock time for the table of times.
 stage() {
-  local name=$1
+  local name=$1 start=$EPOCHREALTIME
   shift
   echo
   echo "=== $name ==="
@@ -29,6 +32,8 @@ stage() {
     results+=("$name: FAILED")
     status=1
   fi
+  times+=("$(awk -v s="$start" -v e="$EPOCHREALTIME" -v n="$name" 'BEGIN {
+    printf "%-28s %7.1f s", n ":", e - s }')")
 }
 
 linux_build() {
@@ -88,6 +93,10 @@ stage "Web" web_tests
 # Adds up ctest's closing lines ("N% tests passed, F tests failed out of T").
 read -r passed failed < <(awk '/tests passed, [0-9]+ tests? failed out of/ {
     f += $4; t += $NF } END { print t - f, f }' "$log")
+echo
+echo "=== Times ==="
+printf '%s\n' "${times[@]}"
+awk -v s="$begun" -v e="$EPOCHREALTIME" 'BEGIN { printf "%-28s %7.1f s\n", "All stages:", e - s }'
 echo
 echo "=== Summary ==="
 printf '%s\n' "${results[@]}"

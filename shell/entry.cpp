@@ -2,15 +2,13 @@
 // builds one window per display mode the user passes through.
 #include "entry.h"
 
+#include "frame.h"
 #include "messages.h"
 #include "window.h"
 
 #include <windows.h>
 
 #include <cstring>
-
-int32_t keepRunning;
-int32_t fullscreenWanted;
 
 namespace {
 
@@ -22,15 +20,6 @@ void showError(const char* text) {
     MessageBoxA(NULL, text, "Error", MB_OK | MB_ICONEXCLAMATION);
 }
 
-void runFrame(AppWindow& window) {
-    const DWORD now = GetTickCount();
-    // Unsigned 32-bit difference: right across a wrap of the tick counter.
-    updateScene(static_cast<uint32_t>(now - window.lastTick));
-    window.lastTick = now;
-    drawScene();
-    SwapBuffers(window.deviceContext);
-}
-
 // Runs until WM_QUIT for this window is taken; frames fill the idle time.
 void runMessageLoop(AppWindow& window, MSG& message) {
     for (;;) {
@@ -40,7 +29,7 @@ void runMessageLoop(AppWindow& window, MSG& message) {
             }
             DispatchMessageA(&message);
         } else if (window.visible) {
-            runFrame(window);
+            runTickedFrame(window);
         } else {
             WaitMessage(); // minimised: no processor time until a message comes
         }

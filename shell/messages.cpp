@@ -1,11 +1,17 @@
 #include "messages.h"
 
-#include "entry.h"
 #include "window.h"
 
+int32_t keepRunning;
+int32_t fullscreenWanted;
+
 LRESULT CALLBACK handleWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    // Null until WM_CREATE has stored it; none of the messages that use it comes earlier.
+    // Null until WM_CREATE has stored it: whatever comes earlier (WM_NCCREATE,
+    // WM_NCCALCSIZE, WM_GETMINMAXINFO) goes to the default procedure.
     AppWindow* app = reinterpret_cast<AppWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (!app && message != WM_CREATE) {
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
 
     switch (message) {
     case WM_CREATE: {
@@ -55,7 +61,7 @@ LRESULT CALLBACK handleWindowMessage(HWND window, UINT message, WPARAM wParam, L
     case WM_POWERBROADCAST:
         // Resumed from sleep (or, on Linux, continued after a stop): the frame
         // clock starts again, as after minimising.
-        if (wParam == PBT_APMRESUMEAUTOMATIC && app) {
+        if (wParam == PBT_APMRESUMEAUTOMATIC) {
             app->lastTick = GetTickCount();
         }
         break;
@@ -63,9 +69,7 @@ LRESULT CALLBACK handleWindowMessage(HWND window, UINT message, WPARAM wParam, L
     case WM_EXITMENULOOP:
         // A move, a resize or a menu held the frames up in a modal loop of the
         // system's: that time is no frame's time either.
-        if (app) {
-            app->lastTick = GetTickCount();
-        }
+        app->lastTick = GetTickCount();
         break;
     case ModeToggleMessage:
         fullscreenWanted = fullscreenWanted == 1 ? 0 : 1;

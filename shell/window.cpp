@@ -1,7 +1,5 @@
 #include "window.h"
 
-#include "messages.h"
-
 #include <cstring>
 
 namespace {

@@ -3,6 +3,9 @@
 # window manager runs: top-level windows are the root's children, and the
 # focus goes where it is set.
 
+# The title of the program's window (shell/programsettings.cpp).
+readonly Title="Pegdrop - by Varonek - https://example.org/pegdrop"
+
 # find_window NAME [SECONDS [PID]]: the id of a viewable top-level window
 # named exactly NAME, once there is one; waits up to SECONDS (default 10), and
 # gives up sooner when process PID has ended.

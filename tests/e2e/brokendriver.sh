@@ -13,7 +13,7 @@ export "${setting?}"
 if [[ $setting == GALLIUM_DRIVER=* ]]; then
   export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 fi
-start_program 2>"$work/errors"
+start_watched_program 2>"$work/errors"
 step "$setting: the start-up question answered No"
 answer_box "Start FullScreen?" Escape
 step "the error box"

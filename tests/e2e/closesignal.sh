@@ -17,7 +17,7 @@ program="$work/from-terminal"
 printf '#!/bin/sh\nexec env --default-signal "%s"\n' "$real" >"$program"
 chmod +x "$program"
 
-start_program 2>"$work/errors"
+start_watched_program 2>"$work/errors"
 if [[ $mode == box ]]; then
   step "SIG$signal while the start-up question is shown"
   box=$(wait_window "Start FullScreen?" 10) || fail "no start-up question"
@@ -38,12 +38,7 @@ if [[ $mode == box ]]; then
   echo "PASS"
   exit 0
 fi
-if [[ $mode == fullscreen ]]; then
-  answer_box "Start FullScreen?" Return
-else
-  answer_box "Start FullScreen?" Escape
-fi
-win=$(wait_window "$Title" 10) || fail "no window"
+open_answered "$mode"
 read -r left top _ _ < <(geometry "$win")
 wait_drawn running "$left" "$top" || fail "no board drawn"
 

@@ -22,3 +22,18 @@ bool sendDeleteWindow(unsigned long window) {
     XCloseDisplay(display);
     return sent != 0;
 }
+
+#ifdef PEGDROP_CLOSEWINDOW_MAIN
+// On its own, for the Windows runs (their cross build makes no programs of the
+// host's): closewindow WINDOW-ID.
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: closewindow WINDOW-ID\n");
+        return 2;
+    }
+    return sendDeleteWindow(std::strtoul(argv[1], nullptr, 0)) ? 0 : 1;
+}
+#endif

@@ -11,14 +11,9 @@ set -- "$1" "$2"
 source "$(dirname "$0")/lib.sh"
 readonly LostLine="pegdrop: the display connection was lost"
 
-start_program 2>"$work/errors"
+start_watched_program 2>"$work/errors"
 step "start-up question answered for $mode"
-if [[ $mode == fullscreen ]]; then
-  answer_box "Start FullScreen?" Return
-else
-  answer_box "Start FullScreen?" Escape
-fi
-win=$(wait_window "$Title" 10) || fail "no window"
+open_answered "$mode"
 if [[ $mode == fullscreen ]]; then
   is_fullscreen "$win" || fail "not fullscreen"
 else

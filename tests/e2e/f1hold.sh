@@ -24,9 +24,8 @@ hold_f1() {
   win=$(wait_window "$Title" 10) || fail "no window after holding F1"
 }
 
-start_program
-answer_box "Start FullScreen?" Escape
-win=$(wait_window "$Title" 10) || fail "no window"
+start_watched_program
+open_answered framed
 sleep 1
 
 step "one tap of F1"

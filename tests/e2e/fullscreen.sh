@@ -3,10 +3,9 @@
 # window; one tap of F1 brings the framed one; the close button ends the program.
 source "$(dirname "$0")/lib.sh"
 
-start_program
+start_watched_program
 step "start-up question answered Yes"
-answer_box "Start FullScreen?" Return
-win=$(wait_window "$Title" 10) || fail "no window"
+open_answered fullscreen
 read -r left top width height < <(geometry "$win")
 [[ "${width}x$height+$left+$top" == "800x600+0+0" ]] || fail "window ${width}x$height+$left+$top"
 is_fullscreen "$win" || fail "not a fullscreen window"

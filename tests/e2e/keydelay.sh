@@ -34,7 +34,7 @@ focus() {
 # One run of the program; prints "quit" or why not.
 trial() {
   local delay=$1 box win
-  start_program 2>>"$work/errors"
+  start_watched_program 2>>"$work/errors"
   box=$(wait_window "Start FullScreen?" 10) || { echo "no start-up question"; return; }
   if [[ $mode == box ]]; then
     focus "$box" || { echo "cannot focus the box"; return; }

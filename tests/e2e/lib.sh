@@ -1,103 +1,50 @@
-# Steps shared by the end-to-end scripts: start the program, find its windows,
-# answer its boxes, press its keys, read screenshots. Sourced by each script,
-# which runs on a private X server of its own (tests/with-xvfb.sh) and is given
-# the program and the probe as its two arguments.
-set -uo pipefail
-source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/x11.sh"
+# The Linux program's end-to-end runs (sourced by each script, which runs on a
+# private X server of its own, tests/with-xvfb.sh, and is given the program
+# and the probe as its two arguments): the shared steps of scripts/lib/e2e.sh,
+# with a log of the top-level windows and what the screen shows read back.
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/e2e.sh"
 
 program=$1
 probe=$2
-readonly Title="Pegdrop - by Varonek - https://example.org/pegdrop"
-
-work=$(mktemp -d)
-pid=""
-watcher=""
-cleanup() {
-  for p in "$pid" "$watcher"; do
-    if [[ -n "$p" ]] && kill -0 "$p" 2>/dev/null; then
-      kill "$p" 2>/dev/null
-      wait "$p" 2>/dev/null
-    fi
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  if [[ -s "$work/windows.log" ]]; then
-    echo "top-level windows created and destroyed:" >&2
-    sed 's/^/   /' "$work/windows.log" >&2
-  fi
-  exit 1
-}
-step() { echo "-- $*"; }
+e2e_begin "$(basename "$0" .sh)" "$(mktemp -d)"
 
 # The program, with a log of the top-level windows created and destroyed from
-# then on (the only safe way to tell a rebuilt window from the old one).
-start_program() {
-  "$probe" watch >"$work/windows.log" &
+# then on (the only safe way to tell a rebuilt window from the old one), kept
+# by the probe's watcher process.
+watcher=""
+stop_watcher() {
+  stop_process "$watcher"
+  watcher=""
+}
+at_cleanup stop_watcher
+start_watched_program() {
+  windows_log=$work/windows.log
+  "$probe" watch >"$windows_log" &
   watcher=$!
   for _ in {1..50}; do
-    grep -q watching "$work/windows.log" 2>/dev/null && break
+    grep -q watching "$windows_log" 2>/dev/null && break
     sleep 0.1
   done
-  "$program" &
-  pid=$!
-  mark=0
+  start_program "$program"
 }
 
-# Later waits look at window events from this moment on.
-mark_events() { mark=$(wc -l <"$work/windows.log"); }
+# open_answered fullscreen|framed: the start-up question answered (Return:
+# fullscreen, Escape: framed); sets win to the program's window.
+open_answered() {
+  answer_box "Start FullScreen?" "$([[ $1 == fullscreen ]] && echo Return || echo Escape)"
+  win=$(wait_window "$Title") || fail "no window titled \"$Title\""
+}
 
-wait_destroyed() {
-  local id=$1 tries=$((${2:-5} * 20))
-  for ((i = 0; i < tries; i++)); do
-    tail -n +$((mark + 1)) "$work/windows.log" | grep -qx "destroyed $id" && return 0
-    sleep 0.05
+# outer_shares_kept WHAT: the outer bars of the last screenshot (bars) stand
+# within a pixel of those in beforeBars (a pixel of bar is 0.0107 of share, the
+# finest a screenshot tells); `before` and `shares` are named in the failure.
+outer_shares_kept() {
+  local i d
+  for i in 0 6; do
+    d=$((bars[i] - beforeBars[i]))
+    ((d <= 1 && d >= -1)) ||
+      fail "bin $i's share went from ${before[i]} to ${shares[i]} across $1"
   done
-  return 1
-}
-
-# wait_window NAME [SECONDS]: the program's window of this name, once it is there.
-wait_window() { find_window "$1" "${2:-10}" "$pid"; }
-
-# wait_new_window NAME [SECONDS]: as wait_window, but only a window created
-# since the last mark_events (X window ids are used again, so an id alone does
-# not tell the new window from an old one).
-wait_new_window() {
-  local id tries=$((${2:-10} * 10))
-  for ((n = 0; n < tries; n++)); do
-    id=$(find_window "$1" 1 "$pid") || return 1
-    tail -n +$((mark + 1)) "$work/windows.log" | grep -qx "created $id" && {
-      echo "$id"
-      return 0
-    }
-    sleep 0.1
-  done
-  return 1
-}
-
-# A message box answered through the X server: Return takes Yes/OK, Escape No/OK.
-answer_box() {
-  local caption=$1 key=$2 box
-  box=$(wait_window "$caption" 10) || fail "no \"$caption\" box"
-  mark_events
-  tap "$box" "$key"
-  wait_destroyed "$box" 5 || fail "the \"$caption\" box stayed after $key"
-}
-
-# After one tap of F1 on OLD: the window that replaced it; it must still be
-# there a second later (one tap, one rebuild). Prints its id.
-tapped_toggle() {
-  local old=$1 new
-  mark_events
-  tap "$old" F1 || fail "cannot focus window $old"
-  wait_destroyed "$old" 2 || fail "one tap of F1 left window $old in place"
-  new=$(wait_window "$Title" 10) || fail "no window after F1"
-  mark_events
-  wait_destroyed "$new" 1 && fail "one tap of F1 rebuilt the window more than once"
-  echo "$new"
 }
 
 # "left top width height" of a window's drawing area on the screen.
@@ -155,16 +102,3 @@ wait_drawn() {
 }
 
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
-
-# Waits for the program to end within the given seconds; sets status to its exit code.
-wait_exit() {
-  local tries=$((${1:-1} * 20))
-  for ((i = 0; i < tries; i++)); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.05
-  done
-  kill -0 "$pid" 2>/dev/null && fail "the program still runs ${1:-1} s later"
-  wait "$pid"
-  status=$?
-  pid=""
-}

@@ -13,9 +13,8 @@ ticks_over() {
   echo $(($(cpu_ticks) - from))
 }
 
-start_program
-answer_box "Start FullScreen?" Escape
-win=$(wait_window "$Title" 10) || fail "no window"
+start_watched_program
+open_answered framed
 read -r left top width height < <(geometry "$win")
 sleep 0.5
 running=$(ticks_over 1)
@@ -53,11 +52,7 @@ shoot first "$left" "$top"
 # frames around the pause can make them. (Had the first frame after the restore
 # been given the 20 s, the balls then in flight would have flown through the
 # pegs and sideways off the board: a tenth of all counts in each outer bin.)
-for i in 0 6; do
-  d=$((bars[i] - beforeBars[i]))
-  ((d <= 1 && d >= -1)) ||
-    fail "bin $i's share went from ${before[i]} to ${shares[i]} across the minimised time"
-done
+outer_shares_kept "the minimised time"
 echo "   outer bins' shares before ${before[0]} ${before[6]}, after ${shares[0]} ${shares[6]}"
 sleep 0.3
 shoot second "$left" "$top"

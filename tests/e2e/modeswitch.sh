@@ -12,10 +12,9 @@ view_origin() {
   view_top=$((top + height - 600))
 }
 
-start_program
+start_watched_program
 step "start-up question answered No"
-answer_box "Start FullScreen?" Escape
-win=$(wait_window "$Title" 10) || fail "no window"
+open_answered framed
 view_origin "$win"
 wait_bars "$view_left" "$view_top" || fail "no bars within 30 s"
 # More balls counted, so that the few caught between the next screenshot and

@@ -12,7 +12,7 @@ expected=$3
 set -- "$1" "$2"
 source "$(dirname "$0")/lib.sh"
 
-start_program 2>"$work/errors"
+start_watched_program 2>"$work/errors"
 step "$(xdpyinfo | awk '/depth of root window/ {print $5}')-bit screen: the start-up question answered No"
 answer_box "Start FullScreen?" Escape
 if [[ $expected == draws ]]; then

@@ -5,9 +5,8 @@
 # the program.
 source "$(dirname "$0")/lib.sh"
 
-start_program
-answer_box "Start FullScreen?" Escape
-win=$(wait_window "$Title" 10) || fail "no window"
+start_watched_program
+open_answered framed
 read -r left top width height < <(geometry "$win")
 # Some ten seconds of counting, so that the balls in flight are a small part of all.
 wait_bars "$left" "$top" || fail "no bars within 30 s"
@@ -25,11 +24,7 @@ shoot after "$left" "$top"
 # One pixel of bar is 0.0107 of share, the finest a screenshot tells (see
 # minimise.sh); had the first frame after the stop been given the 20 s, the
 # outer bins would each have gained about a tenth of all counts.
-for i in 0 6; do
-  d=$((bars[i] - beforeBars[i]))
-  ((d <= 1 && d >= -1)) ||
-    fail "bin $i's share went from ${before[i]} to ${shares[i]} across the stop"
-done
+outer_shares_kept "the stop"
 echo "   shares before ${before[*]}"
 echo "   shares after  ${shares[*]}"
 sleep 0.3

@@ -18,9 +18,8 @@ sample() {
   rows+=("$1 $rss $threads $fds")
 }
 
-start_program
-answer_box "Start FullScreen?" Escape
-win=$(wait_window "$Title" 10) || fail "no window"
+start_watched_program
+open_answered framed
 sleep 2 # the first frames' own allocations
 rows=()
 echo "| toggles | resident MB | threads | fds |"

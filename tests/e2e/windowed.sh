@@ -3,10 +3,9 @@
 # No, a framed window, the board filling up, then Escape.
 source "$(dirname "$0")/lib.sh"
 
-start_program
+start_watched_program
 step "start-up question answered No"
-answer_box "Start FullScreen?" Escape
-win=$(wait_window "$Title" 10) || fail "no window titled \"$Title\""
+open_answered framed
 read -r left top width height < <(geometry "$win")
 [[ "${width}x$height+$left+$top" == "800x600+0+0" ]] ||
   fail "drawing area ${width}x$height+$left+$top, wanted 800x600 at the top-left corner"

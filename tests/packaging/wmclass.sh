@@ -7,7 +7,6 @@ set -uo pipefail
 source "$(dirname "$0")/../../scripts/lib/x11.sh"
 program=$1
 wanted=$2
-readonly Title="Pegdrop - by Varonek - https://example.org/pegdrop"
 
 "$program" 2>/dev/null &
 pid=$!

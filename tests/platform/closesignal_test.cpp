@@ -5,7 +5,7 @@
 #include "signals.h"
 #include "support.h"
 
-#include "entry.h"
+#include "messages.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -74,9 +74,8 @@ class CloseSignal : public LayerTest, public ::testing::WithParamInterface<Signa
             }
         });
     }
-    int runProgram() {
-        const int code =
-            WinMain(GetModuleHandleA(NULL), NULL, const_cast<LPSTR>(""), SW_SHOWNORMAL);
+    int runTimedProgram() {
+        const int code = runProgram();
         endedAt = Clock::now();
         return code;
     }
@@ -88,16 +87,14 @@ class CloseSignal : public LayerTest, public ::testing::WithParamInterface<Signa
 TEST_P(CloseSignal, ClosesTheWindowAsItsCloseButtonDoesAndGivesTheScreenBack) {
     const SignalCase& signalCase = GetParam();
     testAnswerBoxes({signalCase.fullscreen ? IDYES : IDNO});
-    sceneOnUpdate = [&](AppWindow& window, int frame, uint32_t) {
-        if (frame == 3) {
-            if (signalCase.minimised) {
-                testPushWindowEvent(window.windowHandle, SDL_WINDOWEVENT_MINIMIZED);
-            }
-            sendLater(signalCase.signalNumber, signalCase.elsewhere,
-                      std::chrono::milliseconds(200));
-        }
-    };
-    EXPECT_EQ(runProgram(), 0);
+    playFrames({{3, [&](AppWindow& window) {
+                     if (signalCase.minimised) {
+                         testPushWindowEvent(window.windowHandle, SDL_WINDOWEVENT_MINIMIZED);
+                     }
+                     sendLater(signalCase.signalNumber, signalCase.elsewhere,
+                               std::chrono::milliseconds(200));
+                 }}});
+    EXPECT_EQ(runTimedProgram(), 0);
     ASSERT_TRUE(sender.joinable());
     sender.join();
     EXPECT_LT(endedAt - sentAt, std::chrono::seconds(2));
@@ -109,18 +106,12 @@ TEST_P(CloseSignal, ClosesTheWindowAsItsCloseButtonDoesAndGivesTheScreenBack) {
     // The signal's close command, its WM_CLOSE, then the shell's own closing.
     // (An entry is written when its call returns: WM_CLOSE comes before the dispatch.)
     const std::vector<TestCall> journal = testJournal();
-    size_t closed = NotFound;
-    size_t dispatched = NotFound;
-    for (size_t i = 0; i < journal.size(); ++i) {
-        const TestCall& call = journal[i];
-        if (closed == NotFound && call.name == "WindowProc" && call.msg.message == WM_CLOSE) {
-            closed = i;
-        }
-        if (dispatched == NotFound && call.name == "DispatchMessageA" &&
-            call.msg == JournalMessage{WM_SYSCOMMAND, SC_CLOSE, 0}) {
-            dispatched = i;
-        }
-    }
+    const size_t closed = findCallWhere(
+        journal, [](const TestCall& call) { return isWindowMessage(call, WM_CLOSE); });
+    const size_t dispatched = findCallWhere(journal, [](const TestCall& call) {
+        return call.name == "DispatchMessageA" &&
+               call.msg == JournalMessage{WM_SYSCOMMAND, SC_CLOSE, 0};
+    });
     ASSERT_NE(closed, NotFound);
     ASSERT_NE(dispatched, NotFound);
     EXPECT_GT(dispatched, closed);
@@ -129,16 +120,14 @@ TEST_P(CloseSignal, ClosesTheWindowAsItsCloseButtonDoesAndGivesTheScreenBack) {
         expected.push_back("ChangeDisplaySettingsA");
         expected.push_back("ShowCursor");
     }
-    std::vector<std::string> closing;
-    for (size_t i = closed; i < journal.size(); ++i) {
-        const TestCall& call = journal[i];
-        const bool closeMessage = call.name == "WindowProc" && call.msg.message == WM_CLOSE;
-        if (closeMessage || call.name == "shutdownScene" || call.name == "DestroyWindow" ||
-            call.name == "ChangeDisplaySettingsA" || call.name == "ShowCursor") {
-            closing.push_back(call.name);
-        }
-    }
-    EXPECT_EQ(closing, expected);
+    const std::set<std::string> closingCalls = {"shutdownScene", "DestroyWindow",
+                                                "ChangeDisplaySettingsA", "ShowCursor"};
+    EXPECT_EQ(callNamesWhere(journal, closed,
+                             [&closingCalls](const TestCall& call) {
+                                 return isWindowMessage(call, WM_CLOSE) ||
+                                        closingCalls.count(call.name) > 0;
+                             }),
+              expected);
     if (signalCase.fullscreen) {
         EXPECT_TRUE(testCalls("ChangeDisplaySettingsA").back().mode.restore);
         EXPECT_TRUE(testCalls("ShowCursor").back().cursorShown);

@@ -63,13 +63,7 @@ TEST_F(LayerTest, InjectedFailuresOfTheOtherCallsAreReportedToo) {
 
 TEST_F(ShellWindowTest, RealRefusalsGiveTheirReason) {
     ASSERT_EQ(openWindowed(), 1);
-    PIXELFORMATDESCRIPTOR request{};
-    request.nSize = sizeof request;
-    request.nVersion = 1;
-    request.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-    request.iPixelType = PFD_TYPE_RGBA;
-    request.cColorBits = 32;
-    request.cDepthBits = 64;
+    const PIXELFORMATDESCRIPTOR request = pixelRequest(32, 64);
     DEVMODEA mode = modeRequest(800, 600, 32);
     DEVMODEA unnamedDepth = modeRequest(1024, 768, 32); // the screen's own size
     unnamedDepth.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;

@@ -1,8 +1,12 @@
-// Keys reach the window as their virtual-key codes: SDL's keys through the
-// layer's table, keys with Alt as system keys, and keys typed at the X server.
+// Keys reach the window as their virtual-key codes: the layer's table of
+// SDL's keys on its own, a few keys pressed, held and released through SDL's
+// queue, keys with Alt as system keys, and keys typed at the X server.
 #include "support.h"
 
+#include "input.h"
+
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -31,6 +35,12 @@ struct KeyCase {
     int virtualKey;
 };
 
+void PrintTo(const KeyCase& key, std::ostream* out) {
+    *out << SDL_GetKeyName(key.sdlKey);
+}
+
+// Each range of the table (letters, digits, function keys, keypad digits) at
+// both ends, and named keys of each kind.
 const KeyCase KeyCases[] = {
     {SDLK_ESCAPE, VK_ESCAPE},
     {SDLK_F1, VK_F1},
@@ -52,11 +62,37 @@ const KeyCase KeyCases[] = {
     {SDLK_KP_5, VK_NUMPAD0 + 5},
     {SDLK_DELETE, VK_DELETE},
     {SDLK_PAGEUP, VK_PRIOR},
+    {SDLK_KP_0, VK_NUMPAD0},
+    {SDLK_KP_9, VK_NUMPAD0 + 9},
+    {SDLK_KP_ENTER, VK_RETURN},
+    {SDLK_RSHIFT, VK_SHIFT},
+    {SDLK_F13, VK_F13},
+    {SDLK_SEMICOLON, VK_OEM_1},
+    {SDLK_UNKNOWN, 0},
+    {SDLK_MUTE, 0}, // no key of the table
+};
+
+class KeyMapping : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(KeyMapping, AnSdlKeyHasItsVirtualKeyCode) {
+    EXPECT_EQ(pegdrop::platform::virtualKeyFor(GetParam().sdlKey), GetParam().virtualKey);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeyMapping, ::testing::ValuesIn(KeyCases),
+                         [](const ::testing::TestParamInfo<KeyCase>& info) {
+                             return "Key" + std::to_string(info.index);
+                         });
+
+// The whole way through SDL's queue, the window procedure and the key table,
+// for a key of each kind: a new press, an auto-repeat and the release.
+const KeyCase QueuedKeys[] = {
+    {SDLK_ESCAPE, VK_ESCAPE},    {SDLK_F1, VK_F1},        {SDLK_a, 'A'}, {SDLK_LSHIFT, VK_SHIFT},
+    {SDLK_KP_5, VK_NUMPAD0 + 5}, {SDLK_PAGEUP, VK_PRIOR},
 };
 
 TEST_F(WindowMessages, KeysDownHeldAndUpReachTheirVirtualKeyEntry) {
     const HWND handle = window.windowHandle;
-    for (const KeyCase& key : KeyCases) {
+    for (const KeyCase& key : QueuedKeys) {
         SCOPED_TRACE(SDL_GetKeyName(key.sdlKey));
         ASSERT_TRUE(testPushKey(handle, key.sdlKey, true));
         pumpWindow(handle);
@@ -87,12 +123,25 @@ TEST_F(WindowMessages, KeysWithAltHeldAreSystemKeysAndLeaveTheTableAlone) {
     EXPECT_EQ(defaultHandlingOf(WM_SYSKEYDOWN, 'X'), 1);
 }
 
+// Keys typed at the X server, as a keyboard sends them: pressed, then released.
+struct ServerKey {
+    const char* keysym;
+    int virtualKey;
+};
+
+const ServerKey ServerKeys[] = {
+    {"F1", VK_F1}, {"Escape", VK_ESCAPE}, {"a", 'A'}, {"Left", VK_LEFT}, {"Shift_L", VK_SHIFT},
+};
+
 TEST_F(WindowMessages, KeysFromTheXServerReachTheTable) {
-    const char* command = "xdotool keydown F1";
-    ASSERT_EQ(std::system(command), 0);
-    EXPECT_TRUE(waitUntil([&] { return keys.down[VK_F1] == 1; }));
-    ASSERT_EQ(std::system("xdotool keyup F1"), 0);
-    EXPECT_TRUE(waitUntil([&] { return keys.down[VK_F1] == 0; }));
+    for (const ServerKey& key : ServerKeys) {
+        SCOPED_TRACE(key.keysym);
+        ASSERT_EQ(std::system(("xdotool keydown " + std::string(key.keysym)).c_str()), 0);
+        EXPECT_TRUE(waitUntil([&] { return keys.down[key.virtualKey] == 1; }));
+        EXPECT_EQ(keys.pressed[key.virtualKey], 1);
+        ASSERT_EQ(std::system(("xdotool keyup " + std::string(key.keysym)).c_str()), 0);
+        EXPECT_TRUE(waitUntil([&] { return keys.down[key.virtualKey] == 0; }));
+    }
 }
 
 // A key held while the window is rebuilt (closed, SDL stopped and started

@@ -3,7 +3,7 @@
 // would, and a box with no display to show it on.
 #include "support.h"
 
-#include "entry.h"
+#include "messages.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -46,13 +46,8 @@ class RealBoxes : public LayerTest {
         EXPECT_EQ(posix_spawn(&user, "/bin/sh", nullptr, nullptr,
                               const_cast<char* const*>(arguments), environ),
                   0);
-        sceneOnUpdate = [](AppWindow& window, int frame, uint32_t) {
-            if (frame == 2) {
-                requestQuit(window);
-            }
-        };
-        const int exitCode =
-            WinMain(GetModuleHandleA(NULL), NULL, const_cast<LPSTR>(""), SW_SHOWNORMAL);
+        playFrames({{2, requestQuit}});
+        const int exitCode = runProgram();
         int status = -1;
         waitpid(user, &status, 0);
         userStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -72,13 +72,7 @@ TEST_F(ShellWindowTest, AnyColourDepthAskedForGetsTheWindowsFormat) {
     const ColourRequest requests[] = {{8, 0x25},  {16, 0x25}, {24, 0x25}, {30, 0x25},
                                       {32, 0x25}, {48, 0x25}, {32, 0x05}};
     for (const ColourRequest& colour : requests) {
-        PIXELFORMATDESCRIPTOR request{};
-        request.nSize = sizeof request;
-        request.nVersion = 1;
-        request.dwFlags = colour.flags;
-        request.iPixelType = PFD_TYPE_RGBA;
-        request.cColorBits = colour.colourBits;
-        request.cDepthBits = 16;
+        const PIXELFORMATDESCRIPTOR request = pixelRequest(colour.colourBits, 16, 0, colour.flags);
         EXPECT_EQ(ChoosePixelFormat(window.deviceContext, &request), 1)
             << int(colour.colourBits) << " bits, flags " << colour.flags;
     }

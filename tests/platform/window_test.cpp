@@ -28,15 +28,9 @@ TEST_F(ShellWindowTest, PixelFormatIsOfferedOnlyForRequestsTheVisualMeets) {
         {"accumulation buffer", 0x25, PFD_TYPE_RGBA, 32, 16, 0, 64, 0},
     };
     for (const PixelRequest& request : requests) {
-        PIXELFORMATDESCRIPTOR descriptor{};
-        descriptor.nSize = sizeof descriptor;
-        descriptor.nVersion = 1;
-        descriptor.dwFlags = request.flags;
-        descriptor.iPixelType = request.pixelType;
-        descriptor.cColorBits = request.colourBits;
-        descriptor.cDepthBits = request.depthBits;
-        descriptor.cStencilBits = request.stencilBits;
-        descriptor.cAccumBits = request.accumBits;
+        const PIXELFORMATDESCRIPTOR descriptor =
+            pixelRequest(request.colourBits, request.depthBits, request.stencilBits, request.flags,
+                         request.pixelType, request.accumBits);
         EXPECT_EQ(ChoosePixelFormat(window.deviceContext, &descriptor), request.expected)
             << request.name;
     }

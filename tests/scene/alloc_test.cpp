@@ -41,7 +41,7 @@ TEST_P(FrameAllocationTest, FramesAllocateNothing) {
 
     EXPECT_EQ(count.mallocs, 0);
     EXPECT_EQ(count.news, 0);
-    EXPECT_TRUE(ballsInFlight() > 0 || capturedTotal > countedBefore)
+    EXPECT_TRUE(countBallsInFlight() > 0 || capturedTotal > countedBefore)
         << "the frames had no ball to draw";
 }
 

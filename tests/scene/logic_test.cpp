@@ -1,6 +1,7 @@
 // The scene's setup and per-frame update, without looking at pixels: requests
 // from the key table, the frame time, what a second setup keeps and renews, and
 // the quadrics' lifetime.
+#include "frametimecases.h"
 #include "quadriccount.h"
 #include "scenefixture.h"
 
@@ -123,35 +124,24 @@ TEST_F(SceneTest, EachFrameWithEscapeDownRequestsQuitAgain) {
     }
 }
 
-struct ElapsedCase {
-    uint32_t elapsed;
-    float expected;
-};
-
-class FrameTimeTest : public SceneTest, public ::testing::WithParamInterface<ElapsedCase> {};
+class FrameTimeTest : public SceneTest, public ::testing::WithParamInterface<FrameTimeCase> {};
 
 TEST_P(FrameTimeTest, ElapsedTimeReachesFrameMillisInFull) {
     frameMillis = -1.0f;
-    updateScene(GetParam().elapsed);
+    updateScene(GetParam().elapsedMillis);
     // Compared bit for bit: the conversion must round, never clamp or wrap negative.
     uint32_t got = 0;
     uint32_t want = 0;
     std::memcpy(&got, &frameMillis, sizeof got);
     std::memcpy(&want, &GetParam().expected, sizeof want);
-    EXPECT_EQ(got, want) << GetParam().elapsed << " became " << frameMillis;
+    EXPECT_EQ(got, want) << GetParam().elapsedMillis << " became " << frameMillis;
     EXPECT_GE(frameMillis, 0.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Elapsed, FrameTimeTest,
-    ::testing::Values(ElapsedCase{0u, 0.0f}, ElapsedCase{16u, 16.0f},
-                      ElapsedCase{16777216u, 16777216.0f},      // 2^24, still exact
-                      ElapsedCase{16777217u, 16777216.0f},      // 2^24 + 1 rounds down
-                      ElapsedCase{2147483648u, 2147483648.0f},  // 2^31 stays positive
-                      ElapsedCase{4294967295u, 4294967296.0f}), // 2^32 - 1 rounds up
-    [](const ::testing::TestParamInfo<ElapsedCase>& info) {
-        return "Millis" + std::to_string(info.param.elapsed);
-    });
+INSTANTIATE_TEST_SUITE_P(Elapsed, FrameTimeTest, ::testing::ValuesIn(FrameTimeCases),
+                         [](const ::testing::TestParamInfo<FrameTimeCase>& info) {
+                             return "Millis" + std::to_string(info.param.elapsedMillis);
+                         });
 
 TEST_F(SceneTest, FrameTimeIsStoredBeforeTheReleaseLooksAtIt) {
     // From a stopped clock only this frame's own 150 ms can release the ball.

@@ -2,8 +2,8 @@
 // answered by script, under a 1024x768 screen.
 #include "support.h"
 
+#include "messages.h"
 #include "signals.h"
-#include "entry.h"
 
 #include <GL/gl.h>
 
@@ -16,26 +16,12 @@
 
 namespace {
 
-int runProgram() {
-    return WinMain(GetModuleHandleA(NULL), NULL, const_cast<LPSTR>(""), SW_SHOWNORMAL);
-}
-
 const std::set<std::string> Milestones = {"CreateWindowExA", "initScene", "shutdownScene",
                                           "DestroyWindow", "UnregisterClassA"};
 
-class ProgramRun : public LayerTest {};
-
 TEST_F(ProgramRun, HooksRunAroundEachWindowAcrossAToggle) {
     testAnswerBoxes({IDNO, IDOK}); // windowed first; the toggle's switch is then refused
-    sceneOnUpdate = [](AppWindow& window, int frame, uint32_t) {
-        if (frame == 3) {
-            if (sceneRecord.openings.size() == 1) {
-                requestModeToggle(window);
-            } else {
-                requestQuit(window);
-            }
-        }
-    };
+    playFrames({{3, requestModeToggle, 1}, {3, requestQuit, 2}});
     EXPECT_EQ(runProgram(), 0);
     EXPECT_EQ(callNames(testJournal(), 0, Milestones),
               (std::vector<std::string>{"CreateWindowExA", "initScene", "shutdownScene",
@@ -91,20 +77,12 @@ TEST_F(ProgramRun, ToggleRebuildsWithAClearKeyTableAndAFreshClock) {
 
 TEST_F(ProgramRun, TheQuittingFrameIsDrawnAndSwappedBeforeTheQuitIsTaken) {
     testAnswerBoxes({IDNO});
-    sceneOnUpdate = [](AppWindow& window, int frame, uint32_t) {
-        if (frame == 2) {
-            requestQuit(window);
-        }
-    };
+    playFrames({{2, requestQuit}});
     EXPECT_EQ(runProgram(), 0);
     EXPECT_EQ(keepRunning, 0);
     const std::vector<TestCall> journal = testJournal();
-    size_t lastUpdate = 0;
-    for (size_t i = 0; i < journal.size(); ++i) {
-        if (journal[i].name == "updateScene") {
-            lastUpdate = i;
-        }
-    }
+    const size_t lastUpdate = findLastCall(journal, "updateScene");
+    ASSERT_NE(lastUpdate, NotFound);
     const std::set<std::string> frameAndQueue = {"updateScene", "drawScene", "SwapBuffers",
                                                  "PeekMessageA", "shutdownScene"};
     EXPECT_EQ(callNames(journal, lastUpdate, frameAndQueue),
@@ -116,12 +94,8 @@ TEST_F(ProgramRun, TheQuittingFrameIsDrawnAndSwappedBeforeTheQuitIsTaken) {
 
 TEST_F(ProgramRun, QuitAndToggleInOneFrameEndTheProgram) {
     testAnswerBoxes({IDNO});
-    sceneOnUpdate = [](AppWindow& window, int frame, uint32_t) {
-        if (frame == 2) { // as Escape and F1 held together: the quit is asked for first
-            requestQuit(window);
-            requestModeToggle(window);
-        }
-    };
+    // As Escape and F1 held together: the quit is asked for first.
+    playFrames({{2, requestQuit}, {2, requestModeToggle}});
     EXPECT_EQ(runProgram(), 0);
     EXPECT_EQ(testCalls("CreateWindowExA").size(), 1u);
     EXPECT_EQ(fullscreenWanted, 0);
@@ -134,11 +108,7 @@ TEST_F(ProgramRun, QuitAndToggleInOneFrameEndTheProgram) {
 
 TEST_F(ProgramRun, TheCloseButtonEndsTheRunAsEscapeDoes) {
     testAnswerBoxes({IDNO});
-    sceneOnUpdate = [](AppWindow& window, int frame, uint32_t) {
-        if (frame == 2) {
-            sendCloseRequest(window.windowHandle);
-        }
-    };
+    playFrames({{2, [](AppWindow& window) { sendCloseRequest(window.windowHandle); }}});
     EXPECT_EQ(runProgram(), 0);
     EXPECT_EQ(keepRunning, 0);
     EXPECT_EQ(sceneRecord.openings.size(), 1u);
@@ -195,11 +165,7 @@ TEST_P(FailedProgramOpening, ShowsTheErrorAndEndsWithoutClosingAnything) {
     const OpeningFailure& failure = GetParam();
     testAnswerBoxes({IDNO, IDOK, IDOK});
     testFailCall(failure.call, failure.after);
-    sceneOnUpdate = [](AppWindow& window, int frame, uint32_t) {
-        if (frame == 2) {
-            requestModeToggle(window);
-        }
-    };
+    playFrames({{2, requestModeToggle}});
     EXPECT_EQ(runProgram(), 1); // a failure, not a normal end
     EXPECT_EQ(keepRunning, 0);
     const TestCall lastBox = testCalls("MessageBoxA").back();
@@ -212,12 +178,8 @@ TEST_P(FailedProgramOpening, ShowsTheErrorAndEndsWithoutClosingAnything) {
     // After the failing call: the opening's own undoing, the box and the unregistering;
     // neither shutdownScene nor closeWindow.
     const std::vector<TestCall> journal = testJournal();
-    size_t failed = 0;
-    for (size_t i = 0; i < journal.size(); ++i) {
-        if (journal[i].name == failure.call) {
-            failed = i;
-        }
-    }
+    const size_t failed = findLastCall(journal, failure.call);
+    ASSERT_NE(failed, NotFound);
     const std::set<std::string> anything = {
         "wglMakeCurrent",         "wglDeleteContext", "ReleaseDC",
         "DestroyWindow",          "shutdownScene",    "MessageBoxA",
@@ -275,28 +237,28 @@ TEST_F(ProgramRun, WhileMinimisedNoFrameRunsAndTheLoopWaits) {
     uint64_t cpuWhileMinimised = 0;
     size_t journalAtMinimise = 0;
     std::vector<int> viewportAfter;
-    sceneOnUpdate = [&](AppWindow& window, int frame, uint32_t) {
-        if (frame == 3) {
-            glViewport(0, 0, 1, 1); // the restore must set the view again
-            // Iconified as a window manager does it; the next look at the queue sees it.
-            const unsigned long xWindow = xWindowOf(window.windowHandle);
-            mapFromOutside(xWindow, false);
-            syncWithServer(window.windowHandle);
-            // Another thread restores it later, as the user would from the taskbar:
-            // only the X server can wake the waiting loop.
-            restorer = std::thread([xWindow] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(MinimisedMillis));
-                mapFromOutside(xWindow, true);
-            });
-            journalAtMinimise = testJournal().size();
-            cpuAtMinimise = threadCpuMicros();
-        } else if (frame == 4) {
-            cpuWhileMinimised = threadCpuMicros() - cpuAtMinimise;
-            viewportAfter = currentViewport();
-        } else if (frame == 5) {
-            requestQuit(window);
-        }
-    };
+    playFrames({{3,
+                 [&](AppWindow& window) {
+                     glViewport(0, 0, 1, 1); // the restore must set the view again
+                     // Iconified as a window manager does it; the next look at the queue sees it.
+                     const unsigned long xWindow = xWindowOf(window.windowHandle);
+                     mapFromOutside(xWindow, false);
+                     syncWithServer(window.windowHandle);
+                     // Another thread restores it later, as the user would from the taskbar:
+                     // only the X server can wake the waiting loop.
+                     restorer = std::thread([xWindow] {
+                         std::this_thread::sleep_for(std::chrono::milliseconds(MinimisedMillis));
+                         mapFromOutside(xWindow, true);
+                     });
+                     journalAtMinimise = testJournal().size();
+                     cpuAtMinimise = threadCpuMicros();
+                 }},
+                {4,
+                 [&](AppWindow&) {
+                     cpuWhileMinimised = threadCpuMicros() - cpuAtMinimise;
+                     viewportAfter = currentViewport();
+                 }},
+                {5, requestQuit}});
     EXPECT_EQ(runProgram(), 0);
     restorer.join();
 
@@ -364,15 +326,13 @@ TEST_P(TimeWithoutFrames, IsNoFrameButASlowFrameIsOneFrame) {
     testAnswerBoxes({IDNO});
     static const PauseCase* pause;
     pause = &GetParam();
-    sceneOnUpdate = [](AppWindow& window, int frame, uint32_t) {
-        if (frame == 3) {
-            pause->before(window.windowHandle);
-            testSetTickOffset(Jump);
-            pause->after(window.windowHandle);
-        } else if (frame == 4) {
-            requestQuit(window);
-        }
-    };
+    playFrames({{3,
+                 [](AppWindow& window) {
+                     pause->before(window.windowHandle);
+                     testSetTickOffset(Jump);
+                     pause->after(window.windowHandle);
+                 }},
+                {4, requestQuit}});
     EXPECT_EQ(runProgram(), 0);
     ASSERT_EQ(sceneRecord.elapsed.size(), 4u);
     if (GetParam().restartsClock) {

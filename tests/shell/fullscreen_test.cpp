@@ -1,7 +1,7 @@
 // Fullscreen on an 800x600 screen, where the switch to 800x600x32 is granted.
 #include "support.h"
 
-#include "entry.h"
+#include "messages.h"
 
 namespace {
 
@@ -41,20 +41,10 @@ TEST_F(ShellWindowTest, FullscreenOpeningSwitchesTheScreenAndHidesTheCursorUntil
     // TearDown checks the desktop mode and the cursor are back.
 }
 
-class ProgramRun : public LayerTest {};
-
 TEST_F(ProgramRun, TogglesBetweenFullscreenAndAFramedWindow) {
     testAnswerBoxes({IDYES});
-    sceneOnUpdate = [](AppWindow& window, int frame, uint32_t) {
-        if (frame == 2) {
-            if (sceneRecord.openings.size() < 3) {
-                requestModeToggle(window);
-            } else {
-                requestQuit(window);
-            }
-        }
-    };
-    EXPECT_EQ(WinMain(GetModuleHandleA(NULL), NULL, const_cast<LPSTR>(""), SW_SHOWNORMAL), 0);
+    playFrames({{2, requestModeToggle, 1}, {2, requestModeToggle, 2}, {2, requestQuit, 3}});
+    EXPECT_EQ(runProgram(), 0);
     ASSERT_EQ(sceneRecord.openings.size(), 3u);
     EXPECT_EQ(sceneRecord.openings[0].fullscreen, 1);
     EXPECT_EQ(sceneRecord.openings[1].fullscreen, 0);

@@ -3,7 +3,7 @@
 // layer's own translation of keys is tested in tests/platform.
 #include "support.h"
 
-#include "entry.h"
+#include "messages.h"
 
 #include <GL/gl.h>
 

@@ -2,6 +2,7 @@
 
 #include "closewindow.h"
 #include "entry.h"
+#include "messages.h"
 
 #include <GL/gl.h>
 #include <SDL_syswm.h>
@@ -169,13 +170,62 @@ std::vector<std::string> callNames(const std::vector<TestCall>& journal, size_t 
     return names;
 }
 
-size_t findCall(const std::vector<TestCall>& journal, const std::string& name, size_t from) {
+std::vector<std::string> callNamesWhere(const std::vector<TestCall>& journal, size_t from,
+                                        const std::function<bool(const TestCall&)>& match) {
+    std::vector<std::string> names;
     for (size_t i = from; i < journal.size(); ++i) {
+        if (match(journal[i])) {
+            names.push_back(journal[i].name);
+        }
+    }
+    return names;
+}
+
+size_t findCall(const std::vector<TestCall>& journal, const std::string& name, size_t from) {
+    return findCallWhere(
+        journal, [&name](const TestCall& call) { return call.name == name; }, from);
+}
+
+size_t findLastCall(const std::vector<TestCall>& journal, const std::string& name) {
+    for (size_t i = journal.size(); i-- > 0;) {
         if (journal[i].name == name) {
             return i;
         }
     }
     return NotFound;
+}
+
+bool isWindowMessage(const TestCall& call, UINT message) {
+    return call.name == "WindowProc" && call.msg.message == message;
+}
+
+int runProgram() {
+    return WinMain(GetModuleHandleA(NULL), NULL, const_cast<LPSTR>(""), SW_SHOWNORMAL);
+}
+
+void playFrames(std::vector<FrameStep> steps) {
+    sceneOnUpdate = [steps](AppWindow& window, int frame, uint32_t) {
+        for (const FrameStep& step : steps) {
+            if (step.frame == frame &&
+                (step.opening == 0 || step.opening == sceneRecord.openings.size())) {
+                step.action(window);
+            }
+        }
+    };
+}
+
+PIXELFORMATDESCRIPTOR pixelRequest(BYTE colourBits, BYTE depthBits, BYTE stencilBits, DWORD flags,
+                                   BYTE pixelType, BYTE accumBits) {
+    PIXELFORMATDESCRIPTOR request{};
+    request.nSize = sizeof request;
+    request.nVersion = 1;
+    request.dwFlags = flags;
+    request.iPixelType = pixelType;
+    request.cColorBits = colourBits;
+    request.cDepthBits = depthBits;
+    request.cStencilBits = stencilBits;
+    request.cAccumBits = accumBits;
+    return request;
 }
 
 std::vector<std::string> boxTexts() {

@@ -1,5 +1,7 @@
-// Helpers shared by the shell's tests: a fixture that checks nothing is left
-// open, the X server's view of a window, and journal queries.
+// Helpers shared by the shell's and the layer's tests: a fixture that checks
+// nothing is left open, the whole program run once, frame-scripted scene
+// hooks, the X server's view of a window, journal queries and the program's
+// pixel format.
 #pragma once
 
 #include "recordingscene.h"
@@ -7,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,6 +21,21 @@ class LayerTest : public ::testing::Test {
     void SetUp() override;
     void TearDown() override;
 };
+
+// The whole program, entered as the system enters it.
+int runProgram();
+class ProgramRun : public LayerTest {};
+
+// One step of a frame script: at frame `frame` of a window (counted from 1 in
+// each window), `action` runs; `opening` 0 for every window, n for the n-th
+// window opened only.
+struct FrameStep {
+    int frame;
+    std::function<void(AppWindow&)> action;
+    size_t opening = 0;
+};
+// Sets the recording scene's update hook to play these steps, in their order.
+void playFrames(std::vector<FrameStep> steps);
 
 // A registered "OpenGL" class and the settings the entry uses, not yet opened.
 class ShellWindowTest : public LayerTest {
@@ -76,14 +94,38 @@ class WindowMessages : public ShellWindowTest {
 // Names of the journal's calls from index `from` on, keeping only those in `only`.
 std::vector<std::string> callNames(const std::vector<TestCall>& journal, size_t from,
                                    const std::set<std::string>& only);
+constexpr size_t NotFound = static_cast<size_t>(-1);
+// Index of the first entry at or after `from` for which `match` holds.
+template <typename Match>
+size_t findCallWhere(const std::vector<TestCall>& journal, Match match, size_t from = 0) {
+    for (size_t i = from; i < journal.size(); ++i) {
+        if (match(journal[i])) {
+            return i;
+        }
+    }
+    return NotFound;
+}
 // Index of the first entry with that name at or after `from`.
 size_t findCall(const std::vector<TestCall>& journal, const std::string& name, size_t from = 0);
-constexpr size_t NotFound = static_cast<size_t>(-1);
+// Index of the last entry with that name (the failing one, after injected failures).
+size_t findLastCall(const std::vector<TestCall>& journal, const std::string& name);
+// The window procedure's entry for this message.
+bool isWindowMessage(const TestCall& call, UINT message);
+// Names of the journal's calls from index `from` on for which `match` holds.
+std::vector<std::string> callNamesWhere(const std::vector<TestCall>& journal, size_t from,
+                                        const std::function<bool(const TestCall&)>& match);
 
 std::vector<std::string> boxTexts();
 
 // The viewport the current context holds.
 std::vector<int> currentViewport();
+
+// A pixel-format request as an application fills one in (by default the
+// shell's kind: drawn to a window through OpenGL, double-buffered, RGBA).
+constexpr DWORD WindowGlDoubleBuffer = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+PIXELFORMATDESCRIPTOR pixelRequest(BYTE colourBits, BYTE depthBits, BYTE stencilBits = 0,
+                                   DWORD flags = WindowGlDoubleBuffer,
+                                   BYTE pixelType = PFD_TYPE_RGBA, BYTE accumBits = 0);
 
 // A display-mode request as the shell makes it: size and depth, nothing else.
 DEVMODEA modeRequest(DWORD width, DWORD height, DWORD bitsPerPixel);

@@ -2,7 +2,7 @@
 // screen, where an 800x600 fullscreen switch is refused.
 #include "support.h"
 
-#include "entry.h"
+#include "messages.h"
 
 #include <GL/gl.h>
 
@@ -22,12 +22,8 @@ TEST_F(ShellWindowTest, WindowedOpeningHasAnExact800x600ClientAtTheTopLeft) {
     // The first size message comes from inside CreateWindowExA, before any context is
     // current: its reshapeView must do no harm.
     const std::vector<TestCall> journal = testJournal();
-    size_t firstSize = NotFound;
-    for (size_t i = 0; i < journal.size() && firstSize == NotFound; ++i) {
-        if (journal[i].name == "WindowProc" && journal[i].msg.message == WM_SIZE) {
-            firstSize = i;
-        }
-    }
+    const size_t firstSize =
+        findCallWhere(journal, [](const TestCall& call) { return isWindowMessage(call, WM_SIZE); });
     EXPECT_LT(firstSize, findCall(journal, "CreateWindowExA"));
     EXPECT_LT(firstSize, findCall(journal, "wglMakeCurrent"));
     const ServerGeometry geometry = serverGeometry(window.windowHandle);
@@ -165,12 +161,8 @@ TEST_P(FailedOpening, UndoesExactlyWhatWasMadeNewestFirst) {
     EXPECT_EQ(window.glContext, nullptr);
 
     const std::vector<TestCall> journal = testJournal();
-    size_t failed = 0;
-    for (size_t i = 0; i < journal.size(); ++i) {
-        if (journal[i].name == step.call) {
-            failed = i; // the last one: the failing call
-        }
-    }
+    const size_t failed = findLastCall(journal, step.call); // the failing call
+    ASSERT_NE(failed, NotFound);
     std::vector<std::string> expected = step.undone;
     if (switched) { // the screen and the cursor are given back before returning 0
         expected.push_back("ChangeDisplaySettingsA");

@@ -64,7 +64,7 @@ class FreshBall : public BallPassTest, public ::testing::WithParamInterface<uint
 TEST_P(FreshBall, IsDrawnWhereItWasPlacedAndOnlyGainsDownwardSpeed) {
     std::srand(21);
     emitClock = 0.1f;
-    updateFrame(GetParam());
+    updateSimulation(GetParam());
     ASSERT_EQ(balls[0].active, 1);
     const Ball placed = balls[0];
     stepBalls();

@@ -72,13 +72,13 @@ TEST_F(LongRun, KeepsCountingWithAFewBallsInFlight) {
     long releases = 0;
     int mostInFlight = 0;
     for (int frame = 1; frame <= LongRunFrames; ++frame) {
-        runFrame(16);
+        runHeadlessFrame(16);
         releases += emitClock == 0.0f; // with 16 ms frames the clock is 0 only after a release
         clearDrawCalls();
         if (frame % 10000 != 0) {
             continue;
         }
-        const int inFlight = ballsInFlight();
+        const int inFlight = countBallsInFlight();
         mostInFlight = inFlight > mostInFlight ? inFlight : mostInFlight;
         ASSERT_EQ(capturedTotal, binSum()) << "frame " << frame;
         // Every release is in flight, counted, or caught outside the bins

@@ -7,7 +7,7 @@
 #include "emit.h"
 #include "fixture.h"
 #include "frametime.h"
-#include "reference.h"
+#include "ballreference.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // keeps the ball out of reach. That shortcut must change no bit: here the
 // pass is compared with a contact that always forms the distance.
 #include "fixture.h"
-#include "reference.h"
+#include "ballreference.h"
 #include "scenario.h"
 
 #include <cmath>
@@ -137,7 +137,7 @@ TEST_F(PrefilterTest, SameBitsAsTheFullFormulaThroughALongRun) {
     ReferencePass reference;
     int contacts = 0;
     for (int frame = 0; frame < 10000; ++frame) {
-        updateFrame(frame % 500 == 499 ? 1000u : frameTime(random));
+        updateSimulation(frame % 500 == 499 ? 1000u : frameTime(random));
         std::memcpy(before, balls, sizeof balls);
         clearDrawCalls();
         stepBalls();

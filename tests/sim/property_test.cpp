@@ -60,10 +60,10 @@ TEST_F(PropertyTest, RandomFrameTimesKeepTheStateSound) {
         std::memcpy(lastCounts, binCounts, sizeof binCounts);
         int32_t lastTotal = capturedTotal;
         for (int frame = 0; frame < 5000; ++frame) {
-            updateFrame(frame == 0 ? 4294967295u : randomFrameTime(random));
+            updateSimulation(frame == 0 ? 4294967295u : randomFrameTime(random));
             ASSERT_GE(frameMillis, 0.0f);
             ASSERT_TRUE(std::isfinite(emitClock));
-            const int inFlight = ballsInFlight();
+            const int inFlight = countBallsInFlight();
             clearDrawCalls();
             stepBalls();
             ASSERT_EQ(drawCalls().size(), static_cast<size_t>(inFlight)) << "frame " << frame;

@@ -55,7 +55,7 @@ Expected replay(unsigned seed, const std::vector<uint32_t>& times, uint64_t fram
     startRun(seed, generator);
     Expected e;
     while (frames != 0 ? e.frames < frames : capturedTotal < ballTarget) {
-        runFrame(times[e.frames % times.size()]);
+        runHeadlessFrame(times[e.frames % times.size()]);
         ++e.frames;
     }
     e.bins = "bins:";

@@ -25,7 +25,7 @@ expect_line() { # expect_line TEXT PATTERN WHAT
 step "fresh Wine prefix"
 make_prefix
 WINEDEBUG=+class,+cursor,+win,+system wine "$exe" >/dev/null 2>"$trace" &
-app=$!
+pid=$!
 answer_start_question y
 window=$(wait_window "$Title") || fail "no program window"
 

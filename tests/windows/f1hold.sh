@@ -15,10 +15,7 @@ note_windows() {
   done
 }
 
-step "fresh Wine prefix"
-make_prefix
-start_app
-answer_start_question n
+start_in_fresh_prefix n
 window=$(wait_window "$Title") || fail "no program window"
 expect_field "$(describe_window)" popup 0
 sleep 3

@@ -24,10 +24,7 @@ snapshot_drawn() {
     fail "$2: no frame drawn 10 s after the window appeared"
 }
 
-step "fresh Wine prefix"
-make_prefix
-start_app
-answer_start_question y
+start_in_fresh_prefix y
 
 step "fullscreen popup"
 window=$(wait_window "$Title") || fail "no program window"

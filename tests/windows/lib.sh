@@ -1,35 +1,22 @@
-# Shared steps of the end-to-end runs of pegdrop.exe under Wine, sourced by the
-# scripts next to it. They run on an X server of their own (tests/with-xvfb.sh)
-# and drive the program as a user would: through the X server's keyboard,
-# reading back what the screen shows. The probe program looks at the windows
-# from the Windows side, where class names and styles are visible.
-set -uo pipefail
-
+# The end-to-end runs of pegdrop.exe under Wine (sourced by the scripts next
+# to it): the shared steps of scripts/lib/e2e.sh, in a Wine prefix of the
+# run's own. They run on an X server of their own (tests/with-xvfb.sh) and
+# drive the program as a user would: through the X server's keyboard, reading
+# back what the screen shows. The probe program looks at the windows from the
+# Windows side, where class names and styles are visible.
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-source "$here/../../scripts/lib/x11.sh"
+source "$here/../../scripts/lib/e2e.sh"
 source "$here/../../scripts/lib/wine.sh"
 exe=$1
 probe=$2
-name=$(basename "$0" .sh)
 shots=$PWD # screenshots stay in the test's working directory for a look
 
-readonly Title="Pegdrop - by Varonek - https://example.org/pegdrop"
-work=$(mktemp -d "${TMPDIR:-/tmp}/pegdrop-e2e.XXXXXX")
+e2e_begin "$(basename "$0" .sh)" "$(mktemp -d "${TMPDIR:-/tmp}/pegdrop-e2e.XXXXXX")"
+name=$e2e_name
 use_wine_prefix "$work"
-app=""
-
-cleanup() {
-  [[ -n "$app" ]] && kill "$app" 2>/dev/null
-  wineserver -k 2>/dev/null # stops every Wine process of this prefix
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL ($name): $*" >&2
-  exit 1
-}
-step() { echo "--- $*"; }
+at_cleanup wineserver -k # stops every Wine process of this prefix
+WindowWait=60           # Wine takes its time
+ToggleWait=30
 
 # A fresh prefix, as a new user's first run makes it.
 make_prefix() {
@@ -37,37 +24,7 @@ make_prefix() {
   wineserver -w
 }
 
-start_app() {
-  wine "$exe" >/dev/null 2>&1 &
-  app=$!
-}
-
-# wait_window NAME [SECONDS]: the program's window of this name, once it is
-# there (Wine takes its time: up to 60 s by default).
-wait_window() { find_window "$1" "${2:-60}" "$app"; }
-
-# One tap of F1 on WINDOW: waits up to SECONDS (default 30) for it to close
-# and prints the id of the window that replaces it.
-replaced_by_f1() {
-  local old=$1 tries=$((${2:-30} * 5)) i
-  tap "$old" F1
-  for ((i = 0; i < tries; i++)); do
-    xwininfo -id "$old" >/dev/null 2>&1 || break
-    sleep 0.2
-  done
-  xwininfo -id "$old" >/dev/null 2>&1 && fail "F1 did not close the window"
-  wait_window "$Title" || fail "no window after F1"
-}
-
-# The same, and the new window is still there a second later (one tap, one
-# rebuild).
-tapped_toggle() {
-  local id
-  id=$(replaced_by_f1 "$1") || exit 1
-  sleep 1
-  xwininfo -id "$id" >/dev/null 2>&1 || fail "one tap of F1 rebuilt the window more than once"
-  echo "$id"
-}
+start_app() { start_program wine "$exe" >/dev/null 2>&1; }
 
 # One tap of Escape on WINDOW ends the run at once: a second later the window
 # shows no new frame (two screenshots 0.3 s apart are the same, where balls
@@ -153,27 +110,12 @@ snapshot_until_bars() {
   for attempt in $(seq 45); do
     snapshot "$window" "$label"
     [[ $bars -gt 400 ]] && break
-    kill -0 "$app" 2>/dev/null || fail "the program ended while waiting for bars"
+    kill -0 "$pid" 2>/dev/null || fail "the program ended while waiting for bars"
     sleep 2
   done
   [[ $pegs -gt 3000 ]] || fail "$label: no pegs to be seen"
   [[ $balls -gt 20 ]] || fail "$label: no balls to be seen"
   [[ $bars -gt 400 ]] || fail "$label: no bars after $attempt screenshots"
-}
-
-# Waits up to SECONDS (default 30) for the program to end and checks its exit code.
-expect_exit() {
-  local want=$1 code
-  for _ in $(seq $((${2:-30} * 5))); do
-    kill -0 "$app" 2>/dev/null || break
-    sleep 0.2
-  done
-  kill -0 "$app" 2>/dev/null && fail "the program is still running ${2:-30} s later"
-  wait "$app"
-  code=$?
-  app=""
-  [[ $code -eq $want ]] || fail "exit code $code, expected $want"
-  echo "exit code $code"
 }
 
 # Answers the start-up question ("y" or "n") through the X server.
@@ -184,4 +126,13 @@ answer_start_question() {
   expect_field "$description" text "Would You Like To Run In Fullscreen Mode?"
   expect_field "$description" owner 0
   tap "$box" "$1"
+}
+
+# start_in_fresh_prefix ANSWER: a new user's first run: a fresh prefix, the
+# program started and the start-up question answered ("y" or "n").
+start_in_fresh_prefix() {
+  step "fresh Wine prefix"
+  make_prefix
+  start_app
+  answer_start_question "$1"
 }

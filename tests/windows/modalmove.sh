@@ -6,10 +6,7 @@
 #   modalmove.sh PEGDROP.EXE PROBE.EXE     (on a 1024 x 768 X screen)
 source "$(dirname "$0")/lib.sh"
 
-step "fresh Wine prefix"
-make_prefix
-start_app
-answer_start_question n
+start_in_fresh_prefix n
 window=$(wait_window "$Title") || fail "no program window"
 snapshot_until_bars "$window" counting
 sleep 8 # some ten seconds of counting: the balls in flight are a small part of all

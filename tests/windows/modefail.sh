@@ -4,13 +4,13 @@
 #   modefail.sh PEGDROP.EXE PROBE.EXE     (on a 1024 x 768 X screen)
 source "$(dirname "$0")/lib.sh"
 
-xclose=$WINEPREFIX/xclose # the prefix is removed at the end: no leftovers
-cc -O -o "$xclose" "$here/xclose.c" -lX11 || fail "can't build xclose"
+# The close button as a window manager presses it: the Linux tests' own
+# request, built here (the work folder goes at the end: no leftovers).
+closewindow=$work/closewindow
+c++ -O -DPEGDROP_CLOSEWINDOW_MAIN -o "$closewindow" "$here/../e2e/closewindow.cpp" -lX11 ||
+  fail "can't build closewindow"
 
-step "fresh Wine prefix"
-make_prefix
-start_app
-answer_start_question y
+start_in_fresh_prefix y
 
 step "mode switch refused"
 box=$(wait_window "Error") || fail "no error box"
@@ -34,5 +34,5 @@ snapshot "$window" framed
 [[ $pegs -gt 3000 && $balls -gt 0 ]] || fail "no pegs or no balls in the framed window"
 
 step "close button"
-"$xclose" "$window" || fail "xclose failed"
+"$closewindow" "$window" || fail "closewindow failed"
 expect_exit 0

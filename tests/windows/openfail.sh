@@ -7,10 +7,7 @@
 #                                          1024x768 -extension GLX -- ...)
 source "$(dirname "$0")/lib.sh"
 
-step "fresh Wine prefix"
-make_prefix
-start_app
-answer_start_question n
+start_in_fresh_prefix n
 step "the error box"
 box=$(wait_window "Error") || fail "no error box"
 description=$(probe box "Error")

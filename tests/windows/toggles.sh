@@ -38,10 +38,7 @@ $rss $threads $fds"
   printf '| %s | %s | %s | %s | %s | %s | %s | %s | %s |\n' "${f[@]}"
 }
 
-step "fresh Wine prefix"
-make_prefix
-start_app
-answer_start_question n
+start_in_fresh_prefix n
 window=$(wait_window "$Title") || fail "no program window"
 sleep 3
 rows=()
@@ -50,7 +47,7 @@ echo "|---|---|---|---|---|---|---|---|---|"
 done_toggles=0
 for target in "${targets[@]}"; do
   while ((done_toggles < target)); do
-    window=$(replaced_by_f1 "$window" 10) || fail "toggle $((done_toggles + 1)) gave no new window"
+    window=$(toggled_window "$window" 10) || fail "toggle $((done_toggles + 1)) gave no new window"
     done_toggles=$((done_toggles + 1))
   done
   sleep 2 # a few frames in the new window

@@ -4,10 +4,7 @@
 #   windowed.sh PEGDROP.EXE PROBE.EXE     (on a 1024 x 768 X screen)
 source "$(dirname "$0")/lib.sh"
 
-step "fresh Wine prefix"
-make_prefix
-start_app
-answer_start_question n
+start_in_fresh_prefix n
 
 step "framed window"
 window=$(wait_window "$Title") || fail "no program window"

@@ -2,8 +2,7 @@
 
 #include "ballpass.h"
 #include "board.h"
-#include "emit.h"
-#include "frametime.h"
+#include "frameupdate.h"
 
 #include <cmath>
 #include <cstring>
@@ -17,13 +16,8 @@ void startRun(unsigned seed, Generator generator) {
     resetBalls();
 }
 
-void updateFrame(uint32_t elapsedMillis) {
-    frameMillis = toFrameMillis(elapsedMillis);
-    emitBall();
-}
-
-void runFrame(uint32_t elapsedMillis) {
-    updateFrame(elapsedMillis);
+void runHeadlessFrame(uint32_t elapsedMillis) {
+    updateSimulation(elapsedMillis);
     stepBalls();
 }
 
@@ -44,7 +38,7 @@ void putBallsInFlight(int count) {
     }
 }
 
-int ballsInFlight() {
+int countBallsInFlight() {
     int count = 0;
     for (const Ball& ball : balls) {
         count += ball.active == 1;

@@ -3,6 +3,7 @@
 // The determinism test keeps its own fixed scene, whose hash is pinned.
 #pragma once
 
+#include "frameupdate.h"
 #include "generator.h"
 
 #include <cstdint>
@@ -13,16 +14,14 @@
 // unless another is asked for.
 void startRun(unsigned seed, Generator generator = Generator::Crt);
 
-// What the scene's update does to the simulation: this frame's time, then
-// the emission. The frame's ball pass (stepBalls) comes after it.
-void updateFrame(uint32_t elapsedMillis);
-
-// One whole frame: updateFrame, then the ball pass.
-void runFrame(uint32_t elapsedMillis);
+// One whole frame of the simulation without a window: the update the scene
+// makes (updateSimulation), then the ball pass the scene's drawing runs.
+void runHeadlessFrame(uint32_t elapsedMillis);
 
 // Slots 0 to count - 1 in flight at fixed places spread evenly over the board
 // and a little beyond its sides, no two alike, with small velocities; the
 // other slots are left as they are. Draws nothing from the generator.
 void putBallsInFlight(int count);
 
-int ballsInFlight();
+// The slots in flight now.
+int countBallsInFlight();

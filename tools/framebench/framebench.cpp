@@ -20,10 +20,10 @@
 #include "floorwindow.h"
 #include "pool.h"
 
-#include "entry.h"
-#include "scene.h"
+#include "board.h"
+#include "scenedrawing.h"
 #include "seam.h"
-#include "window.h"
+#include "toolwindow.h"
 
 #include <windows.h>
 
@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -114,74 +115,64 @@ ContextTraits currentTraits() {
     return traits;
 }
 
-// Dispatches what is waiting; false once the window's loop would end (Escape, close).
-bool pumpMessages(AppWindow& window) {
-    MSG message;
-    while (PeekMessageA(&message, window.windowHandle, 0, 0, PM_REMOVE)) {
-        if (message.message == WM_QUIT) {
-            return false;
-        }
-        DispatchMessageA(&message);
-    }
-    return true;
-}
-
-bool openPegdrop(AppWindow& window) {
-    if (openWindow(window) != 1) {
+bool openPegdrop(ToolWindow& tool) {
+    const ToolOpening opening = openToolWindow(tool);
+    if (opening == ToolOpening::WindowFailed) {
         std::fprintf(stderr, "framebench: the window could not be opened\n");
-        return false;
     }
-    if (!initScene(window, *window.keys)) {
-        shutdownScene();
-        closeWindow(window);
-        return false;
-    }
-    return true;
+    return opening == ToolOpening::Opened;
 }
 
-void closePegdrop(AppWindow& window) {
-    shutdownScene();
-    closeWindow(window);
+// The figures of settling, gathered after each frame.
+struct Settling {
+    double duration;
+    double tailFrom;
+    Clock::time_point start;
+    Clock::time_point tailStart;
+    double inFlight;
+    int tailFrames;
+    SimSnapshot* steady;
+};
+
+bool afterSettlingFrame(void* context) {
+    Settling& run = *static_cast<Settling*>(context);
+    const double elapsed = seconds(run.start, Clock::now());
+    if (elapsed >= run.tailFrom) {
+        if (run.tailFrames == 0) {
+            run.tailStart = Clock::now();
+        }
+        takeSnapshot(*run.steady);
+        run.inFlight += snapshotBallsInFlight(*run.steady);
+        ++run.tailFrames;
+    }
+    return elapsed < run.duration;
 }
 
 // The program's loop as it runs: frame time from the tick counter, from an
 // empty board. Leaves the pool it ends with in `steady`.
-bool settle(AppWindow& window, double duration, SimSnapshot& steady) {
+bool settle(ToolWindow& tool, double duration, SimSnapshot& steady) {
     resetBalls(); // as the program starts: nothing in flight, nothing counted
     std::memset(binCounts, 0, sizeof binCounts);
     capturedTotal = 0;
     emitClock = 0.0f;
-    double inFlight = 0.0;
-    int tailFrames = 0;
-    const double tailFrom = duration - std::min(SettleTail, duration / 2.0);
-    const Clock::time_point start = Clock::now();
-    Clock::time_point tailStart = start;
-    window.lastTick = GetTickCount();
-    for (;;) {
-        if (!pumpMessages(window)) {
-            return false;
-        }
-        const DWORD now = GetTickCount();
-        updateScene(static_cast<uint32_t>(now - window.lastTick));
-        window.lastTick = now;
-        drawScene();
-        SwapBuffers(window.deviceContext);
-        const double elapsed = seconds(start, Clock::now());
-        if (elapsed >= tailFrom) {
-            if (tailFrames == 0) {
-                tailStart = Clock::now();
-            }
-            takeSnapshot(steady);
-            inFlight += ballsInFlight(steady);
-            ++tailFrames;
-        }
-        if (elapsed >= duration) {
-            break;
-        }
+    Settling run;
+    run.duration = duration;
+    run.tailFrom = duration - std::min(SettleTail, duration / 2.0);
+    run.start = Clock::now();
+    run.tailStart = run.start;
+    run.inFlight = 0.0;
+    run.tailFrames = 0;
+    run.steady = &steady;
+    const FrameHooks hooks = {FrameClock::TickCounter, 0, &run, NULL, afterSettlingFrame};
+    if (!runToolFrames(tool, INT_MAX, hooks)) {
+        return false;
     }
+    const double inFlight = run.inFlight;
+    const int tailFrames = run.tailFrames;
+    const Clock::time_point tailStart = run.tailStart;
     std::printf("steady: the program's own loop from an empty board, after %.0f s: %d balls in "
                 "flight (mean %.1f over the last %.1f s) at %.1f fps\n",
-                duration, ballsInFlight(steady), inFlight / tailFrames,
+                duration, snapshotBallsInFlight(steady), inFlight / tailFrames,
                 seconds(tailStart, Clock::now()), tailFrames / seconds(tailStart, Clock::now()));
     return true;
 }
@@ -196,21 +187,37 @@ void addLoad(const char* name, const SimSnapshot& start) {
     recordFloorFrame(load.floor, lightPosition);
 }
 
-bool timePegdrop(AppWindow& window, const SimSnapshot& start, int frames, double& fps) {
-    double total = 0.0;
-    for (int i = -WarmUpFrames; i < frames; ++i) {
-        restoreSnapshot(start); // outside the timing: the same pool every frame
-        if (!pumpMessages(window)) {
-            return false;
-        }
-        const Clock::time_point t0 = Clock::now();
-        updateScene(FrameMillis);
-        drawScene();
-        SwapBuffers(window.deviceContext);
-        const Clock::time_point t1 = Clock::now();
-        total += i >= 0 ? seconds(t0, t1) : 0.0;
+// One timed round of frames: the clock read around each frame's update,
+// drawing and swap, the warm-up frames left out.
+struct Timing {
+    const SimSnapshot* start;
+    int frame; // negative during the warm-up
+    Clock::time_point t0;
+    double total;
+};
+
+void beforeTimedFrame(void* context) {
+    Timing& timing = *static_cast<Timing*>(context);
+    restoreSnapshot(*timing.start); // outside the timing: the same pool every frame
+    timing.t0 = Clock::now();
+}
+
+bool afterTimedFrame(void* context) {
+    Timing& timing = *static_cast<Timing*>(context);
+    const Clock::time_point t1 = Clock::now();
+    timing.total += timing.frame >= 0 ? seconds(timing.t0, t1) : 0.0;
+    ++timing.frame;
+    return true;
+}
+
+bool timePegdrop(ToolWindow& tool, const SimSnapshot& start, int frames, double& fps) {
+    Timing timing = {&start, -WarmUpFrames, Clock::time_point(), 0.0};
+    const FrameHooks hooks = {FrameClock::Fixed, FrameMillis, &timing, beforeTimedFrame,
+                              afterTimedFrame};
+    if (!runToolFrames(tool, WarmUpFrames + frames, hooks)) {
+        return false;
     }
-    fps = frames / total;
+    fps = frames / timing.total;
     return true;
 }
 
@@ -230,13 +237,13 @@ bool timeFloor(FloorWindow* window, const FloorFrame& frame, int frames, double&
     return true;
 }
 
-bool pegdropRound(AppWindow& window, Load& load, int frames, int repeat, ContextTraits& traits) {
-    if (!openPegdrop(window)) {
+bool pegdropRound(ToolWindow& tool, Load& load, int frames, int repeat, ContextTraits& traits) {
+    if (!openPegdrop(tool)) {
         return false;
     }
     traits = currentTraits();
-    const bool done = timePegdrop(window, load.start, frames, load.pegdropFps[repeat]);
-    closePegdrop(window);
+    const bool done = timePegdrop(tool, load.start, frames, load.pegdropFps[repeat]);
+    closeToolWindow(tool);
     return done;
 }
 
@@ -313,7 +320,7 @@ bool parse(int argc, char** argv, Options& options) {
 }
 
 // With the program's window open: the steady pool and every load's floor frame.
-bool prepareLoads(AppWindow& window, const Options& options) {
+bool prepareLoads(ToolWindow& tool, const Options& options) {
     static SimSnapshot start;
     const int counts = options.countsGiven > 0 ? options.countsGiven : 3;
     for (int c = 0; c < counts; ++c) {
@@ -329,10 +336,10 @@ bool prepareLoads(AppWindow& window, const Options& options) {
             return false;
         }
         std::printf("steady: the pool from %s, %d balls in flight\n", options.steadyIn,
-                    ballsInFlight(start));
+                    snapshotBallsInFlight(start));
         addLoad("steady", start);
     } else if (options.settleSeconds > 0.0) {
-        if (!settle(window, options.settleSeconds, start)) {
+        if (!settle(tool, options.settleSeconds, start)) {
             return false;
         }
         if (options.steadyOut && !saveSnapshot(start, options.steadyOut)) {
@@ -345,17 +352,17 @@ bool prepareLoads(AppWindow& window, const Options& options) {
     return true;
 }
 
-bool runRounds(AppWindow& window, const Options& options) {
+bool runRounds(ToolWindow& tool, const Options& options) {
     for (int r = 0; r < options.repeats; ++r) {
         for (int l = 0; l < loadCount; ++l) {
             Load& load = loads[l];
             ContextTraits own, floor;
             // Turns about which side goes first, so that neither always follows the other.
             const bool done = (r % 2 == 0) != options.floorFirst
-                                  ? pegdropRound(window, load, options.frames, r, own) &&
+                                  ? pegdropRound(tool, load, options.frames, r, own) &&
                                         floorRound(load, options.frames, r, floor)
                                   : floorRound(load, options.frames, r, floor) &&
-                                        pegdropRound(window, load, options.frames, r, own);
+                                        pegdropRound(tool, load, options.frames, r, own);
             if (!done) {
                 return false;
             }
@@ -378,31 +385,25 @@ int main(int argc, char** argv) {
                              "[--steady-out FILE | --steady-in FILE] [--floor-first] [BALLS...]\n");
         return 2;
     }
-    AppClass appClass;
-    AppWindow window;
-    KeyTable keys;
-    prepareAppWindow(GetModuleHandleA(NULL), appClass, window, keys);
-    window.settings.title = "Pegdrop frame benchmark";
-    window.settings.fullscreen = 0; // never asks: the benchmark always runs framed
-    if (!registerAppClass(appClass)) {
+    static ToolWindow tool; // stays in place: the window record points at its key table
+    if (!startToolWindows(tool, "Pegdrop frame benchmark", 800, 600)) {
         return 1;
     }
-    keepRunning = 1;
 
-    bool done = openPegdrop(window);
+    bool done = openPegdrop(tool);
     if (done) {
         const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
         std::printf("renderer %s, 800x600; %d repeats of %d frames of %u ms per load\n",
                     renderer ? renderer : "?", options.repeats, options.frames, FrameMillis);
         std::fflush(stdout);
-        done = prepareLoads(window, options);
-        closePegdrop(window);
+        done = prepareLoads(tool, options);
+        closeToolWindow(tool);
     }
-    done = done && runRounds(window, options);
+    done = done && runRounds(tool, options);
     if (done) {
         report(options.repeats);
     }
     std::fflush(stdout);
-    UnregisterClassA(appClass.className, appClass.instance);
+    endToolWindows(tool);
     return done ? 0 : 1;
 }

@@ -48,7 +48,7 @@ void restoreSnapshot(const SimSnapshot& snapshot) {
     emitClock = snapshot.emitClock;
 }
 
-int ballsInFlight(const SimSnapshot& snapshot) {
+int snapshotBallsInFlight(const SimSnapshot& snapshot) {
     int count = 0;
     for (const Ball& ball : snapshot.balls) {
         count += ball.active == 1;

@@ -19,7 +19,7 @@ struct SimSnapshot {
 void spreadBalls(int count);
 void takeSnapshot(SimSnapshot& snapshot);
 void restoreSnapshot(const SimSnapshot& snapshot);
-int ballsInFlight(const SimSnapshot& snapshot);
+int snapshotBallsInFlight(const SimSnapshot& snapshot);
 
 // A snapshot as text, every float as its bit pattern: the same file reads back
 // exactly in every build. Both return false when the file cannot be used.

@@ -5,10 +5,8 @@
 //   pegdrop-icon SIZE OUT.ppm        (on an X screen larger than SIZE x SIZE)
 #include "ballpass.h"
 #include "board.h"
-#include "entry.h"
-#include "scene.h"
-#include "seam.h"
-#include "window.h"
+#include "scenedrawing.h"
+#include "toolwindow.h"
 
 #include <windows.h>
 
@@ -105,36 +103,26 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    AppClass appClass;
-    AppWindow window;
-    KeyTable keys;
-    prepareAppWindow(GetModuleHandleA(NULL), appClass, window, keys);
-    window.settings.title = "Pegdrop icon";
-    window.settings.width = size;
-    window.settings.height = size;
-    window.settings.fullscreen = 0;
-
-    if (!registerAppClass(appClass)) {
+    static ToolWindow tool; // stays in place: the window record points at its key table
+    if (!startToolWindows(tool, "Pegdrop icon", size, size)) {
         return 1;
     }
     int status = 1;
-    if (openWindow(window) == 1) {
-        if (initScene(window, keys)) {
-            for (int i = 0; i < BinCount; ++i) {
-                binCounts[i] = Counts[i];
-                capturedTotal += Counts[i];
-            }
-            drawIcon();
-            status = writePpm(argv[2], size) ? 0 : 1;
-            if (status != 0) {
-                std::fprintf(stderr, "pegdrop-icon: cannot write %s\n", argv[2]);
-            }
+    const ToolOpening opening = openToolWindow(tool);
+    if (opening == ToolOpening::Opened) {
+        for (int i = 0; i < BinCount; ++i) {
+            binCounts[i] = Counts[i];
+            capturedTotal += Counts[i];
         }
-        shutdownScene();
-        closeWindow(window);
-    } else {
+        drawIcon();
+        status = writePpm(argv[2], size) ? 0 : 1;
+        if (status != 0) {
+            std::fprintf(stderr, "pegdrop-icon: cannot write %s\n", argv[2]);
+        }
+        closeToolWindow(tool);
+    } else if (opening == ToolOpening::WindowFailed) {
         std::fprintf(stderr, "pegdrop-icon: the window could not be opened\n");
     }
-    UnregisterClassA(appClass.className, appClass.instance);
+    endToolWindows(tool);
     return status;
 }

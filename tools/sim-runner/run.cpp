@@ -45,7 +45,7 @@ BoardRun runBoard(const RunOptions& options, int number, uint32_t seed, BallReco
             break;
         }
         const uint32_t ms = times[run.frames % times.size()];
-        runFrame(ms);
+        runHeadlessFrame(ms);
         run.frameSeconds += ms / 1000.0;
         ++run.frames;
         if (records != nullptr) {

@@ -1,4 +1,5 @@
-// The start values of the records the entry runs on. No window-system call:
+// The program's settings (title, 800 x 600, 32 bits, fullscreen) and class name:
+// the start values of the records the entry runs on. No window-system call:
 // tools and tests that open no window of the shell's own use it too.
 #include "window.h"
 

@@ -1,6 +1,7 @@
 // The ball pass written straight from its rules, with no shortcut: every
-// distance formed with its root, every peg tested, the pool's state in a
-// record of its own. The tests hold the real pass to it bit for bit.
+// distance formed with its root, every peg tested. The tests hold the real
+// pass to it bit for bit (on a copy of the pool in a record of its own), and
+// the ball-pass benchmark times the real pass against it.
 #pragma once
 
 #include "ballpass.h"
@@ -81,9 +82,13 @@ struct ReferencePass {
 
     // One whole pass of `millis` over the pool: contacts, step, capture.
     void step(PoolState& state, float millis) {
+        step(state.balls, state.binCounts, state.capturedTotal, millis);
+    }
+    void step(Ball (&pool)[BallCapacity], int32_t (&counts)[BinCount], int32_t& captured,
+              float millis) {
         const double h = millis;
         for (int slot = 0; slot < BallCapacity; ++slot) {
-            Ball& ball = state.balls[slot];
+            Ball& ball = pool[slot];
             ball = contactsOf(ball, slot);
             if (ball.active != 1) {
                 continue;
@@ -98,8 +103,8 @@ struct ReferencePass {
                 ball.active = 0;
                 for (int k = 0; k < BinCount; ++k) {
                     if (binEdge(k) < ball.x && ball.x < binEdge(k + 1)) {
-                        ++state.binCounts[k];
-                        ++state.capturedTotal;
+                        ++counts[k];
+                        ++captured;
                     }
                 }
             }
