@@ -27,7 +27,7 @@ void pegdrop::web::canvasSize(int& width, int& height) {
     webCanvasSize(&width, &height);
 }
 
-LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
+LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD /*flags: CDS_FULLSCREEN or 0, alike here*/) {
     WebState& state = webState();
     if (!mode) {
         if (state.displaySwitched) {
@@ -45,9 +45,6 @@ LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
     if ((mode->dmFields & DM_BITSPERPEL) && mode->dmBitsPerPel != 32) {
         reportFailure("ChangeDisplaySettingsA", "the page shows 32 bits per pixel only");
         return DISP_CHANGE_BADMODE;
-    }
-    if (flags & CDS_TEST) {
-        return DISP_CHANGE_SUCCESSFUL;
     }
     checkYieldAllowed("ChangeDisplaySettingsA");
     if (!webEnterFullscreen(static_cast<int>(mode->dmPelsWidth),
