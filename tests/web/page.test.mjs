@@ -234,6 +234,36 @@ const cases = [
     }
   })],
 
+  // The benchmark's floor means something only if its replay draws what the
+  // page draws: the same calls with the same data (uniforms included).
+  ["the benchmark floor's replay of a frame draws the page's own picture", () => withPage(async (page) => {
+    await startWindowed(page);
+    await drawing(page);
+    await page.evaluate(() => Module._pegdropTestFixScene(70));
+    await framesGrow(page, "fixed scene");
+    const live = await canvasPixels(page);
+    await page.evaluate(() => Module._pegdropTestCaptureFrame());
+    await waitFor("a captured frame", () => page.evaluate(() => Module._pegdropTestFrameCaptured()), 2000);
+    await page.evaluate(async () => {
+      Object.defineProperty(document, "hidden", { value: true, configurable: true });
+      document.dispatchEvent(new Event("visibilitychange"));
+      await new Promise((r) => setTimeout(r, 200));
+      window.replaying = true;
+      const step = () => {
+        if (!window.replaying) return;
+        Module._pegdropTestReplayFrame();
+        requestAnimationFrame(step);
+      };
+      requestAnimationFrame(step);
+      await new Promise((r) => setTimeout(r, 300));
+    });
+    const replayed = await canvasPixels(page);
+    await page.evaluate(() => { window.replaying = false; });
+    const { mean, off } = difference(replayed, live);
+    console.log(`    replay against the page: mean channel difference ${mean.toFixed(5)}, ${off} pixels off by more than 16`);
+    check(mean <= 0.001 && off <= 5, `the replay draws another picture: mean ${mean}, ${off} pixels off`);
+  })],
+
   ["the bars grow from nothing as balls are counted, and show the counts' shares", () => withPage(async (page) => {
     await answerBox(page, "No");
     await waitFor("frames", async () => (await state(page)).frames > 3);

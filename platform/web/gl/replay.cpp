@@ -44,7 +44,9 @@ struct Store {
     int opCount;
     size_t used;
     bool overflow;
-    uint8_t data[DataCapacity];
+    // Aligned: emscripten's WebGL bindings read float arrays as HEAPF32[p >> 2],
+    // so a float array at an address not a multiple of 4 would be read shifted.
+    alignas(16) uint8_t data[DataCapacity];
 };
 
 Store* store;
