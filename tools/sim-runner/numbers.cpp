@@ -1,5 +1,8 @@
 #include "numbers.h"
 
+#include <cstdarg>
+#include <cstdio>
+
 #include <charconv>
 #include <cmath>
 
@@ -33,3 +36,12 @@ std::string significant(double value, int digits) {
     return std::string(text, end);
 }
 #endif
+
+std::string format(const char* pattern, ...) {
+    char text[512];
+    va_list arguments;
+    va_start(arguments, pattern);
+    std::vsnprintf(text, sizeof text, pattern, arguments);
+    va_end(arguments);
+    return text;
+}

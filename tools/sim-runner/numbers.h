@@ -11,3 +11,5 @@ std::string hexFloat(float value);
 std::string shortest(double value);
 // At most `digits` significant digits, trailing zeros dropped ("0.302000016").
 std::string significant(double value, int digits);
+// printf into a string, for the reports' lines (up to 511 characters).
+std::string format(const char* pattern, ...);

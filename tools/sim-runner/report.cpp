@@ -4,19 +4,9 @@
 #include "stats.h"
 
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 
 namespace {
-
-std::string format(const char* pattern, ...) {
-    char text[512];
-    va_list arguments;
-    va_start(arguments, pattern);
-    std::vsnprintf(text, sizeof text, pattern, arguments);
-    va_end(arguments);
-    return text;
-}
 
 std::string frameTimesText(const RunOptions& options) {
     const std::vector<uint32_t>& times = options.frameTimes;

@@ -1,21 +1,12 @@
 #include "svg.h"
 
+#include "numbers.h"
 #include "stats.h"
 
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 
 namespace {
-
-std::string format(const char* pattern, ...) {
-    char text[512];
-    va_list arguments;
-    va_start(arguments, pattern);
-    std::vsnprintf(text, sizeof text, pattern, arguments);
-    va_end(arguments);
-    return text;
-}
 
 constexpr double Width = 640, Height = 440;
 constexpr double Left = 64, Right = 616, Top = 64, Bottom = 356; // the plot area
