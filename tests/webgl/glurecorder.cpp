@@ -1,5 +1,7 @@
 #include "glurecorder.h"
 
+#include "shapes.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -26,6 +28,13 @@ template <typename... Args> void record(const char* name, Args... args) {
 }
 
 } // namespace
+
+// Over this recorder nothing is kept: every quadric makes its GL calls.
+bool drawKeptShape(const ShapeKey&) {
+    return false;
+}
+void startKeepingShape(const ShapeKey&) {}
+void stopKeepingShape() {}
 
 std::string describe(const RecordedCall& call) {
     std::string text = call.name + "(";

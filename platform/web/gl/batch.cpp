@@ -32,24 +32,8 @@ int paletteCount;
 uint32_t paletteSerial = 1;
 int currentSlot = -1; // the palette slot of the current colour, -1 to look it up
 
-// The primitive being cut into triangles: its mode, how many vertices it has
-// had, and the staged vertices it still needs (at most three).
-GLenum primitiveMode;
-int primitiveCount;
-int held[3];
-
-int heldInUse() {
-    switch (primitiveMode) {
-    case GL_TRIANGLES:
-        return primitiveCount % 3;
-    case GL_QUADS:
-        return primitiveCount % 4;
-    case GL_QUAD_STRIP:
-        return primitiveCount < 2 ? primitiveCount : (primitiveCount % 2 == 0 ? 2 : 3);
-    default:
-        return primitiveCount < 2 ? primitiveCount : 2;
-    }
-}
+// The primitive being cut into triangles; held[] are staged vertices.
+Cutter primitive;
 
 void markIndex(int at, uint16_t value) {
     if (at >= shadowValid || indexShadow[at] != value) {
@@ -87,11 +71,11 @@ void startBatch() {
 // Draws what is staged and starts the next batch; the vertices the open
 // primitive still needs come along, first in the new batch.
 void breakBatch(bool clearPalette) {
-    const int carried = glState.inBegin ? heldInUse() : 0;
+    const int carried = glState.inBegin ? primitive.holding() : 0;
     Vertex keep[3];
     float keepColour[3][4];
     for (int i = 0; i < carried; ++i) {
-        keep[i] = staged[held[i]];
+        keep[i] = staged[primitive.held[i]];
         memcpy(keepColour[i], palette[keep[i].slot], sizeof keepColour[i]);
     }
     drawPending();
@@ -112,7 +96,7 @@ void breakBatch(bool clearPalette) {
             keep[i].slot = static_cast<int16_t>(slot);
         }
         staged[i] = keep[i];
-        held[i] = i;
+        primitive.held[i] = i;
     }
     stagedCount = carried;
 }
@@ -132,17 +116,6 @@ int colourSlot() {
     memcpy(palette[paletteCount], glState.colour, 16);
     ++paletteSerial;
     return currentSlot = paletteCount++;
-}
-
-int16_t normalStep(float value) {
-    const float scaled = value * 32767.0f;
-    if (!(scaled > -32767.0f)) {
-        return -32767; // NaN too
-    }
-    if (scaled > 32767.0f) {
-        return 32767;
-    }
-    return static_cast<int16_t>(lrintf(scaled));
 }
 
 void updateNormalMatrix() {
@@ -168,7 +141,54 @@ void updateNormalMatrix() {
     }
 }
 
+// A vertex taken to eye space with its normal. The matrix is read into locals
+// first: the stores into the staging would otherwise make it be read again.
+__attribute__((always_inline)) inline void stage(Vertex& v, const float* matrix, float x, float y,
+                                                 float z, const float* n, int slot) {
+    float m[16];
+    memcpy(m, matrix, sizeof m);
+    float ex = m[0] * x + m[4] * y + m[8] * z + m[12];
+    float ey = m[1] * x + m[5] * y + m[9] * z + m[13];
+    float ez = m[2] * x + m[6] * y + m[10] * z + m[14];
+    if (m[3] != 0.0f || m[7] != 0.0f || m[11] != 0.0f || m[15] != 1.0f) {
+        const float w = m[3] * x + m[7] * y + m[11] * z + m[15];
+        ex /= w;
+        ey /= w;
+        ez /= w;
+    }
+    float nx = n[0], ny = n[1], nz = n[2];
+    if (!glState.normalMatrixIdentity) {
+        const float* t = glState.normalMatrix;
+        nx = t[0] * n[0] + t[1] * n[1] + t[2] * n[2];
+        ny = t[3] * n[0] + t[4] * n[1] + t[5] * n[2];
+        nz = t[6] * n[0] + t[7] * n[1] + t[8] * n[2];
+    }
+    v.x = ex;
+    v.y = ey;
+    v.z = ez;
+    v.nx = normalStep(nx);
+    v.ny = normalStep(ny);
+    v.nz = normalStep(nz);
+    v.slot = static_cast<int16_t>(slot);
+}
+
+bool roomFor(int vertices, int indices) {
+    return stagedCount + vertices <= BatchVertices &&
+           indexCursor + indices <= indexStart + BatchVertices * MostIndicesPerVertex;
+}
+
 } // namespace
+
+int16_t normalStep(float value) {
+    const float scaled = value * 32767.0f;
+    if (!(scaled > -32767.0f)) {
+        return -32767; // NaN too
+    }
+    if (scaled > 32767.0f) {
+        return 32767;
+    }
+    return static_cast<int16_t>(rintf(scaled)); // rintf, not lrintf: one wasm instruction
+}
 
 uint64_t statVertexBytes, statIndexBytes, statUniformBytes;
 uint32_t statDraws, statVertices;
@@ -189,8 +209,7 @@ void resetBatcher() {
     paletteCount = 0;
     currentSlot = -1;
     ++paletteSerial;
-    primitiveMode = 0;
-    primitiveCount = 0;
+    primitive.start(0);
     shadowValid = 0; // the new index buffer holds nothing known
     startBatch();
 }
@@ -230,102 +249,90 @@ void startFrame() {
 }
 
 void beginPrimitive(GLenum mode) {
-    primitiveMode = mode;
-    primitiveCount = 0;
+    primitive.start(mode);
     if (batchLit != glState.lighting) {
         drawPending();
+    }
+    if (keepingShape) {
+        keepPrimitive(mode);
     }
 }
 
 void endPrimitive() {
-    primitiveMode = 0;
-    primitiveCount = 0; // an unfinished triangle or quad is dropped, as GL drops it
+    primitive.start(0); // an unfinished triangle or quad is dropped, as GL drops it
 }
 
 void addVertex(float x, float y, float z) {
-    if (stagedCount == BatchVertices ||
-        indexCursor + MostIndicesPerVertex > indexStart + BatchVertices * MostIndicesPerVertex) {
+    if (!roomFor(1, MostIndicesPerVertex)) {
         breakBatch(false);
+    }
+    if (keepingShape) {
+        keepVertex(x, y, z);
     }
     const int slot = colourSlot();
     if (glState.normalMatrixDirty) {
         updateNormalMatrix();
     }
-    const float* m = glState.modelview.top();
-    Vertex& v = staged[stagedCount];
-    v.x = m[0] * x + m[4] * y + m[8] * z + m[12];
-    v.y = m[1] * x + m[5] * y + m[9] * z + m[13];
-    v.z = m[2] * x + m[6] * y + m[10] * z + m[14];
-    if (m[3] != 0.0f || m[7] != 0.0f || m[11] != 0.0f || m[15] != 1.0f) {
-        const float w = m[3] * x + m[7] * y + m[11] * z + m[15];
-        v.x /= w;
-        v.y /= w;
-        v.z /= w;
-    }
-    const float* n = glState.normal;
-    if (glState.normalMatrixIdentity) {
-        v.nx = normalStep(n[0]);
-        v.ny = normalStep(n[1]);
-        v.nz = normalStep(n[2]);
-    } else {
-        const float* t = glState.normalMatrix;
-        v.nx = normalStep(t[0] * n[0] + t[1] * n[1] + t[2] * n[2]);
-        v.ny = normalStep(t[3] * n[0] + t[4] * n[1] + t[5] * n[2]);
-        v.nz = normalStep(t[6] * n[0] + t[7] * n[1] + t[8] * n[2]);
-    }
-    v.slot = static_cast<int16_t>(slot);
     const int k = stagedCount++;
-    const int count = primitiveCount++;
+    stage(staged[k], glState.modelview.top(), x, y, z, glState.normal, slot);
+    primitive.add(k, [](int a, int b, int c) { triangle(a, b, c); });
+}
 
-    switch (primitiveMode) {
-    case GL_TRIANGLES:
-        if (count % 3 == 2) {
-            triangle(held[0], held[1], k);
-        } else {
-            held[count % 3] = k;
+void addShape(const ShapeMesh& mesh) {
+    if (batchLit != glState.lighting || !roomFor(mesh.vertexCount, mesh.indexCount)) {
+        drawPending();
+    }
+    const int slot = colourSlot(); // a full palette starts a new batch, with room
+    if (glState.normalMatrixDirty) {
+        updateNormalMatrix();
+    }
+    float m[16];
+    memcpy(m, glState.modelview.top(), sizeof m);
+    const int first = stagedCount;
+    Vertex* out = staged + first;
+    if (glState.normalMatrixIdentity && m[3] == 0.0f && m[7] == 0.0f && m[11] == 0.0f &&
+        m[15] == 1.0f) {
+        // The common case (a translated shape) in a loop of its own: no
+        // divide, the normals already in steps. The same sums as stage's.
+        for (int i = 0; i < mesh.vertexCount; ++i) {
+            const float x = mesh.position[i][0], y = mesh.position[i][1], z = mesh.position[i][2];
+            Vertex& v = out[i];
+            v.x = m[0] * x + m[4] * y + m[8] * z + m[12];
+            v.y = m[1] * x + m[5] * y + m[9] * z + m[13];
+            v.z = m[2] * x + m[6] * y + m[10] * z + m[14];
+            v.nx = mesh.normalStep[i][0];
+            v.ny = mesh.normalStep[i][1];
+            v.nz = mesh.normalStep[i][2];
+            v.slot = static_cast<int16_t>(slot);
         }
-        break;
-    case GL_QUADS: // cut along v0-v2
-        if (count % 4 == 3) {
-            triangle(held[0], held[1], held[2]);
-            triangle(held[0], held[2], k);
-        } else {
-            held[count % 4] = k;
-        }
-        break;
-    case GL_TRIANGLE_STRIP:
-        if (count < 2) {
-            held[count] = k;
-        } else {
-            if (count % 2 == 0) {
-                triangle(held[0], held[1], k);
-            } else {
-                triangle(held[1], held[0], k);
-            }
-            held[0] = held[1];
-            held[1] = k;
-        }
-        break;
-    case GL_QUAD_STRIP: // the quad a0 a1 b1 b0, cut along a0-b1
-        if (count < 2) {
-            held[count] = k;
-        } else if (count % 2 == 0) {
-            held[2] = k;
-        } else {
-            triangle(held[0], held[1], k);
-            triangle(held[0], k, held[2]);
-            held[0] = held[2];
-            held[1] = k;
-        }
-        break;
-    default: // GL_TRIANGLE_FAN, GL_POLYGON
-        if (count < 2) {
-            held[count] = k;
-        } else {
-            triangle(held[0], held[1], k);
-            held[1] = k;
+    } else {
+        for (int i = 0; i < mesh.vertexCount; ++i) {
+            const float* p = mesh.position[i];
+            stage(out[i], m, p[0], p[1], p[2], mesh.normal[i], slot);
         }
     }
+    stagedCount += mesh.vertexCount;
+
+    // The indices, compared with the shadow while they match (a repeated
+    // frame), then written.
+    const int at = indexCursor;
+    const int count = mesh.indexCount;
+    uint16_t* shadow = indexShadow + at;
+    const int known = shadowValid - at < count ? (shadowValid > at ? shadowValid - at : 0) : count;
+    int i = 0;
+    while (i < known && shadow[i] == static_cast<uint16_t>(first + mesh.index[i])) {
+        ++i;
+    }
+    if (i < count) {
+        if (dirtyFirst == dirtyEnd) {
+            dirtyFirst = at + i;
+        }
+        dirtyEnd = at + count;
+        for (; i < count; ++i) {
+            shadow[i] = static_cast<uint16_t>(first + mesh.index[i]);
+        }
+    }
+    indexCursor = at + count;
 }
 
 extern "C" {

@@ -2,6 +2,8 @@
 // calls with the same values, bit for bit, as the system's GLU: angles are
 // single-precision values whose sine and cosine come from the double
 // functions, tables of single-precision values, products in single precision.
+#include "shapes.h"
+
 #include <GL/glu.h>
 
 #include <math.h>
@@ -79,6 +81,17 @@ void gluDisk(GLUquadric* quadric, GLdouble inner, GLdouble outer, GLint slices, 
     if (slices < 2 || loops < 1 || outer <= 0.0 || inner < 0.0 || inner > outer) {
         return;
     }
+    const ShapeKey key = {ShapeDisk,
+                          inner,
+                          outer,
+                          slices,
+                          loops,
+                          quadric->normals != GLU_NONE,
+                          quadric->texture != GL_FALSE};
+    if (drawKeptShape(key)) {
+        return;
+    }
+    startKeepingShape(key);
     float sines[TableSize], cosines[TableSize];
     for (int i = 0; i < slices; ++i) {
         const float angle = 2 * Pi * i / slices;
@@ -128,6 +141,7 @@ void gluDisk(GLUquadric* quadric, GLdouble inner, GLdouble outer, GLint slices, 
         }
         glEnd();
     }
+    stopKeepingShape();
 }
 
 // Smooth normals; flat ones are drawn as smooth in this subset.
@@ -143,6 +157,11 @@ void gluSphere(GLUquadric* quadric, GLdouble radius, GLint slices, GLint stacks)
     }
     const bool normals = quadric->normals != GLU_NONE;
     const bool texture = quadric->texture;
+    const ShapeKey key = {ShapeSphere, radius, 0.0, slices, stacks, normals, texture};
+    if (drawKeptShape(key)) {
+        return;
+    }
+    startKeepingShape(key);
     float sliceSines[TableSize], sliceCosines[TableSize];
     float stackSines[TableSize], stackCosines[TableSize]; // of the normals
     float ringRadius[TableSize], ringZ[TableSize];        // of the vertices
@@ -234,5 +253,6 @@ void gluSphere(GLUquadric* quadric, GLdouble radius, GLint slices, GLint stacks)
         }
         glEnd();
     }
+    stopKeepingShape();
 }
 }

@@ -64,6 +64,98 @@ struct Vertex {
     int16_t nx, ny, nz, slot;
 };
 
+// Cuts a primitive into triangles as its vertices come (quads and quad strips
+// along v0-v2, as Mesa does), holding the vertices it still needs.
+struct Cutter {
+    GLenum mode;
+    int count;   // vertices the primitive has had
+    int held[3]; // the ones it still needs, by the caller's numbering
+
+    void start(GLenum primitive) {
+        mode = primitive;
+        count = 0;
+    }
+    // How many of held[] are in use.
+    int holding() const {
+        switch (mode) {
+        case GL_TRIANGLES:
+            return count % 3;
+        case GL_QUADS:
+            return count % 4;
+        case GL_QUAD_STRIP:
+            return count < 2 ? count : (count % 2 == 0 ? 2 : 3);
+        default:
+            return count < 2 ? count : 2;
+        }
+    }
+    // Vertex k comes; triangle(a, b, c) is called for each triangle it ends.
+    template <class Triangle> void add(int k, Triangle triangle) {
+        const int n = count++;
+        switch (mode) {
+        case GL_TRIANGLES:
+            if (n % 3 == 2) {
+                triangle(held[0], held[1], k);
+            } else {
+                held[n % 3] = k;
+            }
+            break;
+        case GL_QUADS:
+            if (n % 4 == 3) {
+                triangle(held[0], held[1], held[2]);
+                triangle(held[0], held[2], k);
+            } else {
+                held[n % 4] = k;
+            }
+            break;
+        case GL_TRIANGLE_STRIP:
+            if (n < 2) {
+                held[n] = k;
+            } else {
+                if (n % 2 == 0) {
+                    triangle(held[0], held[1], k);
+                } else {
+                    triangle(held[1], held[0], k);
+                }
+                held[0] = held[1];
+                held[1] = k;
+            }
+            break;
+        case GL_QUAD_STRIP: // the quad a0 a1 b1 b0, cut along a0-b1
+            if (n < 2) {
+                held[n] = k;
+            } else if (n % 2 == 0) {
+                held[2] = k;
+            } else {
+                triangle(held[0], held[1], k);
+                triangle(held[0], k, held[2]);
+                held[0] = held[2];
+                held[1] = k;
+            }
+            break;
+        default: // GL_TRIANGLE_FAN, GL_POLYGON
+            if (n < 2) {
+                held[n] = k;
+            } else {
+                triangle(held[0], held[1], k);
+                held[1] = k;
+            }
+        }
+    }
+};
+
+// A normal in the vertices' 1/32767 steps.
+int16_t normalStep(float value);
+
+// A shape kept by shapes.cpp, in object space: its distinct vertices and the
+// triangles its primitives were cut into, numbered from 0.
+struct ShapeMesh {
+    int vertexCount, indexCount;
+    const float (*position)[3];
+    const float (*normal)[3];
+    const int16_t (*normalStep)[3]; // the normals in the vertices' steps, untransformed
+    const uint16_t* index;
+};
+
 // Draws the pending batch, if any (before any change of drawing state).
 void drawPending();
 // A frame starts: the pending batch is drawn and the buffers start over.
@@ -74,6 +166,12 @@ void colourChanged();
 void beginPrimitive(GLenum mode);
 void endPrimitive();
 void addVertex(float x, float y, float z);
+// Stages a kept shape as its vertices would have been, outside glBegin/glEnd.
+void addShape(const ShapeMesh& mesh);
+// While a shape is being kept, its primitives and vertices go to shapes.cpp too.
+extern bool keepingShape;
+void keepPrimitive(GLenum mode);
+void keepVertex(float x, float y, float z);
 
 // Shaders and GPU buffers.
 bool makeGpuObjects(char* failure, int failureSize);
