@@ -318,7 +318,8 @@ void addShape(const ShapeMesh& mesh) {
     const int at = indexCursor;
     const int count = mesh.indexCount;
     uint16_t* shadow = indexShadow + at;
-    const int known = shadowValid - at < count ? (shadowValid > at ? shadowValid - at : 0) : count;
+    int known = shadowValid - at; // of these indices, how many the shadow holds
+    known = known < 0 ? 0 : (known > count ? count : known);
     int i = 0;
     while (i < known && shadow[i] == static_cast<uint16_t>(first + mesh.index[i])) {
         ++i;

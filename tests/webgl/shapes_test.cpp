@@ -1,0 +1,236 @@
+// Kept quadrics: the first call of a shape is drawn from its GL calls and
+// kept; later calls are drawn from what was kept. Each case draws one shape
+// twice under the same state and expects the same pixels, the same current
+// normal and, the second time, fewer vertices (each distinct one once).
+#include "glwindow.h"
+#include "gllayer.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+struct Drawn {
+    Frame frame;
+    GlLayerStats stats;
+    float normal[3];
+    int litPixels;
+};
+
+class KeptShapeTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(openGlWindow(gl));
+        quadric = gluNewQuadric();
+        glViewport(0, 0, ViewWidth, ViewHeight);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        gluPerspective(45.0, 800.0 / 600.0, 0.1, 100.0);
+        glMatrixMode(GL_MODELVIEW);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glEnable(GL_LIGHT0);
+        glEnable(GL_COLOR_MATERIAL);
+        const GLfloat light[4] = {0.3f, 0.5f, 1.0f, 0.0f};
+        glLightfv(GL_LIGHT0, GL_POSITION, light);
+        const GLfloat white[4] = {1, 1, 1, 1};
+        glMaterialfv(GL_FRONT, GL_SPECULAR, white);
+        glMateriali(GL_FRONT, GL_SHININESS, 20);
+    }
+    void TearDown() override {
+        gluDeleteQuadric(quadric);
+        closeGlWindow(gl);
+    }
+    template <class Draw> Drawn drawOnce(Draw draw) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        takeGlLayerStats();
+        glLoadIdentity();
+        // Something else first in the batch, and a normal the shape must replace.
+        glColor3f(1.0f, 1.0f, 1.0f);
+        glNormal3f(0.0f, 0.0f, 1.0f);
+        glBegin(GL_TRIANGLES);
+        glVertex3f(3.0f, 2.0f, -9.0f);
+        glVertex3f(3.2f, 2.0f, -9.0f);
+        glVertex3f(3.2f, 2.2f, -9.0f);
+        glEnd();
+        draw(quadric);
+        flushGlLayer();
+        Drawn drawn;
+        drawn.stats = takeGlLayerStats();
+        glGetFloatv(GL_CURRENT_NORMAL, drawn.normal);
+        drawn.frame = readBackBuffer();
+        drawn.litPixels = 0;
+        for (size_t i = 0; i < drawn.frame.rgb.size(); i += 3) {
+            drawn.litPixels += drawn.frame.rgb[i] + drawn.frame.rgb[i + 1] > 0 ? 1 : 0;
+        }
+        return drawn;
+    }
+    GlWindow gl;
+    GLUquadric* quadric = nullptr;
+};
+
+// Every case uses sizes of its own, so that its first call is the shape's first.
+struct ShapeCase {
+    const char* name;
+    void (*draw)(GLUquadric* quadric);
+};
+
+// The layer's GL has no glRotatef: the scene does not rotate.
+void rotateAboutX(double degrees) {
+    const double a = degrees * 3.14159265358979323846 / 180.0;
+    const double m[16] = {1, 0, 0, 0, 0, cos(a), sin(a), 0, 0, -sin(a), cos(a), 0, 0, 0, 0, 1};
+    glMultMatrixd(m);
+}
+
+void sixteenColoursFirst() {
+    // A full palette: the kept shape's colour is the seventeenth.
+    glNormal3f(0.0f, 0.0f, 1.0f);
+    glBegin(GL_TRIANGLES);
+    for (int i = 0; i < 16; ++i) {
+        glColor3f(i / 16.0f, 0.5f, 0.25f);
+        glVertex3f(-4.0f + i * 0.1f, -2.9f, -9.0f);
+        glVertex3f(-3.95f + i * 0.1f, -2.9f, -9.0f);
+        glVertex3f(-3.95f + i * 0.1f, -2.8f, -9.0f);
+    }
+    glEnd();
+}
+
+const ShapeCase shapeCases[] = {
+    {"TranslatedSphere",
+     [](GLUquadric* q) {
+         glColor3f(0.0f, 1.0f, 0.0f);
+         glTranslatef(0.5f, -0.25f, -6.0f);
+         gluSphere(q, 1.01, 16, 16);
+     }},
+    {"RotatedScaledSphere", // a normal matrix that is not the identity
+     [](GLUquadric* q) {
+         glColor3f(0.2f, 0.6f, 1.0f);
+         glTranslatef(0.0f, 0.0f, -7.0f);
+         rotateAboutX(35.0);
+         glScalef(1.5f, 0.75f, 1.0f);
+         gluSphere(q, 1.02, 12, 9);
+     }},
+    {"ProjectiveModelview", // w is not 1: divided, as a positional light shows
+     [](GLUquadric* q) {
+         const GLfloat light[4] = {2.0f, 3.0f, 0.0f, 1.0f};
+         glLightfv(GL_LIGHT0, GL_POSITION, light);
+         const GLdouble m[16] = {1, 0, 0, 0.15, 0, 1, 0, 0.1, 0, 0, 1, 0, 0.2, 0, -6, 1.5};
+         glColor3f(1.0f, 0.5f, 0.0f);
+         glMultMatrixd(m);
+         gluSphere(q, 1.03, 16, 16);
+         const GLfloat back[4] = {0.3f, 0.5f, 1.0f, 0.0f};
+         glLightfv(GL_LIGHT0, GL_POSITION, back);
+     }},
+    {"Unlit",
+     [](GLUquadric* q) {
+         glDisable(GL_LIGHTING);
+         glColor3f(0.9f, 0.1f, 0.4f);
+         glTranslatef(-0.5f, 0.0f, -5.0f);
+         gluSphere(q, 1.04, 10, 8);
+     }},
+    {"FullPalette",
+     [](GLUquadric* q) {
+         glEnable(GL_LIGHTING);
+         sixteenColoursFirst();
+         glColor3f(0.7f, 0.7f, 0.1f);
+         glTranslatef(0.0f, 0.5f, -6.0f);
+         gluSphere(q, 1.05, 16, 16);
+     }},
+    {"Disk",
+     [](GLUquadric* q) {
+         glEnable(GL_LIGHTING);
+         glColor3f(1.0f, 0.0f, 0.0f);
+         glTranslatef(0.0f, 0.0f, -4.0f);
+         rotateAboutX(-20.0);
+         gluDisk(q, 0.0, 1.06, 16, 16);
+     }},
+    {"Ring",
+     [](GLUquadric* q) {
+         glEnable(GL_LIGHTING);
+         glColor3f(0.0f, 0.0f, 1.0f);
+         glTranslatef(0.0f, 0.0f, -4.0f);
+         gluDisk(q, 0.5, 1.07, 20, 3);
+     }},
+};
+
+class KeptShapeCaseTest : public KeptShapeTest, public ::testing::WithParamInterface<ShapeCase> {};
+
+TEST_P(KeptShapeCaseTest, DrawsWhatItsCallsDraw) {
+    glEnable(GL_LIGHTING);
+    const Drawn called = drawOnce(GetParam().draw);
+    const Drawn kept = drawOnce(GetParam().draw);
+    ASSERT_GT(called.litPixels, 2000) << "the shape is in view";
+    EXPECT_TRUE(kept.frame.rgb == called.frame.rgb) << "the same pixels";
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(kept.normal[i], called.normal[i]) << "the current normal the calls leave";
+    }
+    EXPECT_LT(kept.stats.vertices, called.stats.vertices) << "drawn from the kept vertices";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, KeptShapeCaseTest, ::testing::ValuesIn(shapeCases),
+                         [](const ::testing::TestParamInfo<ShapeCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// Shapes that are not kept draw from their calls every time, the same.
+struct UnkeptCase {
+    const char* name;
+    void (*draw)(GLUquadric* quadric);
+};
+
+const UnkeptCase unkeptCases[] = {
+    {"TooLargeForASlot",
+     [](GLUquadric* q) {
+         glTranslatef(0.0f, 0.0f, -6.0f);
+         gluSphere(q, 1.5, 100, 100);
+     }},
+    {"WithoutNormals",
+     [](GLUquadric* q) {
+         gluQuadricNormals(q, GLU_NONE);
+         glNormal3f(0.0f, 0.6f, 0.8f);
+         glTranslatef(0.0f, 0.0f, -6.0f);
+         gluSphere(q, 1.5, 16, 16);
+         gluQuadricNormals(q, GLU_SMOOTH);
+     }},
+    {"Textured",
+     [](GLUquadric* q) {
+         gluQuadricTexture(q, GL_TRUE);
+         glTranslatef(0.0f, 0.0f, -6.0f);
+         gluSphere(q, 1.51, 16, 16);
+         gluQuadricTexture(q, GL_FALSE);
+     }},
+};
+
+class UnkeptShapeTest : public KeptShapeTest, public ::testing::WithParamInterface<UnkeptCase> {};
+
+TEST_P(UnkeptShapeTest, DrawsFromItsCallsEachTime) {
+    glEnable(GL_LIGHTING);
+    glColor3f(0.0f, 1.0f, 0.0f);
+    const Drawn first = drawOnce(GetParam().draw);
+    const Drawn second = drawOnce(GetParam().draw);
+    ASSERT_GT(first.litPixels, 2000);
+    EXPECT_TRUE(second.frame.rgb == first.frame.rgb);
+    EXPECT_EQ(second.stats.vertices, first.stats.vertices);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, UnkeptShapeTest, ::testing::ValuesIn(unkeptCases),
+                         [](const ::testing::TestParamInfo<UnkeptCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(KeptShapeTest, AKeptShapeInsideBeginEndIsAnErrorAsItsCallsAre) {
+    glTranslatef(0.0f, 0.0f, -6.0f);
+    gluSphere(quadric, 1.2, 16, 16); // kept
+    ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    glBegin(GL_TRIANGLES);
+    gluSphere(quadric, 1.2, 16, 16);
+    glEnd();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_INVALID_OPERATION));
+}
+
+} // namespace
