@@ -51,6 +51,7 @@ typedef ptrdiff_t GLsizeiptr;
     X(glEnable, enable, void, (GLenum))                                                            \
     X(glEnableVertexAttribArray, enableVertexAttribArray, void, (GLuint))                          \
     X(glFinish, finish, void, (void))                                                              \
+    X(glFlush, flush, void, (void))                                                                \
     X(glGenBuffers, genBuffers, void, (GLsizei, GLuint*))                                          \
     X(glGetError, getError, GLenum, (void))                                                        \
     X(glGetIntegerv, getIntegerv, void, (GLenum, GLint*))                                          \

@@ -304,6 +304,8 @@ void drawBatch(const Batch& batch) {
                              reinterpret_cast<const void*>(base + 12));
     gles.drawElements(GL_TRIANGLES, batch.indexCount, GL_UNSIGNED_SHORT,
                       reinterpret_cast<const void*>(static_cast<GLintptr>(batch.indexStart) * 2));
+    // Sent on now: the GPU side draws this batch while the next one is staged.
+    gles.flush();
     statVertexBytes += vertexBytes;
     statVertices += batch.vertexCount;
     ++statDraws;

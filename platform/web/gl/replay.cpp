@@ -29,6 +29,7 @@ enum OpKind {
     VertexAttribPointer,
     DrawElements,
     BindBuffer,
+    Flush,
 };
 
 struct Op {
@@ -181,6 +182,11 @@ void recBindBuffer(GLenum target, GLuint buffer) {
     real.bindBuffer(target, buffer);
 }
 
+void recFlush() {
+    next(Flush, NULL, 0);
+    real.flush();
+}
+
 void stopRecording() {
     gles = real;
     capturing = false;
@@ -222,6 +228,7 @@ void captureGlFrame() {
     gles.vertexAttribPointer = recVertexAttribPointer;
     gles.drawElements = recDrawElements;
     gles.bindBuffer = recBindBuffer;
+    gles.flush = recFlush;
     capturing = true;
 }
 
@@ -305,6 +312,9 @@ void replayGlFrame() {
             break;
         case BindBuffer:
             gles.bindBuffer(op.a, op.a == GL_ELEMENT_ARRAY_BUFFER ? replayIndices : op.b);
+            break;
+        case Flush:
+            gles.flush();
             break;
         }
     }
