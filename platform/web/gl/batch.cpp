@@ -294,12 +294,23 @@ void addShape(const ShapeMesh& mesh) {
         m[15] == 1.0f) {
         // The common case (a translated shape) in a loop of its own: no
         // divide, the normals already in steps. The same sums as stage's.
+        // A translation alone adds: the products by 1 and 0 change nothing
+        // in a finite position, so the sums are the same, bit for bit.
+        const bool translation = m[0] == 1.0f && m[5] == 1.0f && m[10] == 1.0f && m[1] == 0.0f &&
+                                 m[2] == 0.0f && m[4] == 0.0f && m[6] == 0.0f && m[8] == 0.0f &&
+                                 m[9] == 0.0f;
         for (int i = 0; i < mesh.vertexCount; ++i) {
             const float x = mesh.position[i][0], y = mesh.position[i][1], z = mesh.position[i][2];
             Vertex& v = out[i];
-            v.x = m[0] * x + m[4] * y + m[8] * z + m[12];
-            v.y = m[1] * x + m[5] * y + m[9] * z + m[13];
-            v.z = m[2] * x + m[6] * y + m[10] * z + m[14];
+            if (translation) {
+                v.x = x + m[12];
+                v.y = y + m[13];
+                v.z = z + m[14];
+            } else {
+                v.x = m[0] * x + m[4] * y + m[8] * z + m[12];
+                v.y = m[1] * x + m[5] * y + m[9] * z + m[13];
+                v.z = m[2] * x + m[6] * y + m[10] * z + m[14];
+            }
             v.nx = mesh.normalStep[i][0];
             v.ny = mesh.normalStep[i][1];
             v.nz = mesh.normalStep[i][2];
@@ -314,13 +325,23 @@ void addShape(const ShapeMesh& mesh) {
     stagedCount += mesh.vertexCount;
 
     // The indices, compared with the shadow while they match (a repeated
-    // frame), then written.
+    // frame), then written; four at a time, as lanes of a 64-bit word
+    // (first + index stays below 65536, so no lane carries into the next).
     const int at = indexCursor;
     const int count = mesh.indexCount;
     uint16_t* shadow = indexShadow + at;
+    const uint64_t lanes = 0x0001000100010001ull * static_cast<uint16_t>(first);
     int known = shadowValid - at; // of these indices, how many the shadow holds
     known = known < 0 ? 0 : (known > count ? count : known);
     int i = 0;
+    for (; i + 4 <= known; i += 4) {
+        uint64_t local, held;
+        memcpy(&local, mesh.index + i, sizeof local);
+        memcpy(&held, shadow + i, sizeof held);
+        if (local + lanes != held) {
+            break;
+        }
+    }
     while (i < known && shadow[i] == static_cast<uint16_t>(first + mesh.index[i])) {
         ++i;
     }
@@ -329,6 +350,12 @@ void addShape(const ShapeMesh& mesh) {
             dirtyFirst = at + i;
         }
         dirtyEnd = at + count;
+        for (; i + 4 <= count; i += 4) {
+            uint64_t local;
+            memcpy(&local, mesh.index + i, sizeof local);
+            local += lanes;
+            memcpy(shadow + i, &local, sizeof local);
+        }
         for (; i < count; ++i) {
             shadow[i] = static_cast<uint16_t>(first + mesh.index[i]);
         }
