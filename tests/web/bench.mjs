@@ -4,6 +4,7 @@
 // interleaved repeats; and the page's load to its box and to its first frame.
 //   node bench.mjs WEB-DIR NATIVE-FRAMEBENCH [REPEATS]
 import { execFileSync } from "node:child_process";
+import fs from "node:fs";
 import path from "node:path";
 import { answerBox, launch, newPage, serve, sleep, state, waitFor } from "./lib.mjs";
 
@@ -12,6 +13,24 @@ const repeats = Number(repeatsArg || 5);
 const loads = [0, 70, 500];
 const Uncapped = ["--disable-gpu-vsync", "--disable-frame-rate-limit"];
 const server = await serve(path.resolve(webDir));
+
+// Navigation to the box and the answer to the first frame, in the full
+// browser (Debian's chromium) when it is there.
+const FullChromium = "/usr/bin/chromium";
+async function fullBrowserLoad() {
+  const { browser, close } = await launch([], { executable: FullChromium });
+  try {
+    const page = await newPage(browser);
+    await page.goto(`${server.url}/pegdrop-test.html`);
+    await answerBox(page, "No");
+    await waitFor("frames", async () => (await state(page)).frames > 1);
+    return await page.evaluate(() => ({
+      box: pegdropPage.boxShownAt, first: pegdropPage.firstFrameAt - pegdropPage.answeredAt,
+    }));
+  } finally {
+    await close();
+  }
+}
 
 async function pageRun(balls) {
   const { browser, close } = await launch(Uncapped);
@@ -100,7 +119,15 @@ const work = Object.fromEntries(loads.map((n) => [n, []]));
 const native = Object.fromEntries(loads.map((n) => [n, []]));
 const toBox = [];
 const toFirst = [];
+const fullToBox = [];
+const fullToFirst = [];
+const haveFullBrowser = fs.existsSync(FullChromium);
 for (let r = 0; r < repeats; ++r) {
+  if (haveFullBrowser) {
+    const load = await fullBrowserLoad();
+    fullToBox.push(load.box);
+    fullToFirst.push(load.first);
+  }
   for (const balls of loads) {
     const webFirst = r % 2 === 0;
     if (!webFirst) native[balls].push(nativeRun(balls));
@@ -130,3 +157,8 @@ for (const balls of loads) {
 const b = stats(toBox);
 const ff = stats(toFirst);
 console.log(`page load to the box: ${f(b.min)} / ${f(b.median)} / ${f(b.max)} ms; answer to the first frame: ${f(ff.min)} / ${f(ff.median)} / ${f(ff.max)} ms`);
+if (haveFullBrowser) {
+  const fb = stats(fullToBox);
+  const fff = stats(fullToFirst);
+  console.log(`full Chromium: page load to the box: ${f(fb.min)} / ${f(fb.median)} / ${f(fb.max)} ms; answer to the first frame: ${f(fff.min)} / ${f(fff.median)} / ${f(fff.max)} ms`);
+}

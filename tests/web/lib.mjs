@@ -45,7 +45,9 @@ export function serve(...directories) {
   });
 }
 
-export async function launch(extraArgs = [], { width = 1024, height = 768 } = {}) {
+// The headless shell by default; { executable: "/usr/bin/chromium" } runs the
+// full browser in its new headless mode.
+export async function launch(extraArgs = [], { width = 1024, height = 768, executable } = {}) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "pegdrop-chromium-"));
   const args = [
     "--disable-background-networking", "--disable-component-update", "--disable-sync",
@@ -54,7 +56,8 @@ export async function launch(extraArgs = [], { width = 1024, height = 768 } = {}
   ];
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
   const browser = await puppeteer.launch({
-    executablePath: browserPath(), headless: "shell", args, defaultViewport: { width, height },
+    executablePath: executable || browserPath(), headless: executable ? true : "shell", args,
+    defaultViewport: { width, height },
     userDataDir: profile,
   });
   const close = async () => {
