@@ -77,6 +77,7 @@ class KeptShapeTest : public ::testing::Test {
 struct ShapeCase {
     const char* name;
     void (*draw)(GLUquadric* quadric);
+    unsigned mostKeptVertices = 0; // when not 0: a flat disk drawn as its outline
 };
 
 // The layer's GL has no glRotatef: the scene does not rotate.
@@ -147,14 +148,34 @@ const ShapeCase shapeCases[] = {
          glTranslatef(0.0f, 0.0f, -4.0f);
          rotateAboutX(-20.0);
          gluDisk(q, 0.0, 1.06, 16, 16);
-     }},
+     },
+     3 + 1 + 17}, // the triangle before it, the centre and the outer ring
     {"Ring",
      [](GLUquadric* q) {
          glEnable(GL_LIGHTING);
          glColor3f(0.0f, 0.0f, 1.0f);
          glTranslatef(0.0f, 0.0f, -4.0f);
          gluDisk(q, 0.5, 1.07, 20, 3);
+     },
+     3 + 2 * 21},
+    {"DiskUnderAPositionalLight", // its vertices shade apart: drawn whole
+     [](GLUquadric* q) {
+         const GLfloat light[4] = {0.5f, 0.5f, -3.0f, 1.0f};
+         glLightfv(GL_LIGHT0, GL_POSITION, light);
+         glColor3f(1.0f, 1.0f, 0.0f);
+         glTranslatef(0.0f, 0.0f, -4.0f);
+         gluDisk(q, 0.0, 1.08, 16, 16);
+         const GLfloat back[4] = {0.3f, 0.5f, 1.0f, 0.0f};
+         glLightfv(GL_LIGHT0, GL_POSITION, back);
      }},
+    {"UnlitDisk",
+     [](GLUquadric* q) {
+         glDisable(GL_LIGHTING);
+         glColor3f(0.5f, 1.0f, 0.5f);
+         glTranslatef(0.2f, 0.0f, -4.0f);
+         gluDisk(q, 0.0, 1.09, 12, 5);
+     },
+     3 + 1 + 13},
 };
 
 class KeptShapeCaseTest : public KeptShapeTest, public ::testing::WithParamInterface<ShapeCase> {};
@@ -169,6 +190,11 @@ TEST_P(KeptShapeCaseTest, DrawsWhatItsCallsDraw) {
         EXPECT_EQ(kept.normal[i], called.normal[i]) << "the current normal the calls leave";
     }
     EXPECT_LT(kept.stats.vertices, called.stats.vertices) << "drawn from the kept vertices";
+    if (GetParam().mostKeptVertices) {
+        EXPECT_LE(kept.stats.vertices, GetParam().mostKeptVertices) << "drawn as its outline";
+    } else {
+        EXPECT_GT(kept.stats.vertices, 60u) << "drawn whole";
+    }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

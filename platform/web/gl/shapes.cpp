@@ -5,6 +5,13 @@
 // vertex), so the picture is the one the GL calls draw, with about half the
 // vertices uploaded. Shapes with texture coordinates or without normals, and
 // shapes too large for a slot, are always drawn from their calls.
+//
+// A disk is flat, with one normal: where its vertices all shade alike (no
+// lighting, or a directional light: the viewer is infinite), its loops are
+// invisible, and it is drawn as its outline: a fan from the centre to the
+// outer ring, or one strip between the outer and the inner ring. Both cover
+// the same pixels as the loops (the same boundary, and rasterisation covers
+// a region's pixels once whatever its triangles), in the same colour.
 #include "layer.h"
 #include "shapes.h"
 
@@ -17,6 +24,8 @@ constexpr int ShapeVertices = 2048;
 constexpr int ShapeIndices = 6 * ShapeVertices;
 constexpr int HashSize = 4096; // twice the vertices: short probes
 
+constexpr int RingSize = 241; // GLU's tables hold at most 240 slices, and the ring closes
+
 struct KeptShape {
     ShapeKey key;
     enum { Free, Keeping, Kept, TooLarge } state;
@@ -26,7 +35,25 @@ struct KeptShape {
     int16_t normalStep[ShapeVertices][3];
     uint16_t index[ShapeIndices];
     float endNormal[3]; // the current normal the calls leave
+    // A flat disk's outline, when it has one: the centre or the inner ring,
+    // then the outer ring.
+    bool hasOutline;
+    int outlineVertexCount, outlineIndexCount;
+    float outlinePosition[2 * RingSize][3];
+    float outlineNormal[2 * RingSize][3];
+    int16_t outlineNormalStep[2 * RingSize][3];
+    uint16_t outlineIndex[6 * RingSize];
 };
+
+// Which kept vertices make a disk's outline, noted as its calls come.
+struct DiskRings {
+    int primitives;             // begun so far
+    int centre;                 // the first vertex of a first fan, or -1
+    int outer[RingSize];        // the first quad strip's outer vertices
+    int inner[RingSize];        // the latest quad strip's inner vertices
+    int outerCount, innerCount; // -1 once a ring overflows
+};
+DiskRings rings;
 
 KeptShape shapes[ShapeSlots];
 int nextSlot;
@@ -80,6 +107,92 @@ int vertexNumber(KeptShape& shape, float x, float y, float z) {
     }
 }
 
+// The disk's calls: a fan around the centre first when there is no hole,
+// then one quad strip a loop, from the outer loop in, each strip's vertices
+// in pairs (outer, inner) around the ring.
+void noteRingVertex(int k, GLenum mode, int place) {
+    if (mode == GL_TRIANGLE_FAN) {
+        if (rings.primitives == 1 && place == 0) {
+            rings.centre = k;
+        }
+        return;
+    }
+    if (mode != GL_QUAD_STRIP) {
+        return;
+    }
+    const bool firstStrip = rings.primitives == (rings.centre >= 0 ? 2 : 1);
+    if (place == 1) {
+        rings.innerCount = 0; // a new strip: its inner ring is now the latest
+    }
+    int& count = place % 2 == 0 ? rings.outerCount : rings.innerCount;
+    if (place % 2 == 0 && !firstStrip) {
+        return;
+    }
+    if (count < 0 || count == RingSize) {
+        count = -1;
+        return;
+    }
+    (place % 2 == 0 ? rings.outer : rings.inner)[count++] = k;
+}
+
+void copyVertex(KeptShape& shape, int from, int to) {
+    memcpy(shape.outlinePosition[to], shape.position[from], sizeof shape.outlinePosition[to]);
+    memcpy(shape.outlineNormal[to], shape.normal[from], sizeof shape.outlineNormal[to]);
+    memcpy(shape.outlineNormalStep[to], shape.normalStep[from], sizeof shape.outlineNormalStep[to]);
+}
+
+// After a disk of more than one loop is kept: its outline, if it is flat
+// (every normal the same, bit for bit) and its rings were seen whole.
+void makeOutline(KeptShape& shape) {
+    shape.hasOutline = false;
+    const int ring = shape.key.slices + 1;
+    const bool hole = shape.key.a > 0.0;
+    if (shape.key.kind != ShapeDisk || shape.key.stacks < 2 || rings.outerCount != ring ||
+        (hole ? rings.innerCount != ring : rings.centre < 0)) {
+        return;
+    }
+    for (int k = 1; k < shape.vertexCount; ++k) {
+        if (memcmp(shape.normal[k], shape.normal[0], sizeof shape.normal[0]) != 0) {
+            return;
+        }
+    }
+    uint16_t* index = shape.outlineIndex;
+    const int first = hole ? ring : 1; // where the outer ring starts
+    if (hole) {
+        for (int i = 0; i < ring; ++i) {
+            copyVertex(shape, rings.inner[i], i);
+        }
+    } else {
+        copyVertex(shape, rings.centre, 0);
+    }
+    for (int i = 0; i < ring; ++i) {
+        copyVertex(shape, rings.outer[i], first + i);
+    }
+    for (int i = 0; i + 1 < ring; ++i) {
+        const uint16_t a0 = static_cast<uint16_t>(first + i),
+                       b0 = static_cast<uint16_t>(first + i + 1);
+        if (hole) { // the quad outer i, inner i, inner i+1, outer i+1, as the strips cut it
+            const uint16_t a1 = static_cast<uint16_t>(i), b1 = static_cast<uint16_t>(i + 1);
+            const uint16_t quad[6] = {a0, a1, b1, a0, b1, b0};
+            memcpy(index, quad, sizeof quad);
+            index += 6;
+        } else { // the fan goes round the other way
+            const uint16_t triangle[3] = {0, b0, a0};
+            memcpy(index, triangle, sizeof triangle);
+            index += 3;
+        }
+    }
+    shape.outlineVertexCount = first + ring;
+    shape.outlineIndexCount = static_cast<int>(index - shape.outlineIndex);
+    shape.hasOutline = true;
+}
+
+// Every vertex of a flat shape shades alike: no lighting, light 0 off, or
+// light 0 directional (the viewer is infinite in this subset).
+bool shadesAlike() {
+    return !glState.lighting || !glState.lights[0] || glState.light[0].position[3] == 0.0f;
+}
+
 } // namespace
 
 bool keepingShape;
@@ -92,9 +205,16 @@ bool drawKeptShape(const ShapeKey& key) {
     if (!shape || shape->state != KeptShape::Kept) {
         return false;
     }
-    const ShapeMesh mesh = {shape->vertexCount, shape->indexCount, shape->position,
-                            shape->normal,      shape->normalStep, shape->index};
-    addShape(mesh);
+    if (shape->hasOutline && shadesAlike()) {
+        const ShapeMesh outline = {shape->outlineVertexCount, shape->outlineIndexCount,
+                                   shape->outlinePosition,    shape->outlineNormal,
+                                   shape->outlineNormalStep,  shape->outlineIndex};
+        addShape(outline);
+    } else {
+        const ShapeMesh mesh = {shape->vertexCount, shape->indexCount, shape->position,
+                                shape->normal,      shape->normalStep, shape->index};
+        addShape(mesh);
+    }
     memcpy(glState.normal, shape->endNormal, sizeof glState.normal);
     return true;
 }
@@ -108,8 +228,12 @@ void startKeepingShape(const ShapeKey& key) {
     shape.key = key;
     shape.state = KeptShape::Keeping;
     shape.vertexCount = shape.indexCount = 0;
+    shape.hasOutline = false;
     memset(hashed, 0, sizeof hashed);
     cutter.start(0);
+    rings.primitives = 0;
+    rings.centre = -1;
+    rings.outerCount = rings.innerCount = 0;
     keeping = &shape;
     keepingShape = true;
 }
@@ -122,6 +246,7 @@ void stopKeepingShape() {
                 keeping->normalStep[k][c] = normalStep(keeping->normal[k][c]);
             }
         }
+        makeOutline(*keeping);
         memcpy(keeping->endNormal, glState.normal, sizeof keeping->endNormal);
     }
     keeping = nullptr;
@@ -130,6 +255,7 @@ void stopKeepingShape() {
 
 void keepPrimitive(GLenum mode) {
     cutter.start(mode);
+    ++rings.primitives;
 }
 
 void keepVertex(float x, float y, float z) {
@@ -142,6 +268,7 @@ void keepVertex(float x, float y, float z) {
         shape.state = KeptShape::TooLarge;
         return;
     }
+    noteRingVertex(k, cutter.mode, cutter.count);
     cutter.add(k, [&shape](int a, int b, int c) {
         if (shape.indexCount + 3 > ShapeIndices) {
             shape.state = KeptShape::TooLarge;
