@@ -120,15 +120,6 @@ void lightingChange() {
     ++glState.uniformSerial;
 }
 
-// Lighting and depth testing on or off only end the batch; light 0 and the
-// colour material also change what the lit shader is given.
-void capabilityChange(GLenum cap) {
-    drawPending();
-    if (cap == GL_LIGHT0 || cap == GL_COLOR_MATERIAL) {
-        ++glState.uniformSerial;
-    }
-}
-
 // The state as doubles; the count, or 0 for a name not kept here.
 int stateValues(GLenum name, double* out) {
     auto many = [out](const float* values, int count) {
@@ -204,6 +195,37 @@ bool outsideBegin() {
     return true;
 }
 
+namespace {
+
+// Lighting and depth testing on or off only end the batch; light 0 and the
+// colour material also change what the lit shader is given.
+void setCapability(GLenum cap, bool on) {
+    if (!outsideBegin()) {
+        return;
+    }
+    bool* flag = capability(cap);
+    if (!flag) {
+        setGlError(GL_INVALID_ENUM);
+        return;
+    }
+    if (*flag == on) {
+        return;
+    }
+    drawPending();
+    if (cap == GL_LIGHT0 || cap == GL_COLOR_MATERIAL) {
+        ++glState.uniformSerial;
+    }
+    *flag = on;
+    if (cap == GL_DEPTH_TEST) {
+        (on ? gles.enable : gles.disable)(GL_DEPTH_TEST);
+    }
+    if (cap == GL_COLOR_MATERIAL && on) {
+        trackColour();
+    }
+}
+
+} // namespace
+
 bool startGlLayer() {
     failure[0] = '\0';
     resetState();
@@ -243,44 +265,11 @@ GlLayerStats takeGlLayerStats() {
 extern "C" {
 
 void glEnable(GLenum cap) {
-    if (!outsideBegin()) {
-        return;
-    }
-    bool* flag = capability(cap);
-    if (!flag) {
-        setGlError(GL_INVALID_ENUM);
-        return;
-    }
-    if (*flag) {
-        return;
-    }
-    capabilityChange(cap);
-    *flag = true;
-    if (cap == GL_DEPTH_TEST) {
-        gles.enable(GL_DEPTH_TEST);
-    }
-    if (cap == GL_COLOR_MATERIAL) {
-        trackColour();
-    }
+    setCapability(cap, true);
 }
 
 void glDisable(GLenum cap) {
-    if (!outsideBegin()) {
-        return;
-    }
-    bool* flag = capability(cap);
-    if (!flag) {
-        setGlError(GL_INVALID_ENUM);
-        return;
-    }
-    if (!*flag) {
-        return;
-    }
-    capabilityChange(cap);
-    *flag = false;
-    if (cap == GL_DEPTH_TEST) {
-        gles.disable(GL_DEPTH_TEST);
-    }
+    setCapability(cap, false);
 }
 
 GLboolean glIsEnabled(GLenum cap) {
