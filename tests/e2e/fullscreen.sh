@@ -19,9 +19,5 @@ read -r left top width height < <(geometry "$framed")
 [[ "${width}x$height+$left+$top" == "800x600+0+0" ]] || fail "drawing area ${width}x$height+$left+$top"
 [[ "$(xdpyinfo | awk '/dimensions:/ {print $2}')" == "800x600" ]] || fail "the screen changed size"
 
-step "the close button"
-mark_events
-"$probe" close "$framed" || fail "could not send WM_DELETE_WINDOW"
-wait_exit 1
-((status == 0)) || fail "exit code $status"
+closed_by_button "$framed"
 echo "PASS"

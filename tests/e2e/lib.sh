@@ -47,6 +47,35 @@ outer_shares_kept() {
   done
 }
 
+# counted_a_while LEFT TOP: some ten seconds of counting, so that the balls in
+# flight are a small part of all; then the screenshot "before", kept in before
+# and beforeBars for outer_shares_kept.
+counted_a_while() {
+  wait_bars "$1" "$2" || fail "no bars within 30 s"
+  sleep 7
+  shoot before "$1" "$2"
+  before=("${shares[@]}") beforeBars=("${bars[@]}")
+}
+
+# still_moving SHOT LEFT TOP WHAT: a screenshot 0.3 s after the one named SHOT
+# shows the balls elsewhere: frames go on after WHAT.
+still_moving() {
+  sleep 0.3
+  shoot "$1-later" "$2" "$3"
+  local changed
+  changed=$("$probe" balldiff "$work/$1.ppm" "$work/$1-later.ppm" "$2" "$3" | awk '{print $2}')
+  ((changed > 0)) || fail "the picture stands still after $4"
+}
+
+# closed_by_button WINDOW: its close button ends the program with exit code 0.
+closed_by_button() {
+  step "the close button"
+  mark_events
+  "$probe" close "$1" || fail "could not send WM_DELETE_WINDOW"
+  wait_exit 1
+  ((status == 0)) || fail "exit code $status"
+}
+
 # "left top width height" of a window's drawing area on the screen.
 geometry() {
   xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}

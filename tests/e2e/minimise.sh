@@ -20,11 +20,7 @@ sleep 0.5
 running=$(ticks_over 1)
 echo "   running: $running ticks in 1 s"
 ((running >= 20)) || fail "only $running ticks while drawing frames"
-# Some ten seconds of counting, so that the balls in flight are a small part of all.
-wait_bars "$left" "$top" || fail "no bars within 30 s"
-sleep 7
-shoot before "$left" "$top"
-before=("${shares[@]}") beforeBars=("${bars[@]}")
+counted_a_while "$left" "$top"
 minimised_at=$SECONDS
 
 step "minimise for 20 s"
@@ -54,14 +50,6 @@ shoot first "$left" "$top"
 # pegs and sideways off the board: a tenth of all counts in each outer bin.)
 outer_shares_kept "the minimised time"
 echo "   outer bins' shares before ${before[0]} ${before[6]}, after ${shares[0]} ${shares[6]}"
-sleep 0.3
-shoot second "$left" "$top"
-changed=$("$probe" balldiff "$work/first.ppm" "$work/second.ppm" "$left" "$top" | awk '{print $2}')
-((changed > 0)) || fail "the picture stands still after restoring"
-
-step "the close button"
-mark_events
-"$probe" close "$win" || fail "could not send WM_DELETE_WINDOW"
-wait_exit 1
-((status == 0)) || fail "exit code $status"
+still_moving first "$left" "$top" "restoring"
+closed_by_button "$win"
 echo "PASS"

@@ -8,11 +8,7 @@ source "$(dirname "$0")/lib.sh"
 start_watched_program
 open_answered framed
 read -r left top width height < <(geometry "$win")
-# Some ten seconds of counting, so that the balls in flight are a small part of all.
-wait_bars "$left" "$top" || fail "no bars within 30 s"
-sleep 7
-shoot before "$left" "$top"
-before=("${shares[@]}") beforeBars=("${bars[@]}")
+counted_a_while "$left" "$top"
 
 step "stopped for 20 s"
 kill -STOP "$pid"
@@ -27,13 +23,6 @@ shoot after "$left" "$top"
 outer_shares_kept "the stop"
 echo "   shares before ${before[*]}"
 echo "   shares after  ${shares[*]}"
-sleep 0.3
-shoot moving "$left" "$top"
-changed=$("$probe" balldiff "$work/after.ppm" "$work/moving.ppm" "$left" "$top" | awk '{print $2}')
-((changed > 0)) || fail "the picture stands still after the stop"
-
-step "the close button"
-"$probe" close "$win" || fail "could not send WM_DELETE_WINDOW"
-wait_exit 1
-((status == 0)) || fail "exit code $status"
+still_moving after "$left" "$top" "the stop"
+closed_by_button "$win"
 echo "PASS"
