@@ -4,6 +4,7 @@
 
 #include "glwindow.h"
 #include "requestlog.h"
+#include "scenestart.h"
 
 #include "board.h"
 #include "seam.h"
@@ -11,20 +12,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 class SceneTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(openGlWindow(gl));
-        prepareAppWindow(NULL, appClass, appWindow, keys);
-        requestLog.clear();
-        std::memset(binCounts, 0, sizeof binCounts);
-        capturedTotal = 0;
-        emitClock = 0.0f;
-        frameMillis = 0.0f;
-        reshapeView(ViewWidth, ViewHeight);
-        ASSERT_EQ(initScene(appWindow, keys), 1);
+        ASSERT_EQ(startSceneAsShell(appClass, appWindow, keys), 1);
         sceneReady = true;
     }
 

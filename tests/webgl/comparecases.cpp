@@ -1,7 +1,7 @@
 #include "comparecases.h"
 
-#include "requestlog.h"
 #include "scenario.h"
+#include "scenestart.h"
 
 #include "board.h"
 #include "seam.h"
@@ -11,7 +11,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 const CompareCase compareCases[] = {
     {"EmptyBoard", 0, 1, 16, 0.0f, 0},
@@ -114,14 +113,7 @@ void startCompareScene(const CompareCase& c) {
     static AppClass appClass;
     static AppWindow appWindow;
     static KeyTable keys;
-    prepareAppWindow(NULL, appClass, appWindow, keys);
-    requestLog.clear();
-    std::memset(binCounts, 0, sizeof binCounts);
-    capturedTotal = 0;
-    emitClock = 0.0f;
-    frameMillis = 0.0f;
-    reshapeView(ViewWidth, ViewHeight);
-    initScene(appWindow, keys);
+    startSceneAsShell(appClass, appWindow, keys);
     std::srand(12345u); // a fixed pool, not the calendar's
     resetBalls();
     putBallsInFlight(c.ballsInFlight);

@@ -6,9 +6,7 @@
 
 #include "gles.h"
 #include "gllayer.h"
-
-#include <dlfcn.h>
-#include <link.h>
+#include "sdlwindow.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,33 +14,14 @@
 
 namespace {
 
-int pinLoadedLibrary(dl_phdr_info* info, size_t, void*) {
-    if (info->dlpi_name && info->dlpi_name[0] != '\0') {
-        dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-    }
-    return 0;
-}
-
 bool layerStarted = false;
-
-} // namespace
 
 bool desktopContextWanted() {
     const char* kind = std::getenv("PEGDROP_WEBGL_CONTEXT");
     return kind && std::strcmp(kind, "gl2") == 0;
 }
 
-bool openGlWindow(GlWindow& gl) {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
-        return false;
-    }
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 1);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+void askContext() {
     if (desktopContextWanted()) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
@@ -51,20 +30,14 @@ bool openGlWindow(GlWindow& gl) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     }
-    gl.window = SDL_CreateWindow("webgl layer test", 0, 0, ViewWidth, ViewHeight,
-                                 SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
-    if (!gl.window) {
-        std::fprintf(stderr, "SDL_CreateWindow: %s\n", SDL_GetError());
-        closeGlWindow(gl);
+}
+
+} // namespace
+
+bool openGlWindow(GlWindow& gl) {
+    if (!openSdlWindow(gl, "webgl layer test", askContext)) {
         return false;
     }
-    gl.context = SDL_GL_CreateContext(gl.window);
-    if (!gl.context) {
-        std::fprintf(stderr, "SDL_GL_CreateContext: %s\n", SDL_GetError());
-        closeGlWindow(gl);
-        return false;
-    }
-    dl_iterate_phdr(pinLoadedLibrary, nullptr);
     if (const char* missing = loadGles(SDL_GL_GetProcAddress)) {
         std::fprintf(stderr, "the context has no %s\n", missing);
         closeGlWindow(gl);
@@ -84,16 +57,7 @@ void closeGlWindow(GlWindow& gl) {
         stopGlLayer();
         layerStarted = false;
     }
-    if (gl.context) {
-        SDL_GL_MakeCurrent(gl.window, nullptr);
-        SDL_GL_DeleteContext(gl.context);
-        gl.context = nullptr;
-    }
-    if (gl.window) {
-        SDL_DestroyWindow(gl.window);
-        gl.window = nullptr;
-    }
-    SDL_Quit();
+    closeSdlWindow(gl);
 }
 
 Frame readBackBuffer() {
