@@ -36,13 +36,17 @@ open_answered() {
 }
 
 # outer_shares_kept WHAT: the outer bars of the last screenshot (bars) stand
-# within a pixel of those in beforeBars (a pixel of bar is 0.0107 of share, the
-# finest a screenshot tells); `before` and `shares` are named in the failure.
+# within two pixels of those in beforeBars (a pixel of bar is 0.0107 of share,
+# the finest a screenshot tells); `before` and `shares` are named in the
+# failure. The balls counted in the second or two of frames around a pause
+# move an outer bar by a pixel, by two in a slow (sanitized) build on a busy
+# machine, where ten seconds count fewer balls; a pause given to one frame
+# moves both outer bars by seven or more.
 outer_shares_kept() {
   local i d
   for i in 0 6; do
     d=$((bars[i] - beforeBars[i]))
-    ((d <= 1 && d >= -1)) ||
+    ((d <= 2 && d >= -2)) ||
       fail "bin $i's share went from ${before[i]} to ${shares[i]} across $1"
   done
 }

@@ -43,11 +43,9 @@ resumed=$(ticks_over 1)
 echo "   restored: $resumed ticks in 1 s"
 ((resumed >= 20)) || fail "only $resumed ticks after restoring"
 shoot first "$left" "$top"
-# A pixel of bar is 0.0107 of share, the finest a screenshot tells: the outer
-# bars may move by one pixel, as the balls counted in the second or two of
-# frames around the pause can make them. (Had the first frame after the restore
-# been given the 20 s, the balls then in flight would have flown through the
-# pegs and sideways off the board: a tenth of all counts in each outer bin.)
+# Had the first frame after the restore been given the 20 s, the balls then in
+# flight would have flown through the pegs and sideways off the board: a tenth
+# of all counts in each outer bin (see outer_shares_kept for what may move).
 outer_shares_kept "the minimised time"
 echo "   outer bins' shares before ${before[0]} ${before[6]}, after ${shares[0]} ${shares[6]}"
 still_moving first "$left" "$top" "restoring"

@@ -17,9 +17,8 @@ step "continued"
 kill -CONT "$pid"
 sleep 1
 shoot after "$left" "$top"
-# One pixel of bar is 0.0107 of share, the finest a screenshot tells (see
-# minimise.sh); had the first frame after the stop been given the 20 s, the
-# outer bins would each have gained about a tenth of all counts.
+# Had the first frame after the stop been given the 20 s, the outer bins would
+# each have gained about a tenth of all counts (see outer_shares_kept).
 outer_shares_kept "the stop"
 echo "   shares before ${before[*]}"
 echo "   shares after  ${shares[*]}"

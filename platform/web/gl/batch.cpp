@@ -294,8 +294,8 @@ void addShape(const ShapeMesh& mesh) {
         m[15] == 1.0f) {
         // The common case (a translated shape) in a loop of its own: no
         // divide, the normals already in steps. The same sums as stage's.
-        // A translation alone adds: the products by 1 and 0 change nothing
-        // in a finite position, so the sums are the same, bit for bit.
+        // A translation alone adds: products by 1 and 0 change nothing in a
+        // finite position, so the sums are stage's, but for a zero's sign.
         const bool translation = m[0] == 1.0f && m[5] == 1.0f && m[10] == 1.0f && m[1] == 0.0f &&
                                  m[2] == 0.0f && m[4] == 0.0f && m[6] == 0.0f && m[8] == 0.0f &&
                                  m[9] == 0.0f;
