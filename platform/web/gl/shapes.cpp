@@ -26,23 +26,28 @@ constexpr int HashSize = 4096; // twice the vertices: short probes
 
 constexpr int RingSize = 241; // GLU's tables hold at most 240 slices, and the ring closes
 
+// A mesh in object space as addShape stages it: its vertices and triangles.
+template <int Vertices, int Indices> struct StoredMesh {
+    int vertexCount, indexCount;
+    float position[Vertices][3];
+    float normal[Vertices][3];
+    int16_t normalStep[Vertices][3];
+    uint16_t index[Indices];
+
+    ShapeMesh view() const {
+        return {vertexCount, indexCount, position, normal, normalStep, index};
+    }
+};
+
 struct KeptShape {
     ShapeKey key;
     enum { Free, Keeping, Kept, TooLarge } state;
-    int vertexCount, indexCount;
-    float position[ShapeVertices][3];
-    float normal[ShapeVertices][3];
-    int16_t normalStep[ShapeVertices][3];
-    uint16_t index[ShapeIndices];
+    StoredMesh<ShapeVertices, ShapeIndices> whole;
     float endNormal[3]; // the current normal the calls leave
     // A flat disk's outline, when it has one: the centre or the inner ring,
     // then the outer ring.
     bool hasOutline;
-    int outlineVertexCount, outlineIndexCount;
-    float outlinePosition[2 * RingSize][3];
-    float outlineNormal[2 * RingSize][3];
-    int16_t outlineNormalStep[2 * RingSize][3];
-    uint16_t outlineIndex[6 * RingSize];
+    StoredMesh<2 * RingSize, 6 * RingSize> outline;
 };
 
 // Which kept vertices make a disk's outline, noted as its calls come.
@@ -91,17 +96,18 @@ int vertexNumber(KeptShape& shape, float x, float y, float z) {
     const float v[6] = {x, y, z, glState.normal[0], glState.normal[1], glState.normal[2]};
     for (uint32_t at = hashOf(v) % HashSize;; at = (at + 1) % HashSize) {
         if (hashed[at] == 0) {
-            if (shape.vertexCount == ShapeVertices) {
+            if (shape.whole.vertexCount == ShapeVertices) {
                 return -1;
             }
-            const int k = shape.vertexCount++;
-            memcpy(shape.position[k], v, sizeof shape.position[k]);
-            memcpy(shape.normal[k], v + 3, sizeof shape.normal[k]);
+            const int k = shape.whole.vertexCount++;
+            memcpy(shape.whole.position[k], v, sizeof shape.whole.position[k]);
+            memcpy(shape.whole.normal[k], v + 3, sizeof shape.whole.normal[k]);
             hashed[at] = static_cast<uint16_t>(k + 1);
             return k;
         }
         const int k = hashed[at] - 1;
-        if (memcmp(shape.position[k], v, 12) == 0 && memcmp(shape.normal[k], v + 3, 12) == 0) {
+        if (memcmp(shape.whole.position[k], v, 12) == 0 &&
+            memcmp(shape.whole.normal[k], v + 3, 12) == 0) {
             return k;
         }
     }
@@ -136,9 +142,11 @@ void noteRingVertex(int k, GLenum mode, int place) {
 }
 
 void copyVertex(KeptShape& shape, int from, int to) {
-    memcpy(shape.outlinePosition[to], shape.position[from], sizeof shape.outlinePosition[to]);
-    memcpy(shape.outlineNormal[to], shape.normal[from], sizeof shape.outlineNormal[to]);
-    memcpy(shape.outlineNormalStep[to], shape.normalStep[from], sizeof shape.outlineNormalStep[to]);
+    memcpy(shape.outline.position[to], shape.whole.position[from],
+           sizeof shape.outline.position[to]);
+    memcpy(shape.outline.normal[to], shape.whole.normal[from], sizeof shape.outline.normal[to]);
+    memcpy(shape.outline.normalStep[to], shape.whole.normalStep[from],
+           sizeof shape.outline.normalStep[to]);
 }
 
 // After a disk of more than one loop is kept: its outline, if it is flat
@@ -151,12 +159,13 @@ void makeOutline(KeptShape& shape) {
         (hole ? rings.innerCount != ring : rings.centre < 0)) {
         return;
     }
-    for (int k = 1; k < shape.vertexCount; ++k) {
-        if (memcmp(shape.normal[k], shape.normal[0], sizeof shape.normal[0]) != 0) {
+    for (int k = 1; k < shape.whole.vertexCount; ++k) {
+        if (memcmp(shape.whole.normal[k], shape.whole.normal[0], sizeof shape.whole.normal[0]) !=
+            0) {
             return;
         }
     }
-    uint16_t* index = shape.outlineIndex;
+    uint16_t* index = shape.outline.index;
     const int first = hole ? ring : 1; // where the outer ring starts
     if (hole) {
         for (int i = 0; i < ring; ++i) {
@@ -182,8 +191,8 @@ void makeOutline(KeptShape& shape) {
             index += 3;
         }
     }
-    shape.outlineVertexCount = first + ring;
-    shape.outlineIndexCount = static_cast<int>(index - shape.outlineIndex);
+    shape.outline.vertexCount = first + ring;
+    shape.outline.indexCount = static_cast<int>(index - shape.outline.index);
     shape.hasOutline = true;
 }
 
@@ -205,16 +214,7 @@ bool drawKeptShape(const ShapeKey& key) {
     if (!shape || shape->state != KeptShape::Kept) {
         return false;
     }
-    if (shape->hasOutline && shadesAlike()) {
-        const ShapeMesh outline = {shape->outlineVertexCount, shape->outlineIndexCount,
-                                   shape->outlinePosition,    shape->outlineNormal,
-                                   shape->outlineNormalStep,  shape->outlineIndex};
-        addShape(outline);
-    } else {
-        const ShapeMesh mesh = {shape->vertexCount, shape->indexCount, shape->position,
-                                shape->normal,      shape->normalStep, shape->index};
-        addShape(mesh);
-    }
+    addShape(shape->hasOutline && shadesAlike() ? shape->outline.view() : shape->whole.view());
     memcpy(glState.normal, shape->endNormal, sizeof glState.normal);
     return true;
 }
@@ -227,7 +227,7 @@ void startKeepingShape(const ShapeKey& key) {
     nextSlot = (nextSlot + 1) % ShapeSlots;
     shape.key = key;
     shape.state = KeptShape::Keeping;
-    shape.vertexCount = shape.indexCount = 0;
+    shape.whole.vertexCount = shape.whole.indexCount = 0;
     shape.hasOutline = false;
     memset(hashed, 0, sizeof hashed);
     cutter.start(0);
@@ -241,9 +241,9 @@ void startKeepingShape(const ShapeKey& key) {
 void stopKeepingShape() {
     if (keeping && keeping->state == KeptShape::Keeping) {
         keeping->state = KeptShape::Kept;
-        for (int k = 0; k < keeping->vertexCount; ++k) {
+        for (int k = 0; k < keeping->whole.vertexCount; ++k) {
             for (int c = 0; c < 3; ++c) {
-                keeping->normalStep[k][c] = normalStep(keeping->normal[k][c]);
+                keeping->whole.normalStep[k][c] = normalStep(keeping->whole.normal[k][c]);
             }
         }
         makeOutline(*keeping);
@@ -270,14 +270,14 @@ void keepVertex(float x, float y, float z) {
     }
     noteRingVertex(k, cutter.mode, cutter.count);
     cutter.add(k, [&shape](int a, int b, int c) {
-        if (shape.indexCount + 3 > ShapeIndices) {
+        if (shape.whole.indexCount + 3 > ShapeIndices) {
             shape.state = KeptShape::TooLarge;
             return;
         }
-        uint16_t* at = shape.index + shape.indexCount;
+        uint16_t* at = shape.whole.index + shape.whole.indexCount;
         at[0] = static_cast<uint16_t>(a);
         at[1] = static_cast<uint16_t>(b);
         at[2] = static_cast<uint16_t>(c);
-        shape.indexCount += 3;
+        shape.whole.indexCount += 3;
     });
 }
