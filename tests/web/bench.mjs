@@ -6,7 +6,7 @@
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
-import { answerBox, launch, newPage, serve, sleep, state, waitFor } from "./lib.mjs";
+import { answerBox, launch, newPage, serve, setPageHidden, sleep, state, waitFor } from "./lib.mjs";
 
 const [webDir, framebench, repeatsArg] = process.argv.slice(2);
 const repeats = Number(repeatsArg || 5);
@@ -14,19 +14,26 @@ const loads = [0, 70, 500];
 const Uncapped = ["--disable-gpu-vsync", "--disable-frame-rate-limit"];
 const server = await serve(path.resolve(webDir));
 
+// A new tab with the page, its box answered No and `frames` frames drawn;
+// the times to the box and from the answer to the first frame.
+async function answeredPage(browser, frames) {
+  const page = await newPage(browser);
+  await page.goto(`${server.url}/pegdrop-test.html`);
+  await answerBox(page, "No");
+  await waitFor("frames", async () => (await state(page)).frames > frames);
+  const times = await page.evaluate(() => ({
+    box: pegdropPage.boxShownAt, first: pegdropPage.firstFrameAt - pegdropPage.answeredAt,
+  }));
+  return { page, times };
+}
+
 // Navigation to the box and the answer to the first frame, in the full
 // browser (Debian's chromium) when it is there.
 const FullChromium = "/usr/bin/chromium";
 async function fullBrowserLoad() {
   const { browser, close } = await launch([], { executable: FullChromium });
   try {
-    const page = await newPage(browser);
-    await page.goto(`${server.url}/pegdrop-test.html`);
-    await answerBox(page, "No");
-    await waitFor("frames", async () => (await state(page)).frames > 1);
-    return await page.evaluate(() => ({
-      box: pegdropPage.boxShownAt, first: pegdropPage.firstFrameAt - pegdropPage.answeredAt,
-    }));
+    return (await answeredPage(browser, 1)).times;
   } finally {
     await close();
   }
@@ -35,13 +42,7 @@ async function fullBrowserLoad() {
 async function pageRun(balls) {
   const { browser, close } = await launch(Uncapped);
   try {
-    const page = await newPage(browser);
-    await page.goto(`${server.url}/pegdrop-test.html`);
-    await answerBox(page, "No");
-    await waitFor("frames", async () => (await state(page)).frames > 10);
-    const times = await page.evaluate(() => ({
-      box: pegdropPage.boxShownAt, answer: pegdropPage.answeredAt, first: pegdropPage.firstFrameAt,
-    }));
+    const { page, times } = await answeredPage(browser, 10);
     await page.evaluate((n) => Module._pegdropTestFixScene(n), balls);
     await sleep(1000);
     const count = () => page.evaluate(() => [pegdropPage.frames, performance.now()]);
@@ -60,7 +61,7 @@ async function pageRun(balls) {
     const [f1, t1] = await count();
     const work = await page.evaluate(() => benchWork.total / benchWork.frames);
     const result = {
-      fps: ((f1 - f0) * 1000) / (t1 - t0), toBox: times.box, toFirstFrame: times.first - times.answer,
+      fps: ((f1 - f0) * 1000) / (t1 - t0), toBox: times.box, toFirstFrame: times.first,
       bytes: await page.evaluate(() => Module._pegdropTestFrameBytes()), floor: NaN, work,
     };
     if (await page.evaluate(() => Module._pegdropTestDraws())) result.floor = await floorRun(page);
@@ -79,27 +80,21 @@ async function floorRun(page) {
   } catch {
     return NaN; // the GL layer captures no frame (yet): no floor
   }
-  return page.evaluate(async () => {
-    const setHidden = (h) => {
-      Object.defineProperty(document, "hidden", { value: h, configurable: true });
-      document.dispatchEvent(new Event("visibilitychange"));
+  await setPageHidden(page, true);
+  await sleep(200);
+  const fps = await page.evaluate(() => new Promise((resolve) => {
+    let n = 0;
+    const start = performance.now();
+    const step = () => {
+      Module._pegdropTestReplayFrame();
+      n++;
+      if (performance.now() - start < 3000) requestAnimationFrame(step);
+      else resolve((n * 1000) / (performance.now() - start));
     };
-    setHidden(true);
-    await new Promise((r) => setTimeout(r, 200));
-    const frames = await new Promise((resolve) => {
-      let n = 0;
-      const start = performance.now();
-      const step = () => {
-        Module._pegdropTestReplayFrame();
-        n++;
-        if (performance.now() - start < 3000) requestAnimationFrame(step);
-        else resolve((n * 1000) / (performance.now() - start));
-      };
-      requestAnimationFrame(step);
-    });
-    setHidden(false);
-    return frames;
-  });
+    requestAnimationFrame(step);
+  }));
+  await setPageHidden(page, false);
+  return fps;
 }
 
 function nativeRun(balls) {

@@ -6,7 +6,7 @@
 // the calls change).
 //   node glstream.mjs WEB-DIR [BALLS] [ROUNDS]
 import path from "node:path";
-import { answerBox, launch, newPage, serve, sleep, state, waitFor } from "./lib.mjs";
+import { answerBox, launch, newPage, serve, setPageHidden, sleep, state, waitFor } from "./lib.mjs";
 
 const [webDir, ballsArg, roundsArg] = process.argv.slice(2);
 const balls = Number(ballsArg || 70);
@@ -67,31 +67,25 @@ async function live(dropLive) {
   return { fps: ((f1 - f0) * 1000) / (t1 - t0), frames: f1 - f0, counts };
 }
 
-function floor() {
-  return page.evaluate(async () => {
-    const setHidden = (h) => {
-      Object.defineProperty(document, "hidden", { value: h, configurable: true });
-      document.dispatchEvent(new Event("visibilitychange"));
-    };
-    setHidden(true);
-    await new Promise((r) => setTimeout(r, 300));
+async function floor() {
+  await setPageHidden(page, true);
+  await sleep(300);
+  const result = await page.evaluate(() => new Promise((resolve) => {
     glStream.counts = {};
-    const result = await new Promise((resolve) => {
-      let n = 0;
-      const start = performance.now();
-      const step = () => {
-        glStream.replaying = true;
-        Module._pegdropTestReplayFrame();
-        glStream.replaying = false;
-        n++;
-        if (performance.now() - start < 1000) requestAnimationFrame(step);
-        else resolve({ fps: (n * 1000) / (performance.now() - start), frames: n, counts: glStream.counts });
-      };
-      requestAnimationFrame(step);
-    });
-    setHidden(false);
-    return result;
-  });
+    let n = 0;
+    const start = performance.now();
+    const step = () => {
+      glStream.replaying = true;
+      Module._pegdropTestReplayFrame();
+      glStream.replaying = false;
+      n++;
+      if (performance.now() - start < 1000) requestAnimationFrame(step);
+      else resolve({ fps: (n * 1000) / (performance.now() - start), frames: n, counts: glStream.counts });
+    };
+    requestAnimationFrame(step);
+  }));
+  await setPageHidden(page, false);
+  return result;
 }
 
 const runs = { page: [], floor: [], "program + floor's calls": [] };

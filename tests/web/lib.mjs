@@ -113,6 +113,16 @@ export async function answerBox(frame, label) {
   throw new Error(`no button ${label}`);
 }
 
+// Tells the page it is hidden (or shown again), as a browser does for a
+// background tab: a headless tab is never really hidden.
+export function setPageHidden(page, hidden) {
+  return page.evaluate((h) => {
+    Object.defineProperty(document, "hidden", { value: h, configurable: true });
+    Object.defineProperty(document, "visibilityState", { value: h ? "hidden" : "visible", configurable: true });
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, hidden);
+}
+
 // What the program shows, read in the page (`frame`).
 export function state(frame) {
   return frame.evaluate(() => {

@@ -8,7 +8,7 @@ import os from "node:os";
 import {
   Skip, barPixels, canvasPixels, difference, readPpm, writePpm,
   BoxQuestion, Title, answerBox, boxShown, check, checkEqual, failureLines, launch, newPage,
-  runCases, serve, sleep, state, waitFor,
+  runCases, serve, setPageHidden, sleep, state, waitFor,
 } from "./lib.mjs";
 
 const webDir = path.resolve(process.env.PEGDROP_WEB_DIR || path.join(import.meta.dirname, "../../build-web"));
@@ -244,10 +244,9 @@ const cases = [
     const live = await canvasPixels(page);
     await page.evaluate(() => Module._pegdropTestCaptureFrame());
     await waitFor("a captured frame", () => page.evaluate(() => Module._pegdropTestFrameCaptured()), 2000);
+    await setPageHidden(page, true);
+    await sleep(200);
     await page.evaluate(async () => {
-      Object.defineProperty(document, "hidden", { value: true, configurable: true });
-      document.dispatchEvent(new Event("visibilitychange"));
-      await new Promise((r) => setTimeout(r, 200));
       window.replaying = true;
       const step = () => {
         if (!window.replaying) return;
@@ -311,13 +310,8 @@ const cases = [
 
   ["a hidden page runs no frames; shown again, no frame takes the hidden time", () => withPage(async (page) => {
     await startWindowed(page);
-    const setHidden = (hidden) => page.evaluate((h) => {
-      Object.defineProperty(document, "hidden", { value: h, configurable: true });
-      Object.defineProperty(document, "visibilityState", { value: h ? "hidden" : "visible", configurable: true });
-      document.dispatchEvent(new Event("visibilitychange"));
-    }, hidden);
     await waitFor("balls counted", async () => (await state(page)).captured > 2, 15000);
-    await setHidden(true);
+    await setPageHidden(page, true);
     await sleep(200);
     const before = await state(page);
     await page.evaluate(() => Module._pegdropTestTakeLongestFrame());
@@ -325,7 +319,7 @@ const cases = [
     const after = await state(page);
     checkEqual(after.frames, before.frames, "frames while hidden");
     checkEqual(after.bins, before.bins, "counts while hidden");
-    await setHidden(false);
+    await setPageHidden(page, false);
     await framesGrow(page, "shown");
     await sleep(500);
     const longest = await page.evaluate(() => Module._pegdropTestTakeLongestFrame());
