@@ -37,6 +37,18 @@ template <int Vertices, int Indices> struct StoredMesh {
     ShapeMesh view() const {
         return {vertexCount, indexCount, position, normal, normalStep, index};
     }
+    // False, adding nothing, when the indices are full.
+    bool addTriangle(int a, int b, int c) {
+        if (indexCount + 3 > Indices) {
+            return false;
+        }
+        uint16_t* at = index + indexCount;
+        at[0] = static_cast<uint16_t>(a);
+        at[1] = static_cast<uint16_t>(b);
+        at[2] = static_cast<uint16_t>(c);
+        indexCount += 3;
+        return true;
+    }
 };
 
 struct KeptShape {
@@ -165,7 +177,6 @@ void makeOutline(KeptShape& shape) {
             return;
         }
     }
-    uint16_t* index = shape.outline.index;
     const int first = hole ? ring : 1; // where the outer ring starts
     if (hole) {
         for (int i = 0; i < ring; ++i) {
@@ -177,22 +188,28 @@ void makeOutline(KeptShape& shape) {
     for (int i = 0; i < ring; ++i) {
         copyVertex(shape, rings.outer[i], first + i);
     }
-    for (int i = 0; i + 1 < ring; ++i) {
-        const uint16_t a0 = static_cast<uint16_t>(first + i),
-                       b0 = static_cast<uint16_t>(first + i + 1);
-        if (hole) { // the quad outer i, inner i, inner i+1, outer i+1, as the strips cut it
-            const uint16_t a1 = static_cast<uint16_t>(i), b1 = static_cast<uint16_t>(i + 1);
-            const uint16_t quad[6] = {a0, a1, b1, a0, b1, b0};
-            memcpy(index, quad, sizeof quad);
-            index += 6;
-        } else { // the fan goes round the other way
-            const uint16_t triangle[3] = {0, b0, a0};
-            memcpy(index, triangle, sizeof triangle);
-            index += 3;
+    // Cut as GLU's own primitives are: one quad strip of (outer, inner) pairs,
+    // or a fan from the centre round the outer ring backwards.
+    StoredMesh<2 * RingSize, 6 * RingSize>& outline = shape.outline;
+    outline.indexCount = 0;
+    auto triangle = [&outline](int a, int b, int c) {
+        outline.addTriangle(a, b, c); // room for a strip round the largest ring
+    };
+    Cutter cut;
+    if (hole) {
+        cut.start(GL_QUAD_STRIP);
+        for (int i = 0; i < ring; ++i) {
+            cut.add(first + i, triangle);
+            cut.add(i, triangle);
+        }
+    } else {
+        cut.start(GL_TRIANGLE_FAN);
+        cut.add(0, triangle);
+        for (int i = ring - 1; i >= 0; --i) {
+            cut.add(first + i, triangle);
         }
     }
-    shape.outline.vertexCount = first + ring;
-    shape.outline.indexCount = static_cast<int>(index - shape.outline.index);
+    outline.vertexCount = first + ring;
     shape.hasOutline = true;
 }
 
@@ -270,14 +287,8 @@ void keepVertex(float x, float y, float z) {
     }
     noteRingVertex(k, cutter.mode, cutter.count);
     cutter.add(k, [&shape](int a, int b, int c) {
-        if (shape.whole.indexCount + 3 > ShapeIndices) {
+        if (!shape.whole.addTriangle(a, b, c)) {
             shape.state = KeptShape::TooLarge;
-            return;
         }
-        uint16_t* at = shape.whole.index + shape.whole.indexCount;
-        at[0] = static_cast<uint16_t>(a);
-        at[1] = static_cast<uint16_t>(b);
-        at[2] = static_cast<uint16_t>(c);
-        shape.whole.indexCount += 3;
     });
 }
