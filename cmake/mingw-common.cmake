@@ -1,12 +1,15 @@
 # Shared part of the mingw-w64 cross toolchains. The including file sets
-# PEGDROP_MINGW_TRIPLE and CMAKE_SYSTEM_PROCESSOR first.
+# PEGDROP_MINGW_TRIPLE, CMAKE_SYSTEM_PROCESSOR and PEGDROP_MINGW_FLAGS first.
 set(CMAKE_SYSTEM_NAME Windows)
 
 # The posix thread model: its C++ library has std::mutex and std::thread,
 # which GoogleTest needs; the win32 model's has neither. With the static
 # runtime below its winpthread part is linked in, not imported.
-set(CMAKE_C_COMPILER ${PEGDROP_MINGW_TRIPLE}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${PEGDROP_MINGW_TRIPLE}-g++-posix)
+# The target's own flags are part of the compiler command, not of
+# CMAKE_<LANG>_FLAGS: flags a caller gives (-DCMAKE_CXX_FLAGS=...) come after
+# them and cannot drop them.
+set(CMAKE_C_COMPILER ${PEGDROP_MINGW_TRIPLE}-gcc-posix ${PEGDROP_MINGW_FLAGS})
+set(CMAKE_CXX_COMPILER ${PEGDROP_MINGW_TRIPLE}-g++-posix ${PEGDROP_MINGW_FLAGS})
 set(CMAKE_RC_COMPILER ${PEGDROP_MINGW_TRIPLE}-windres)
 
 # Libraries and packages come from the toolchain's sysroot and from prefixes

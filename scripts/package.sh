@@ -16,6 +16,12 @@
 # their entries in a fixed order, so that the same commit gives the same bytes
 # in any folder, at any time.
 set -euo pipefail
+# The modes of the files made and the language of the tools' output are the
+# same whoever builds: a group-writable umask would change the modes stored in
+# the archives, a locale the order of sorted lists and the texts of tools.
+umask 022
+export LC_ALL=C TZ=UTC
+unset LANGUAGE
 cd "$(dirname "$0")/.." || exit 1
 root=$PWD
 jobs=$(nproc)
@@ -27,7 +33,6 @@ if [[ -z ${SOURCE_DATE_EPOCH:-} ]]; then
     { echo "package.sh: not a git checkout; set SOURCE_DATE_EPOCH" >&2; exit 1; }
 fi
 export SOURCE_DATE_EPOCH
-export TZ=UTC LC_ALL=C
 # Source and build paths out of debug info, file names and build ids.
 prefix_map="-ffile-prefix-map=$root=."
 
