@@ -41,6 +41,16 @@ std::string boxTextWithReason(const char* text, UINT type) {
     return boxText;
 }
 
+bool failureUnshown() {
+    return !unshownReason.empty();
+}
+
+bool unshownLineGives(const char* reason) {
+    const std::string ending = std::string(": ") + (reason ? reason : "");
+    return unshownReason.size() > ending.size() &&
+           unshownReason.compare(unshownReason.size() - ending.size(), ending.size(), ending) == 0;
+}
+
 void reportSdlFailure(const char* what) {
     reportFailure(what, SDL_GetError());
 }

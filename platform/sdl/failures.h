@@ -14,5 +14,8 @@ void reportSdlFailure(const char* what); // with SDL_GetError() as the reason
 // The text of a message box: a one-line error box of a program without a
 // terminal gets the newest failure line not yet shown in a box as its second.
 std::string boxTextWithReason(const char* text, UINT type);
+// Whether a failure line was said since the last box, and whether it gives this reason.
+bool failureUnshown();
+bool unshownLineGives(const char* reason);
 
 } // namespace pegdrop::platform

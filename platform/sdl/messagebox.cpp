@@ -93,6 +93,32 @@ class BoxProcessTie {
     BoxProcessTie& operator=(const BoxProcessTie&) = delete;
 };
 
+// The exit code of a run that cannot show anything: that of a failed opening.
+constexpr int NoDisplayExitCode = 1;
+
+// A box that cannot be shown because no display can be reached at all (none
+// named, an X server that is not there, a video driver that cannot start):
+// neither it nor any window after it could be seen, and taking an answer for
+// the user's would only lead to more failures on the same missing display.
+// The program ends, saying why in one line, or in none when the line just
+// said already gives that reason (a window that could not be made).
+void endIfNoDisplay(bool firstFailure) {
+    if (layer().sdlUp) {
+        return; // a display is in use: only this box failed
+    }
+    if (ensureSdl()) {
+        releaseSdlIfIdle();
+        return;
+    }
+    const std::string reason = SDL_GetError();
+    if (firstFailure) {
+        reportFailure("cannot start", reason.c_str());
+    } else if (!unshownLineGives(reason.c_str())) {
+        reportFailure("cannot show the message box", reason.c_str());
+    }
+    std::exit(NoDisplayExitCode);
+}
+
 struct ButtonSet {
     int count;
     const char* labels[2];
@@ -134,7 +160,8 @@ int showBox(LPCSTR text, LPCSTR caption, UINT type) {
     box.flags = ((type & 0xF0) == MB_ICONEXCLAMATION ? SDL_MESSAGEBOX_WARNING
                                                      : SDL_MESSAGEBOX_INFORMATION) |
                 SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
-    box.title = caption ? caption : "Error"; // Windows' own caption for a null one
+    box.title = caption ? caption : "Error";     // Windows' own caption for a null one
+    const bool firstFailure = !failureUnshown(); // asked before the box text takes the line
     const std::string message = boxTextWithReason(text, type);
     box.message = message.c_str();
     box.numbuttons = set->count;
@@ -150,7 +177,8 @@ int showBox(LPCSTR text, LPCSTR caption, UINT type) {
         releaseKeyboard();
     }
     if (shown != 0) {
-        // No display to show it on: the terminal is the only place left to say it.
+        endIfNoDisplay(firstFailure);
+        // A display, but the box could not be made: the terminal is left to say it.
         std::fprintf(stderr, "%s: %s\n", box.title, text ? text : "");
         return 0;
     }

@@ -125,7 +125,18 @@ bool ensureSdl() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // A topmost popup stays where it is when it loses the keyboard, as on Windows.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // Where X cannot be reached SDL goes on to Wayland, whose library writes a
+    // complaint of its own to stderr when no compositor was ever meant: unless
+    // the user names a driver, Wayland is tried only where a display is named.
+    const bool driverNamed = std::getenv("SDL_VIDEODRIVER") != nullptr;
+    if (!driverNamed) {
+        const bool waylandNamed = std::getenv("WAYLAND_DISPLAY") || std::getenv("WAYLAND_SOCKET");
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, waylandNamed ? "x11,wayland,KMSDRM" : "x11,KMSDRM");
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (!driverNamed) {
+            SDL_SetError("%s", noDisplayReason().c_str()); // not SDL's "x11,KMSDRM not available"
+        }
         return false;
     }
     // Without a display SDL falls back to drivers that show nothing; a program

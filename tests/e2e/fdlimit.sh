@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # With so few file descriptors allowed (ulimit -n 5) that the connection to the
 # X server cannot be made, the display is there but cannot be reached: the
-# program says why (the connection's own error), its boxes go to stderr and it
-# ends with the exit code of a failed opening.
+# program says why in one line (the connection's own error) instead of
+# showing its start-up question, and ends with the exit code of a failed opening.
 #   fdlimit.sh PROGRAM
 set -uo pipefail
 program=$1
@@ -25,7 +25,7 @@ sed 's/^/   | /' "$errors"
 [[ $status -ne 124 ]] || { echo "FAIL: still running after 20 s"; exit 1; }
 # The exit code of a failed opening.
 [[ $status -eq 1 ]] || { echo "FAIL: exit code $status, wanted that of a failed opening"; exit 1; }
-line="pegdrop: cannot create the window: cannot connect to the X display \"$DISPLAY\": Too many open files"
-grep -qxF "$line" "$errors" || { echo "FAIL: no line \"$line\" on stderr"; exit 1; }
+line="pegdrop: cannot start: cannot connect to the X display \"$DISPLAY\": Too many open files"
+[[ $(cat "$errors") == "$line" ]] || { echo "FAIL: stderr is not the one line \"$line\""; exit 1; }
 grep -q "no display to show windows on" "$errors" && { echo "FAIL: \"no display\" given as the reason"; exit 1; }
 echo "PASS: the connection's own error is given"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The program started where no window can be shown: no display at all, a
-# display name that leads nowhere, and SDL's drivers that draw nowhere. It
-# cannot show its boxes or open a window, so it must say so on the terminal and
-# end at once with the exit code of a failed opening (1), instead of running
-# unseen or reporting success.
+# display name that leads nowhere, and SDL's drivers that draw nowhere or
+# cannot start. It cannot show its start-up question, so it must not take an
+# answer for the user's and go on to fail again (a mode switch, a window): it
+# says why in one line on the terminal and ends at once with the exit code of
+# a failed opening (1), instead of running unseen or reporting success.
 #   nodisplay.sh PROGRAM
 set -uo pipefail
 program=$1
@@ -11,18 +12,19 @@ errors=$(mktemp)
 trap 'rm -f "$errors"' EXIT
 failed=0
 
-# name | environment the program is started with
+# name | environment the program is started with | the reason its line gives |
+# whether stderr holds that line alone (the Wayland library has a say of its own)
 cases=(
-  "no display|-u DISPLAY -u WAYLAND_DISPLAY"
-  "display name of nothing|DISPLAY=nowhere.invalid:7 -u WAYLAND_DISPLAY"
-  "display number with no server|DISPLAY=:99 -u WAYLAND_DISPLAY"
-  "SDL's dummy driver|SDL_VIDEODRIVER=dummy"
-  "SDL's offscreen driver|SDL_VIDEODRIVER=offscreen"
-  "SDL's wayland driver, no compositor|SDL_VIDEODRIVER=wayland -u WAYLAND_DISPLAY -u DISPLAY"
+  "no display|-u DISPLAY -u WAYLAND_DISPLAY|no display to show windows on|alone"
+  "display name of nothing|DISPLAY=nowhere.invalid:7 -u WAYLAND_DISPLAY|cannot connect to the X display \"nowhere.invalid:7\"*|alone"
+  "display number with no server|DISPLAY=:99 -u WAYLAND_DISPLAY|cannot connect to the X display \":99\": Connection refused|alone"
+  "SDL's dummy driver|SDL_VIDEODRIVER=dummy -u DISPLAY -u WAYLAND_DISPLAY|no display to show windows on|alone"
+  "SDL's offscreen driver|SDL_VIDEODRIVER=offscreen -u DISPLAY -u WAYLAND_DISPLAY|no display to show windows on|alone"
+  "SDL's wayland driver, no compositor|SDL_VIDEODRIVER=wayland -u WAYLAND_DISPLAY -u DISPLAY|wayland not available|"
 )
 for entry in "${cases[@]}"; do
-  name=${entry%%|*}
-  read -r -a settings <<<"${entry#*|}"
+  IFS='|' read -r name setting reason alone <<<"$entry"
+  read -r -a settings <<<"$setting"
   unsets=() sets=() # env takes its -u options before the assignments
   for setting in "${settings[@]}"; do
     [[ $setting == -u ]] && continue
@@ -39,18 +41,24 @@ for entry in "${cases[@]}"; do
   elif ((status != 1)); then
     problem="exit code $status, wanted 1"
   fi
-  for text in "Start FullScreen?: Would You Like To Run In Fullscreen Mode?" \
-    "Error: Error Creating OpenGL Window"; do
-    grep -qxF "$text" "$errors" || problem+="${problem:+; }no line \"$text\" on stderr"
-  done
-  grep -qE '^pegdrop: cannot create the window: .+' "$errors" ||
-    problem+="${problem:+; }no line with the reason"
+  lines=$(grep -c '^pegdrop:' "$errors")
+  # shellcheck disable=SC2053 # the reason may end in a pattern
+  if ((lines != 1)); then
+    problem+="${problem:+; }$lines lines of pegdrop's, wanted 1"
+  elif [[ $(grep '^pegdrop:' "$errors") != "pegdrop: cannot start: "$reason ]]; then
+    problem+="${problem:+; }the line does not give the reason \"$reason\""
+  fi
+  if [[ -n $alone ]] && (($(wc -l <"$errors") != 1)); then
+    problem+="${problem:+; }more than that line on stderr"
+  fi
+  grep -qiE 'mode switch|fullscreen|Error Creating' "$errors" &&
+    problem+="${problem:+; }a box's text on stderr (an answer taken for the user's)"
   if [[ -n $problem ]]; then
     echo "FAIL: $name: $problem"
     failed=$((failed + 1))
   else
-    echo "   ended with 1, the boxes and the reason on stderr"
+    echo "   ended with 1 and one line saying why"
   fi
 done
 ((failed == 0)) || exit 1
-echo "PASS: every start without a display ended with 1 and said why"
+echo "PASS: every start without a display ended with 1 and said why in one line"

@@ -83,15 +83,22 @@ TEST_F(RealBoxes, ReturnAnswersYesAndTheRefusedSwitchIsReportedInASecondBox) {
     EXPECT_EQ(fullscreenWanted, 1);
 }
 
-TEST_F(LayerTest, ABoxThatCannotBeShownAnswersZero) {
-    const std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
-    setenv("DISPLAY", ":65000", 1); // no server there
-    EXPECT_EQ(MessageBoxA(NULL, "Would You Like To Run In Fullscreen Mode?", "Start FullScreen?",
-                          MB_YESNO | MB_ICONQUESTION),
-              0);
-    setenv("DISPLAY", display.c_str(), 1);
-    ASSERT_EQ(testCalls("MessageBoxA").size(), 1u);
-    EXPECT_EQ(testCalls("MessageBoxA")[0].text, "Would You Like To Run In Fullscreen Mode?");
+// No display to be reached: the box is not answered for the user, and the
+// program does not go on to fail again on the same missing display. It ends
+// with the exit code of a failed opening and one line saying why.
+TEST_F(LayerTest, ABoxWithNoDisplayToReachEndsTheProgramWithTheReason) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("DISPLAY", ":65000", 1); // no server there
+            unsetenv("WAYLAND_DISPLAY");
+            MessageBoxA(NULL, "Would You Like To Run In Fullscreen Mode?", "Start FullScreen?",
+                        MB_YESNO | MB_ICONQUESTION);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(1),
+        "^pegdrop: cannot start: cannot connect to the X display \":65000\": "
+        "Connection refused\n$");
 }
 
 } // namespace
