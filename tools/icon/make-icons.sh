@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Makes the program's icons, all from our own drawing code:
 #   tools/icon/make-icons.sh
-# - 48 to 256 pixels: one render of the real scene (pegdrop-icon, on a private
+# - 64 to 256 pixels: one render of the real scene (pegdrop-icon, on a private
 #   virtual screen, 1024 x 1024), its corners rounded and scaled down
-#   (ImageMagick) to packaging/icons/pegdrop-{48,64,128,256}.png;
+#   (ImageMagick) to packaging/icons/pegdrop-{64,128,256}.png;
 # - the scalable icon packaging/icons/pegdrop.svg: the same picture written
 #   from the board's layout (pegdrop-icon-svg full);
 # - 16 to 32 pixels: a simpler drawing that still reads at that size, six big
 #   pegs, one ball and five bold bars (pegdrop-icon-svg small, rasterised by
-#   rsvg-convert) to packaging/icons/pegdrop-{16,22,24,32}.png;
+#   rsvg-convert) to packaging/icons/pegdrop-{16,22,24,32}.png, and for 48
+#   pixels one between the two, ten pegs, one ball and the seven bars
+#   (pegdrop-icon-svg medium) to packaging/icons/pegdrop-48.png;
 # - the Windows packaging/icons/pegdrop.ico with 16, 24, 32, 48, 64 and 256;
 # - the contact sheet docs/icons.png: every size as it is and magnified, on a
 #   light and a dark panel.
@@ -20,7 +22,7 @@ root=$PWD
 out=$root/out/icon
 icons=$root/packaging/icons
 readonly Size=1024
-readonly Large="48 64 128 256" Small="16 22 24 32"
+readonly Large="64 128 256" Small="16 22 24 32"
 
 cmake -S . -B "$out/build" -DCMAKE_BUILD_TYPE=Release -DPEGDROP_TESTS=OFF -DPEGDROP_BENCH=OFF >/dev/null
 cmake --build "$out/build" --target pegdrop-icon pegdrop-icon-svg -j6 >/dev/null
@@ -36,7 +38,7 @@ convert "$out/render.ppm" "$out/mask.png" -alpha off -compose CopyOpacity -compo
 mkdir -p "$icons"
 # Scaled down, the thin pegs blend with the black between them into a dull
 # red: the smaller sizes get their brightness back.
-declare -A level=([48]=80% [64]=90% [128]=100% [256]=100%)
+declare -A level=([64]=90% [128]=100% [256]=100%)
 for size in $Large; do
   convert "$out/master.png" -filter Lanczos -resize ${size}x$size -channel RGB \
     -level "0,${level[$size]}" +channel -strip -define png:exclude-chunks=date,time \
@@ -44,9 +46,12 @@ for size in $Large; do
 done
 "$out/build/tools/icon/pegdrop-icon-svg" full >"$icons/pegdrop.svg"
 "$out/build/tools/icon/pegdrop-icon-svg" small >"$out/small.svg"
-for size in $Small; do
-  rsvg-convert -w "$size" -h "$size" "$out/small.svg" -o "$out/small-$size.png"
-  convert "$out/small-$size.png" -strip -define png:exclude-chunks=date,time "$icons/pegdrop-$size.png"
+"$out/build/tools/icon/pegdrop-icon-svg" medium >"$out/medium.svg"
+for size in $Small 48; do
+  drawing=$out/small.svg
+  ((size == 48)) && drawing=$out/medium.svg
+  rsvg-convert -w "$size" -h "$size" "$drawing" -o "$out/drawn-$size.png"
+  convert "$out/drawn-$size.png" -strip -define png:exclude-chunks=date,time "$icons/pegdrop-$size.png"
 done
 # Vista and later read the 256-pixel image as PNG inside the .ico; the others
 # stay bitmaps for every reader.
@@ -56,7 +61,7 @@ icotool -l "$icons/pegdrop.ico"
 # Contact sheet: one column per size, the icon as it is over a light and a
 # dark panel, then magnified without smoothing to 256 pixels to show each pixel.
 sheet=()
-for size in $Small $Large; do
+for size in $Small 48 $Large; do
   icon=$icons/pegdrop-$size.png
   convert -size 264x264 xc:'#e8e8e8' "$icon" -gravity center -composite "$out/light-$size.png"
   convert -size 264x264 xc:'#303030' "$icon" -gravity center -composite "$out/dark-$size.png"

@@ -6,6 +6,10 @@
 //   pegdrop-icon-svg small    the drawing for 16 to 32 pixels: six pegs in
 //                             three rows, one big ball and five bold bars on
 //                             a 16-unit grid, so that edges fall on pixels
+//   pegdrop-icon-svg medium   the drawing for 48 pixels, where the 36 thin
+//                             pegs of the full picture blur into a smear:
+//                             ten pegs in four rows, one ball and the seven
+//                             bars on a 48-unit grid
 #include "board.h"
 
 #include <cstdio>
@@ -114,6 +118,32 @@ void writeSmall() {
     std::printf("  </g>\n</svg>\n");
 }
 
+void writeMedium() {
+    std::printf("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"48\" height=\"48\" "
+                "viewBox=\"0 0 48 48\">\n");
+    writeBallGradient();
+    writeTile(48, 9, 1.5);
+    // Four rows, each peg a dot of four to five pixels, a gap as wide between;
+    // centred over the bars below.
+    std::printf("  <g fill=\"%s\">\n", PegRed);
+    for (int row = 0; row < 4; ++row) {
+        for (int i = 0; i <= row; ++i) {
+            std::printf("    <circle cx=\"%g\" cy=\"%d\" r=\"2.2\"/>\n", 24.5 - 4 * row + 8 * i,
+                        8 + 7 * row);
+        }
+    }
+    // One ball on its way down, bigger than a peg.
+    std::printf("  </g>\n  <circle cx=\"37.5\" cy=\"9.5\" r=\"3.5\" fill=\"url(#ball)\"/>\n");
+    // The seven bins on whole pixels, five wide: the bell's shape at a glance.
+    std::printf("  <g fill=\"%s\">\n", BarGreen);
+    const int heights[BinCount] = {1, 3, 6, 10, 6, 3, 1};
+    for (int i = 0; i < BinCount; ++i) {
+        std::printf("    <rect x=\"%d\" y=\"%d\" width=\"5\" height=\"%d\"/>\n", 7 + 5 * i,
+                    43 - heights[i], heights[i]);
+    }
+    std::printf("  </g>\n</svg>\n");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -121,8 +151,10 @@ int main(int argc, char** argv) {
         writeFull();
     } else if (argc == 2 && std::strcmp(argv[1], "small") == 0) {
         writeSmall();
+    } else if (argc == 2 && std::strcmp(argv[1], "medium") == 0) {
+        writeMedium();
     } else {
-        std::fprintf(stderr, "usage: pegdrop-icon-svg full|small\n");
+        std::fprintf(stderr, "usage: pegdrop-icon-svg full|small|medium\n");
         return 2;
     }
     return std::fflush(stdout) == 0 ? 0 : 1;
