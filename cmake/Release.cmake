@@ -27,11 +27,42 @@ if(WIN32)
   return()
 endif()
 
+# The changelog and the software centres' release notes, from NEWS.md.
+include(${CMAKE_CURRENT_LIST_DIR}/News.cmake)
+pegdrop_news(PEGDROP_CHANGELOG PEGDROP_RELEASES)
+file(CONFIGURE OUTPUT ${Generated}/changelog CONTENT "@PEGDROP_CHANGELOG@" @ONLY)
+configure_file(${Packaging}/org.example.pegdrop.metainfo.xml.in
+               ${Generated}/org.example.pegdrop.metainfo.xml @ONLY)
+
+# The README a user of the package reads: README.md without what only the
+# source tree has (building, the developer guide, pictures not installed),
+# between the lines "<!-- source tree -->" and "<!-- end -->".
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/README.md)
+file(READ ${PROJECT_SOURCE_DIR}/README.md PEGDROP_USER_README)
+while(PEGDROP_USER_README MATCHES "<!-- source tree -->")
+  string(FIND "${PEGDROP_USER_README}" "<!-- source tree -->\n" start)
+  string(FIND "${PEGDROP_USER_README}" "<!-- end -->\n" end)
+  if(start EQUAL -1 OR end LESS start)
+    message(FATAL_ERROR "README.md: a '<!-- source tree -->' line without its '<!-- end -->' line")
+  endif()
+  string(SUBSTRING "${PEGDROP_USER_README}" 0 ${start} before)
+  math(EXPR end "${end} + 13")
+  string(SUBSTRING "${PEGDROP_USER_README}" ${end} -1 after)
+  if(before MATCHES "\n\n$" AND after MATCHES "^\n")
+    string(SUBSTRING "${after}" 1 -1 after) # one empty line where the part was
+  endif()
+  set(PEGDROP_USER_README "${before}${after}")
+endwhile()
+string(REGEX REPLACE "\n+$" "\n" PEGDROP_USER_README "${PEGDROP_USER_README}")
+file(CONFIGURE OUTPUT ${Generated}/README.md CONTENT "@PEGDROP_USER_README@" @ONLY)
+
 # Man pages and the changelog are installed compressed, as Debian wants them.
 find_program(GZIP gzip REQUIRED)
 set(Compressed)
-foreach(file man/pegdrop.1 man/pegdrop-sim.1 changelog)
+foreach(file man/pegdrop.1 man/pegdrop-sim.1)
   configure_file(${Packaging}/${file}.in ${Generated}/${file} @ONLY)
+endforeach()
+foreach(file man/pegdrop.1 man/pegdrop-sim.1 changelog)
   add_custom_command(OUTPUT ${Generated}/${file}.gz
                      COMMAND ${GZIP} -9nkf ${Generated}/${file}
                      DEPENDS ${Generated}/${file} VERBATIM)
@@ -41,7 +72,7 @@ add_custom_target(pegdrop_release_files ALL DEPENDS ${Compressed})
 
 install(FILES ${Packaging}/pegdrop.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 # The software centres' entry, named by its component id.
-install(FILES ${Packaging}/org.example.pegdrop.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${Generated}/org.example.pegdrop.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 # Every size make-icons.sh draws, and the scalable one.
 foreach(size 16 22 24 32 48 64 128 256)
   install(FILES ${Packaging}/icons/pegdrop-${size}.png
@@ -51,7 +82,7 @@ endforeach()
 install(FILES ${Packaging}/icons/pegdrop.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${Generated}/man/pegdrop.1.gz ${Generated}/man/pegdrop-sim.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES README.md ${Packaging}/copyright ${Generated}/changelog.gz
+install(FILES ${Generated}/README.md NEWS.md ${Packaging}/copyright ${Generated}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES docs/screenshot.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 

@@ -4,7 +4,8 @@
 #                                   with Debian's build flags in out/package/linux
 #   pegdrop-VERSION-windows.zip     one folder pegdrop-VERSION-windows/ with both
 #                                   Windows builds (out/package/{i686,x86_64}),
-#                                   README.txt and LICENSE.txt
+#                                   README.txt and LICENSE.txt (with the notices
+#                                   of the libraries linked in)
 #   pegdrop-VERSION-web.zip         the page (one self-contained pegdrop.html) and LICENSE.txt
 #   SHA256SUMS
 # The version is the project's, from CMakeLists.txt. Installs the Debian
@@ -73,7 +74,8 @@ for target in i686 x86_64; do
 done
 # Windows' own line ends, so that Notepad of any age shows the lines.
 sed "s/@VERSION@/$version/" packaging/windows/README.txt.in | sed 's/$/\r/' >"$stage/$folder/README.txt"
-sed 's/$/\r/' LICENSE >"$stage/$folder/LICENSE.txt"
+# The licence, then the notices of the libraries linked into the executables.
+{ cat LICENSE && printf '\n\n' && cat packaging/windows/NOTICES.txt; } | sed 's/$/\r/' >"$stage/$folder/LICENSE.txt"
 # Every entry gets the commit's time (zip stores it as UTC here, TZ above), the
 # same modes, no owner fields (-X), and the entries go in sorted order, not in
 # the order the file system happens to list them.
