@@ -3,9 +3,13 @@
 # gets them: lintian on the .deb, its files unpacked into a throw-away root
 # and run from there (the runner's version, the real program on a virtual
 # screen, the menu entry), the Windows zip unpacked and its executables looked
-# at under Wine (version block, icon, manifest, imports) and the 64-bit one
-# started to its window; then the packages built once more in a fresh clone
-# elsewhere, which must give the same bytes. Ends with a ctest-style closing line.
+# at under Wine (version block, icon, manifest, imports) and both of its
+# builds started to their windows; the shipped runners (both Windows builds
+# under Wine and the .deb's) give the tested Linux build's reports; the web
+# zip's page runs in the browser. Side by side with the first build the
+# packages are built once more in a fresh clone elsewhere, under another
+# umask and locale, which must give the same bytes. Ends with a ctest-style
+# closing line.
 #   tests/packaging/check.sh
 set -uo pipefail
 cd "$(dirname "$0")/../.." || exit 1
@@ -51,12 +55,34 @@ unzipped=$work/zip
 commit=$(git rev-parse HEAD)
 git diff "$commit" --binary >"$work/uncommitted.diff"
 
+# The second build starts first and runs beside everything else: a clone in
+# another folder, made and built under a group-writable umask and a German
+# locale (made here, in the work folder), as another builder's machine has.
+second=$work/elsewhere/pegdrop
+second_pid=
+second_locale=de_DE.UTF-8
+start_second_build() {
+  (umask 002 && git clone -q --no-hardlinks "$root" "$second" && git -C "$second" checkout -q "$commit") ||
+    return 1
+  if [[ -s "$work/uncommitted.diff" ]]; then
+    (umask 002 && git -C "$second" apply --whitespace=nowarn "$work/uncommitted.diff") || return 1
+  fi
+  mkdir -p "$work/locales"
+  localedef -i de_DE -f UTF-8 "$work/locales/$second_locale" >/dev/null 2>&1
+  [[ -d "$work/locales/$second_locale" ]] || second_locale=C.UTF-8
+  (cd "$second" && umask 002 && LOCPATH=$work/locales LANG=$second_locale LC_ALL=$second_locale \
+    bash scripts/package.sh >"$work/second-run.log" 2>&1) &
+  second_pid=$!
+}
+start_second_build || echo "   cannot start the second build" >&2
+
 build_packages() {
   bash scripts/package.sh && [[ -f "$deb" && -f "$zip" ]] || return 1
   dpkg-deb -x "$deb" "$installed" && unzip -q "$zip" -d "$unzipped"
 }
 check "packages build" build_packages
 if ((failed > 0)); then
+  [[ -n $second_pid ]] && kill "$second_pid" 2>/dev/null && wait "$second_pid"
   closing_line
   exit 1
 fi
@@ -91,22 +117,52 @@ deb_layout() {
 }
 check "package holds programs, menu and software-centre entries, icons, man pages and docs" deb_layout
 
-# The documentation a user gets is the user's README, not the developer guide.
+# The documentation a user gets is written for users: no building or
+# developer text, every picture and file it links to installed beside it, the
+# systems the package needs as its dependencies say, and where to report a fault.
 deb_readme() {
-  local doc=$installed/usr/share/doc/pegdrop
-  cmp -s "$doc/README.md" README.md || fail "the installed README.md is not the project's" || return 1
+  local doc=$installed/usr/share/doc/pegdrop readme target libc status=0
+  readme=$doc/README.md
+  [[ -s $readme && -s $doc/NEWS.md ]] || fail "no README.md or NEWS.md installed" || return 1
   [[ ! -e "$doc/DEVELOPING.md" && ! -e "$doc/docs/DEVELOPING.md" ]] || fail "the developer guide is installed" ||
     return 1
-  grep -qF 'docs/DEVELOPING.md' README.md && ! grep -qE '^## (Tests|Performance|Long runs)' README.md ||
-    fail "README.md holds developer sections"
+  if grep -nE 'scripts/|DEVELOPING|CMakeLists|source tree -->|<!--|^## (Tests|Performance|Long runs)' "$readme"; then
+    fail "the installed README.md holds the source tree's text"
+    status=1
+  fi
+  for target in $(grep -oE '\]\([^)]+\)' "$readme" | sed 's/^](//; s/)$//' | grep -v '^[a-z]*:'); do
+    [[ -f "$doc/$target" ]] || { fail "README.md links to $target, which the package does not install"; status=1; }
+  done
+  libc=$(dpkg-deb -f "$deb" Depends | grep -oE 'libc6 \(>= [0-9.]+\)' | grep -oE '[0-9.]+\)' | tr -d ')')
+  echo "   the package needs libc6 >= $libc"
+  grep -qF "libc6 >= $libc" "$readme" || { fail "README.md does not say libc6 >= $libc"; status=1; }
+  grep -qF 'pegdrop@example.org' "$readme" || { fail "README.md says nowhere to report a fault"; status=1; }
+  return $status
 }
 check "package documents the program for its users" deb_readme
 
-# Small icons are a drawing of their own: at 16 pixels the pegs must still be
-# clearly red and the ball and bars clearly green, not a dull smear.
+# The manual page names the environment the program reads and the same exit
+# codes as the README.
+man_and_readme_agree() {
+  local page codes_man codes_readme variable
+  page=$(MANWIDTH=200 man -l "$installed/usr/share/man/man1/pegdrop.1.gz" 2>/dev/null)
+  for variable in DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER; do
+    sed -n '/^ENVIRONMENT/,/^EXIT STATUS/p' <<<"$page" | grep -qw "$variable" ||
+      fail "pegdrop(1) does not list $variable under ENVIRONMENT" || return 1
+  done
+  codes_man=$(sed -n '/^EXIT STATUS/,/^[A-Z]/p' <<<"$page" | grep -oE '^ +[0-9]+ ' | tr -d ' ' | sort -n | xargs)
+  codes_readme=$(sed -n '/^| Code |/,/^$/p' "$installed/usr/share/doc/pegdrop/README.md" |
+    grep -oE '^\| [0-9]+ \|' | tr -d '| ' | sort -n | xargs)
+  echo "   exit codes: pegdrop(1) $codes_man; README.md $codes_readme"
+  [[ -n $codes_man && $codes_man == "$codes_readme" ]] || fail "pegdrop(1) and README.md list other exit codes"
+}
+check "pegdrop(1) lists the environment read, and the README's exit codes" man_and_readme_agree
+
+# Small icons are a drawing of their own: at 16 to 48 pixels the pegs must
+# still be clearly red and the ball and bars clearly green, not a dull smear.
 icons_read_small() {
   local size counts red green
-  for size in 16 22 24 32; do
+  for size in 16 22 24 32 48; do
     counts=$(convert "$installed/usr/share/icons/hicolor/${size}x$size/apps/pegdrop.png" -alpha off \
       -depth 8 txt:- | awk -F'[(),]' 'NR > 1 {
         if ($3 > 150 && $4 < 90 && $5 < 90) r++; if ($4 > 180 && $3 < 120 && $5 < 120) g++ }
@@ -186,11 +242,20 @@ software_centre_entry() {
     "$metainfo")" ]] || fail "the launchable is no installed menu entry" || return 1
   [[ "$(sed -n 's:.*<icon type="stock">\(.*\)</icon>.*:\1:p' "$metainfo")" == pegdrop ]] ||
     fail "the stock icon is not pegdrop" || return 1
-  newest=$(grep -m1 -o '<release version="[^"]*"' "$metainfo" | cut -d'"' -f2)
-  changelog=$(zcat "$installed/usr/share/doc/pegdrop/changelog.gz" | sed -n '1s/.*(\(.*\)).*/\1/p')
-  echo "   newest release $newest, package $version, changelog $changelog"
-  [[ "$newest" == "$version" && "$changelog" == "$version" ]] ||
-    fail "the newest release is not the package's version"
+  # Every release, with its date, the same in NEWS.md, the changelog and here.
+  local news releases
+  news=$(sed -n 's/^## \([0-9.]*\) (\([0-9-]*\))$/\1 \2/p' NEWS.md | xargs)
+  releases=$(grep -o '<release version="[^"]*" date="[^"]*"' "$metainfo" | cut -d'"' -f2,4 | tr '"' ' ' | xargs)
+  changelog=$(zcat "$installed/usr/share/doc/pegdrop/changelog.gz" | while read -r line; do
+    if [[ $line =~ ^pegdrop\ \((.*)\) ]]; then printf '%s ' "${BASH_REMATCH[1]}"; fi
+    if [[ $line =~ ^--\ .*\ \ (.*)$ ]]; then date -u -d "${BASH_REMATCH[1]}" +'%F '; fi
+  done | xargs)
+  newest=${news%% *}
+  echo "   package $version; releases in NEWS.md: $news"
+  echo "   in the metainfo: $releases; in the changelog: $changelog"
+  [[ "$newest" == "$version" ]] || fail "the newest release in NEWS.md is not the package's version" || return 1
+  [[ "$releases" == "$news" && "$changelog" == "$news" ]] ||
+    fail "the releases of NEWS.md, the metainfo and the changelog differ"
 }
 check "software-centre entry is valid and matches the package" software_centre_entry
 
@@ -256,6 +321,21 @@ zip_texts() {
 }
 check "README.txt and LICENSE.txt have CRLF line ends" zip_texts
 
+# What a Windows user needs before the first start, and the notices of the
+# libraries linked into the executables.
+zip_texts_say() {
+  local readme=$unzipped/$folder/README.txt licence=$unzipped/$folder/LICENSE.txt text
+  for text in "certutil -hashfile $folder.zip SHA256" "SHA256SUMS" "Run anyway" "Windows 10 and 11" \
+    "Windows Vista, 7, 8 and 8.1" "pegdrop@example.org"; do
+    grep -qF "$text" "$readme" || fail "README.txt does not say \"$text\"" || return 1
+  done
+  for text in "Copyright (c) 2026 the Pegdrop authors" "winpthreads" "Copyright (c) 2011-2016 mingw-w64 project" \
+    "Copyright (c) 2009-2016 the mingw-w64 project" "Lucent Technologies"; do
+    grep -qF "$text" "$licence" || fail "LICENSE.txt lacks \"$text\"" || return 1
+  done
+}
+check "README.txt: versions, the download's check, the publisher warning; LICENSE.txt: every notice" zip_texts_say
+
 zip_imports() {
   local target exe format
   for target in i686 x86_64; do
@@ -295,35 +375,102 @@ zip_resources() {
 check "unzipped executables carry version, icon and manifest (Wine)" zip_resources
 
 zip_program() {
+  local target status=0
   windows_probes || fail "cannot build the Windows probes" || return 1
-  (cd "$work" && "$root/tests/with-xvfb.sh" 1024x768 "$root/tests/windows/windowed.sh" \
-    "$unzipped/$folder/x86_64/pegdrop.exe" "$root/out/windows/x86_64/build/tests/windows/pegdrop_probe.exe")
+  for target in x86_64 i686; do
+    echo "   $target/pegdrop.exe"
+    (cd "$work" && "$root/tests/with-xvfb.sh" 1024x768 "$root/tests/windows/windowed.sh" \
+      "$unzipped/$folder/$target/pegdrop.exe" "$root/out/windows/x86_64/build/tests/windows/pegdrop_probe.exe") |
+      sed 's/^/     /'
+    ((PIPESTATUS[0] == 0)) || { fail "$target/pegdrop.exe did not run to its window"; status=1; }
+  done
+  return $status
 }
-check "unzipped 64-bit pegdrop.exe runs to its window (Wine)" zip_program
+check "unzipped pegdrop.exe of both builds asks, runs to its window and quits (Wine)" zip_program
+
+# The runners a user gets print, byte for byte (line ends aside), the reports
+# of the Linux build that the tests check: the boards of these seeds, frame
+# times and ball counts are the same on every build.
+runner_cases=(
+  "--seed 1 --balls 1000"
+  "--seed 7 --balls 1000"
+  "--seed 42 --balls 1000"
+  "--seed 42 --balls 2000 --frame-ms 33"
+  "--seed 7 --balls 500 --frame-ms-list 1,16,17,33,100"
+  "--seed 4294967295 --balls 5000 --frame-ms-list 16,17,33"
+  "--seed 3 --frames 2000 --frame-ms 5 --dump"
+  "--seed 9 --balls 300 --runs 3 --format csv"
+  "--seed 11 --balls 200 --every 50 --format json"
+)
+# The board of a report, or the size and checksum of one that prints none.
+report_summary() {
+  grep -m1 '^bins:' <<<"$1" || echo "$(wc -l <<<"$1") lines, sha256 $(sha256sum <<<"$1" | cut -c1-16)"
+}
+shipped_runners_agree() {
+  local tested=$root/build-test/tools/sim-runner/pegdrop-sim arguments name want got status=0
+  [[ -f build-test/CMakeCache.txt ]] ||
+    cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || return 1
+  cmake --build build-test --target pegdrop-sim -j"$jobs" >/dev/null || fail "cannot build the tested runner" ||
+    return 1
+  (
+    source scripts/lib/wine.sh
+    use_wine_prefix "$work/wine-runners"
+    trap 'wineserver -k 2>/dev/null' EXIT
+    wineboot -i >/dev/null 2>&1
+    for arguments in "${runner_cases[@]}"; do
+      # shellcheck disable=SC2086
+      want=$("$tested" $arguments) || { fail "the tested runner failed: $arguments"; exit 1; }
+      echo "   $arguments"
+      echo "     tested Linux build   $(report_summary "$want")"
+      for name in "zip i686" "zip x86_64" ".deb"; do
+        case $name in
+          .deb) got=$("$installed/usr/bin/pegdrop-sim" $arguments) ;;
+          *) got=$(wine "$unzipped/$folder/${name#zip }/pegdrop-sim.exe" $arguments | tr -d '\r') ;;
+        esac
+        printf '     %-20s %s\n' "$name" "$(report_summary "$got")"
+        [[ "$got" == "$want" ]] ||
+          { fail "$name differs: $(diff <(echo "$want") <(echo "$got") | head -4 | tr '\n' ' ')"; status=1; }
+      done
+    done
+    exit $status
+  )
+}
+check "shipped runners (zip i686 and x86_64 under Wine, .deb) print the tested build's reports" \
+  shipped_runners_agree
+
+# The web zip's page is the page a user opens from disk: the browser case that
+# opens the shipped page runs it, from the zip.
+web_zip_page() {
+  local web=$work/webzip
+  mkdir -p "$web" && unzip -q "$packages/pegdrop-$version-web.zip" -d "$web" || return 1
+  [[ -d node_modules/puppeteer-core ]] || npm ci --no-audit --no-fund --silent || return 1
+  # The case's closing line is left out: this check's own line counts it.
+  PEGDROP_WEB_DIR=$web node tests/web/page.test.mjs '^the shipped page' >"$work/webzip.log" 2>&1
+  local result=$?
+  grep -v 'tests passed, ' "$work/webzip.log" | sed '/^$/d; s/^/   /'
+  return $result
+}
+check "the web zip's pegdrop.html runs in the browser" web_zip_page
 
 # The same commit, cloned into another folder and packaged there at another
-# time, must give the same bytes. Changes not yet committed when the first
-# build started go along, so that the two trees hold the same sources.
+# time under umask 002 and another locale (the build started at the top),
+# must give the same bytes. Changes not yet committed when the first build
+# started went along, so that the two trees hold the same sources.
 same_bytes_elsewhere() {
-  local second=$work/elsewhere/pegdrop
-  git clone -q --no-hardlinks "$root" "$second" && git -C "$second" checkout -q "$commit" || return 1
-  if [[ -s "$work/uncommitted.diff" ]]; then
-    git -C "$second" apply --whitespace=nowarn "$work/uncommitted.diff" || return 1
-  fi
-  (cd "$second" && bash scripts/package.sh >"$work/second-run.log" 2>&1) ||
-    { cat "$work/second-run.log"; return 1; }
+  [[ -n $second_pid ]] || fail "the second build did not start" || return 1
+  wait "$second_pid" || { cat "$work/second-run.log"; return 1; }
   local name ours theirs status=0
   for name in "$(basename "$deb")" "$(basename "$zip")" "pegdrop-$version-web.zip"; do
     ours=$(sha256sum <"$packages/$name" | cut -d' ' -f1)
     theirs=$(sha256sum <"$second/out/packages/$name" | cut -d' ' -f1)
     echo "   $name"
-    echo "     $ours  $packages"
-    echo "     $theirs  $second/out/packages"
-    [[ "$ours" == "$theirs" ]] || { fail "$name differs between the two folders"; status=1; }
+    echo "     $ours  $packages (umask $(umask), ${LC_ALL:-${LANG:-C}})"
+    echo "     $theirs  $second/out/packages (umask 0002, $second_locale)"
+    [[ "$ours" == "$theirs" ]] || { fail "$name differs between the two builds"; status=1; }
   done
   return $status
 }
-check "packages built in another folder are the same bytes" same_bytes_elsewhere
+check "packages built in another folder, umask and locale are the same bytes" same_bytes_elsewhere
 
 closing_line
 ((failed == 0))
