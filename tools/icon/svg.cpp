@@ -92,56 +92,59 @@ void writeFull() {
     std::printf("  </g>\n</svg>\n");
 }
 
-void writeSmall() {
-    std::printf("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\" "
-                "viewBox=\"0 0 16 16\">\n");
+// A drawing simpler than the board, for the sizes at which its 36 thin pegs
+// blur: a triangle of a few big pegs, one ball bigger than a peg and bold
+// bars in the bell's shape, all on a grid of one unit a pixel.
+struct SimpleDrawing {
+    int size;                  // grid units, the icon's pixels
+    double corner, rim;        // the tile's
+    int rows;                  // rows of pegs, one more peg in each
+    double pegTopX, pegTopY;   // the top peg's centre
+    double pegStepX, pegStepY; // to the next row's first peg; a row's pegs 2 x apart
+    double pegRadius;
+    double ballX, ballY, ballRadius;
+    int barCount;
+    const int* barHeights;
+    int barLeft, barWidth, barBase;
+};
+
+void writeSimple(const SimpleDrawing& d) {
+    std::printf("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" "
+                "viewBox=\"0 0 %d %d\">\n",
+                d.size, d.size, d.size, d.size);
     writeBallGradient();
-    writeTile(16, 3, 1);
-    // A triangle of three rows, the pegs far bigger than the board's: on whole
-    // units, so that each is a 2 x 2 pixel dot at 16.
+    writeTile(d.size, d.corner, d.rim);
     std::printf("  <g fill=\"%s\">\n", PegRed);
-    for (int row = 0; row < 3; ++row) {
+    for (int row = 0; row < d.rows; ++row) {
         for (int i = 0; i <= row; ++i) {
-            std::printf("    <circle cx=\"%d\" cy=\"%d\" r=\"1.05\"/>\n", 8 - 2 * row + 4 * i,
-                        3 + 3 * row);
+            std::printf("    <circle cx=\"%g\" cy=\"%g\" r=\"%g\"/>\n",
+                        d.pegTopX - d.pegStepX * row + 2 * d.pegStepX * i,
+                        d.pegTopY + d.pegStepY * row, d.pegRadius);
         }
     }
-    // One ball on its way down, bigger than a peg, on a pixel's centre.
-    std::printf("  </g>\n  <circle cx=\"11.5\" cy=\"2.5\" r=\"1.5\" fill=\"url(#ball)\"/>\n");
-    // Five bold bars on whole units: the bell shape at a glance.
+    std::printf("  </g>\n  <circle cx=\"%g\" cy=\"%g\" r=\"%g\" fill=\"url(#ball)\"/>\n", d.ballX,
+                d.ballY, d.ballRadius);
     std::printf("  <g fill=\"%s\">\n", BarGreen);
-    const int heights[] = {1, 2, 3, 2, 1};
-    for (int i = 0; i < 5; ++i) {
-        std::printf("    <rect x=\"%d\" y=\"%d\" width=\"2\" height=\"%d\"/>\n", 3 + 2 * i,
-                    14 - heights[i], heights[i]);
+    for (int i = 0; i < d.barCount; ++i) {
+        std::printf("    <rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\"/>\n",
+                    d.barLeft + d.barWidth * i, d.barBase - d.barHeights[i], d.barWidth,
+                    d.barHeights[i]);
     }
     std::printf("  </g>\n</svg>\n");
 }
 
+// 16 to 32 pixels: three rows of pegs, each a 2 x 2 pixel dot at 16, the ball
+// on a pixel's centre, five bars.
+void writeSmall() {
+    static const int heights[] = {1, 2, 3, 2, 1};
+    writeSimple({16, 3, 1, 3, 8, 3, 2, 3, 1.05, 11.5, 2.5, 1.5, 5, heights, 3, 2, 14});
+}
+
+// 48 pixels: four rows of pegs, dots of four to five pixels with a gap as
+// wide between, over the seven bins five pixels wide.
 void writeMedium() {
-    std::printf("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"48\" height=\"48\" "
-                "viewBox=\"0 0 48 48\">\n");
-    writeBallGradient();
-    writeTile(48, 9, 1.5);
-    // Four rows, each peg a dot of four to five pixels, a gap as wide between;
-    // centred over the bars below.
-    std::printf("  <g fill=\"%s\">\n", PegRed);
-    for (int row = 0; row < 4; ++row) {
-        for (int i = 0; i <= row; ++i) {
-            std::printf("    <circle cx=\"%g\" cy=\"%d\" r=\"2.2\"/>\n", 24.5 - 4 * row + 8 * i,
-                        8 + 7 * row);
-        }
-    }
-    // One ball on its way down, bigger than a peg.
-    std::printf("  </g>\n  <circle cx=\"37.5\" cy=\"9.5\" r=\"3.5\" fill=\"url(#ball)\"/>\n");
-    // The seven bins on whole pixels, five wide: the bell's shape at a glance.
-    std::printf("  <g fill=\"%s\">\n", BarGreen);
-    const int heights[BinCount] = {1, 3, 6, 10, 6, 3, 1};
-    for (int i = 0; i < BinCount; ++i) {
-        std::printf("    <rect x=\"%d\" y=\"%d\" width=\"5\" height=\"%d\"/>\n", 7 + 5 * i,
-                    43 - heights[i], heights[i]);
-    }
-    std::printf("  </g>\n</svg>\n");
+    static const int heights[BinCount] = {1, 3, 6, 10, 6, 3, 1};
+    writeSimple({48, 9, 1.5, 4, 24.5, 8, 4, 7, 2.2, 37.5, 9.5, 3.5, BinCount, heights, 7, 5, 43});
 }
 
 } // namespace
