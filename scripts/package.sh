@@ -7,6 +7,7 @@
 #                                   README.txt and LICENSE.txt (with the notices
 #                                   of the libraries linked in)
 #   pegdrop-VERSION-web.zip         the page (one self-contained pegdrop.html) and LICENSE.txt
+#                                   (with the notices of the runtime compiled in)
 #   SHA256SUMS
 # The version is the project's, from CMakeLists.txt. Installs the Debian
 # packages that building them needs (scripts/deps.sh), nothing to run them:
@@ -91,7 +92,7 @@ NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B "$web" -DCMAKE_BUILD_TYPE=MinS
 cmake --build "$web" -j"$jobs" --target pegdrop >/dev/null
 rm -rf "$web/zip" "$packages/pegdrop-$version-web.zip" && mkdir -p "$web/zip"
 cp "$web/pegdrop.html" "$web/zip/pegdrop.html"
-sed 's/$/\r/' LICENSE >"$web/zip/LICENSE.txt"
+{ cat LICENSE && printf '\n\n' && cat packaging/web/NOTICES.txt; } | sed 's/$/\r/' >"$web/zip/LICENSE.txt"
 chmod 644 "$web/zip/pegdrop.html" "$web/zip/LICENSE.txt"
 find "$web/zip" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 (cd "$web/zip" && zip -X -q "$packages/pegdrop-$version-web.zip" pegdrop.html LICENSE.txt)

@@ -443,6 +443,8 @@ check "shipped runners (zip i686 and x86_64 under Wine, .deb) print the tested b
 web_zip_page() {
   local web=$work/webzip
   mkdir -p "$web" && unzip -q "$packages/pegdrop-$version-web.zip" -d "$web" || return 1
+  grep -qF "Rich Felker" "$web/LICENSE.txt" && grep -qF "The Emscripten Authors" "$web/LICENSE.txt" ||
+    fail "the web zip's LICENSE.txt lacks the notices of the runtime compiled in" || return 1
   [[ -d node_modules/puppeteer-core ]] || npm ci --no-audit --no-fund --silent || return 1
   # The case's closing line is left out: this check's own line counts it.
   PEGDROP_WEB_DIR=$web node tests/web/page.test.mjs '^the shipped page' >"$work/webzip.log" 2>&1
@@ -450,7 +452,7 @@ web_zip_page() {
   grep -v 'tests passed, ' "$work/webzip.log" | sed '/^$/d; s/^/   /'
   return $result
 }
-check "the web zip's pegdrop.html runs in the browser" web_zip_page
+check "the web zip's pegdrop.html runs in the browser; its LICENSE.txt has every notice" web_zip_page
 
 # The same commit, cloned into another folder and packaged there at another
 # time under umask 002 and another locale (the build started at the top),
