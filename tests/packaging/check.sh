@@ -70,10 +70,16 @@ start_second_build() {
   mkdir -p "$work/locales"
   localedef -i de_DE -f UTF-8 "$work/locales/$second_locale" >/dev/null 2>&1
   [[ -d "$work/locales/$second_locale" ]] || second_locale=C.UTF-8
+  # In a process group of its own, so that it can be stopped as a whole.
   (cd "$second" && umask 002 && LOCPATH=$work/locales LANG=$second_locale LC_ALL=$second_locale \
-    bash scripts/package.sh >"$work/second-run.log" 2>&1) &
+    exec setsid bash scripts/package.sh >"$work/second-run.log" 2>&1) &
   second_pid=$!
 }
+stop_second_build() {
+  [[ -n $second_pid ]] && kill -- -"$second_pid" 2>/dev/null && wait "$second_pid" 2>/dev/null
+  second_pid=
+}
+trap 'stop_second_build; rm -rf "$work"' EXIT
 start_second_build || echo "   cannot start the second build" >&2
 
 build_packages() {
@@ -82,7 +88,6 @@ build_packages() {
 }
 check "packages build" build_packages
 if ((failed > 0)); then
-  [[ -n $second_pid ]] && kill "$second_pid" 2>/dev/null && wait "$second_pid"
   closing_line
   exit 1
 fi
@@ -460,7 +465,8 @@ check "the web zip's pegdrop.html runs in the browser; its LICENSE.txt has every
 # started went along, so that the two trees hold the same sources.
 same_bytes_elsewhere() {
   [[ -n $second_pid ]] || fail "the second build did not start" || return 1
-  wait "$second_pid" || { cat "$work/second-run.log"; return 1; }
+  wait "$second_pid" || { second_pid=; cat "$work/second-run.log"; return 1; }
+  second_pid=
   local name ours theirs status=0
   for name in "$(basename "$deb")" "$(basename "$zip")" "pegdrop-$version-web.zip"; do
     ours=$(sha256sum <"$packages/$name" | cut -d' ' -f1)
