@@ -98,7 +98,7 @@ const cases = viewports.map(([name, width, height, ratio, touch]) => [
     if (touch) {
       // A tap on the picture shows the bar for a while, over the picture.
       await page.touchscreen.tap(width / 2, height / 2);
-      await waitFor("the bar", async () => (await placement(page)).buttons.every((b) => b.shown && b.width >= 44), 2000);
+      await waitFor("the bar", async () => (await placement(page)).buttons.filter((b) => b.shown && b.width >= 44).length === 3, 2000);
       await shoot(page, `${name}-fullscreen-controls`);
     }
     checkEqual(failureLines(page), [], "failure lines");
