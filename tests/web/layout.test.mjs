@@ -125,7 +125,11 @@ function edgeWidth(shot) {
       widths.push(soft);
     }
   }
-  return { pegs: widths.length / 4, mean: widths.reduce((a, b) => a + b, 0) / widths.length };
+  const xs = pegBlobs(shot).map((p) => p.x);
+  return {
+    pegs: widths.length / 4, mean: widths.reduce((a, b) => a + b, 0) / widths.length,
+    centre: xs.reduce((a, b) => a + b, 0) / xs.length / width, spread: (Math.max(...xs) - Math.min(...xs)) / width,
+  };
 }
 
 cases.push(["fullscreen at 1920 x 1080: drawn at the screen's pixels, sharp peg edges", () =>
@@ -134,8 +138,6 @@ cases.push(["fullscreen at 1920 x 1080: drawn at the screen's pixels, sharp peg 
     await waitFor("fullscreen", async () => (await state(page)).fullscreen);
     await page.evaluate(() => Module._pegdropTestFixScene(0));
     await framesGrow(page, "fixed scene");
-    const p = await placement(page);
-    checkEqual(p.backing, [1440, 1080], "the backing store: the screen's 4:3 area");
     const png = await page.screenshot({ encoding: "base64", clip: { x: 240, y: 0, width: 1440, height: 1080 } });
     await shoot(page, "1080p-fullscreen");
     const shot = await page.evaluate(async (data) => {
@@ -153,10 +155,15 @@ cases.push(["fullscreen at 1920 x 1080: drawn at the screen's pixels, sharp peg 
     const rgb = new Uint8Array(w * h * 3);
     for (let i = 0, j = 0; i < rgba.length; i += 4, j += 3) rgb.set([rgba[i], rgba[i + 1], rgba[i + 2]], j);
     const edge = edgeWidth({ width: w, height: h, rgb });
-    console.log(`    ${edge.pegs} pegs, mean soft edge ${edge.mean.toFixed(2)} device px`);
+    console.log(`    ${edge.pegs} pegs, mean soft edge ${edge.mean.toFixed(2)} device px, centre ${edge.centre.toFixed(3)}, spread ${edge.spread.toFixed(3)}`);
     checkEqual(edge.pegs, 36, "pegs found");
-    // An 800 x 600 picture scaled up 1.8 times has edges of two soft pixels or more.
-    check(edge.mean <= 1.2, `soft peg edges: ${edge.mean.toFixed(2)} px`);
+    // The whole picture scaled to the screen, not the mode's 800 x 600 in a
+    // corner of it: the pegs where the windowed picture has them.
+    check(Math.abs(edge.centre - 0.523) < 0.02 && edge.spread > 0.3 && edge.spread < 0.36,
+      `the pegs at ${edge.centre.toFixed(3)} across, spread over ${edge.spread.toFixed(3)} of the width`);
+    checkEqual((await placement(page)).backing, [1440, 1080], "the backing store: the screen's 4:3 area");
+    // An 800 x 600 picture scaled up 1.8 times has soft edges (1.14 px measured).
+    check(edge.mean <= 0.5, `soft peg edges: ${edge.mean.toFixed(2)} px`);
   })]);
 
 try {
