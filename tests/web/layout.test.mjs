@@ -4,7 +4,7 @@
 // fullscreen drawn at the screen's resolution (sharp peg edges).
 //   node layout.test.mjs [NAME-PATTERN]   (PEGDROP_WEB_DIR: the built pages, default build-web;
 //   PEGDROP_SHOTS: a folder for the screenshots)
-import { canvasPixels, check, checkEqual, failureLines, runCases, state, waitFor } from "./lib.mjs";
+import { boxShown, canvasPixels, check, checkEqual, failureLines, runCases, state, waitFor } from "./lib.mjs";
 import { answer, framesGrow, pegBlobs, placement, server, shoot, tap, withViewport } from "./pageui.mjs";
 
 // [name, width, height, devicePixelRatio, touch]
@@ -49,6 +49,13 @@ async function pegsFound(page, what) {
 const cases = viewports.map(([name, width, height, ratio, touch]) => [
   `${name}${touch ? " with touch" : ""}: windowed, with the numbers, then fullscreen`,
   () => withViewport({ width, height, deviceScaleFactor: ratio, hasTouch: touch, isMobile: touch }, async (page) => {
+    await waitFor("the box", () => boxShown(page));
+    const box = await page.$eval("#box", (e) => {
+      const r = e.getBoundingClientRect();
+      return [r.left, r.top, r.right, r.bottom];
+    });
+    check(box[0] >= 0 && box[1] >= 0 && box[2] <= width && box[3] <= height, `the box off screen: ${box}`);
+    await shoot(page, `${name}-box`);
     await answer(page, "No", touch);
     await framesGrow(page, "windowed", 5);
     let p = await placement(page);
@@ -131,6 +138,30 @@ function edgeWidth(shot) {
     centre: xs.reduce((a, b) => a + b, 0) / xs.length / width, spread: (Math.max(...xs) - Math.min(...xs)) / width,
   };
 }
+
+// A phone turned, windowed and fullscreen: the drawing area follows, and the
+// program hears of its new client size.
+cases.push(["a phone turned from upright to sideways and back: the drawing area follows", () =>
+  withViewport({ width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true }, async (page) => {
+    await answer(page, "No", true);
+    await framesGrow(page, "upright");
+    for (const [w, h] of [[844, 390], [390, 844]]) {
+      await page.setViewport({ width: w, height: h, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
+      await framesGrow(page, `${w} x ${h}`);
+      const p = await placement(page);
+      checkFits(p, `turned to ${w} x ${h}`);
+      const size = await page.evaluate(() => Module._pegdropTestLastSize());
+      checkEqual([size & 0xffff, size >>> 16], p.backing, `turned to ${w} x ${h}: the last WM_SIZE`);
+    }
+    await tap(page, "#toggle-mode");
+    await waitFor("fullscreen", async () => (await state(page)).fullscreen);
+    await page.setViewport({ width: 844, height: 390, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
+    await framesGrow(page, "fullscreen, turned");
+    const p = await placement(page);
+    checkFits(p, "fullscreen, turned", { controls: false });
+    check(Math.abs(p.canvas.height - 390) <= 4, `fullscreen, turned: ${JSON.stringify(p.canvas)}`);
+    await pegsFound(page, "fullscreen, turned");
+  })]);
 
 cases.push(["fullscreen at 1920 x 1080: drawn at the screen's pixels, sharp peg edges", () =>
   withViewport({ width: 1920, height: 1080, deviceScaleFactor: 1 }, async (page) => {
