@@ -169,32 +169,19 @@ cases.push(["fullscreen at 1920 x 1080: drawn at the screen's pixels, sharp peg 
     await waitFor("fullscreen", async () => (await state(page)).fullscreen);
     await page.evaluate(() => Module._pegdropTestFixScene(0));
     await framesGrow(page, "fixed scene");
-    const png = await page.screenshot({ encoding: "base64", clip: { x: 240, y: 0, width: 1440, height: 1080 } });
     await shoot(page, "1080p-fullscreen");
-    const shot = await page.evaluate(async (data) => {
-      const image = new Image();
-      image.src = `data:image/png;base64,${data}`;
-      await image.decode();
-      const c = document.createElement("canvas");
-      c.width = image.width;
-      c.height = image.height;
-      const g = c.getContext("2d");
-      g.drawImage(image, 0, 0);
-      return [c.width, c.height, Array.from(g.getImageData(0, 0, c.width, c.height).data)];
-    }, png);
-    const [w, h, rgba] = shot;
-    const rgb = new Uint8Array(w * h * 3);
-    for (let i = 0, j = 0; i < rgba.length; i += 4, j += 3) rgb.set([rgba[i], rgba[i + 1], rgba[i + 2]], j);
-    const edge = edgeWidth({ width: w, height: h, rgb });
+    const shot = await canvasPixels(page);
+    checkEqual([shot.width, shot.height], [1440, 1080], "the picture's size on the screen");
+    const edge = edgeWidth(shot);
     console.log(`    ${edge.pegs} pegs, mean soft edge ${edge.mean.toFixed(2)} device px, centre ${edge.centre.toFixed(3)}, spread ${edge.spread.toFixed(3)}`);
     checkEqual(edge.pegs, 36, "pegs found");
     // The whole picture scaled to the screen, not the mode's 800 x 600 in a
     // corner of it: the pegs where the windowed picture has them.
     check(Math.abs(edge.centre - 0.523) < 0.02 && edge.spread > 0.3 && edge.spread < 0.36,
       `the pegs at ${edge.centre.toFixed(3)} across, spread over ${edge.spread.toFixed(3)} of the width`);
-    checkEqual((await placement(page)).backing, [1440, 1080], "the backing store: the screen's 4:3 area");
     // An 800 x 600 picture scaled up 1.8 times has soft edges (1.14 px measured).
     check(edge.mean <= 0.5, `soft peg edges: ${edge.mean.toFixed(2)} px`);
+    checkEqual((await placement(page)).backing, [1440, 1080], "the backing store: the screen's 4:3 area");
   })]);
 
 try {
