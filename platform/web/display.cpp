@@ -1,6 +1,8 @@
-// The display mode and the cursor. A switched mode is the canvas in
-// fullscreen with a backing store of the mode's size, shown scaled to the
-// screen with its aspect kept, as a switched 4:3 mode looks on a wide screen.
+// The display mode and the cursor. A switched mode is the page's drawing area
+// in fullscreen: the program keeps the mode's size as its client area, while
+// the canvas takes the screen's largest area of the mode's aspect, black bars
+// beside it as a switched 4:3 mode looks on a wide screen, and is drawn at the
+// screen's own pixels (drawscale.cpp).
 #include "pageprotocol.h"
 #include "weblayer.h"
 
