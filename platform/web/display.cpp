@@ -1,27 +1,12 @@
-// The display mode and the cursor. A switched mode is the canvas in
-// fullscreen with a backing store of the mode's size, shown scaled to the
-// screen with its aspect kept, as a switched 4:3 mode looks on a wide screen.
+// The display mode and the cursor. A switched mode is the page's drawing area
+// in fullscreen: the program keeps the mode's size as its client area, while
+// the canvas takes the screen's largest area of the mode's aspect, black bars
+// beside it as a switched 4:3 mode looks on a wide screen, and is drawn at the
+// screen's own pixels (drawscale.cpp).
+#include "pageprotocol.h"
 #include "weblayer.h"
 
-#include <emscripten.h>
-
 using namespace pegdrop::web;
-
-namespace {
-
-// Resolves to 1 once the canvas is fullscreen, 0 when the browser refuses
-// (no user activation, a frame without the permission).
-EM_ASYNC_JS(int, webEnterFullscreen, (int width, int height),
-            { return await pegdropPage.enterFullscreen(width, height); });
-EM_JS(void, webLeaveFullscreen, (), { pegdropPage.leaveFullscreen(); });
-EM_JS(void, webSetCursorHidden, (int hidden), { pegdropPage.setCursorHidden(hidden); });
-EM_JS(void, webCanvasSize, (int* width, int* height), {
-    const size = pegdropPage.canvasSize();
-    HEAP32[width >> 2] = size[0];
-    HEAP32[height >> 2] = size[1];
-});
-
-} // namespace
 
 void pegdrop::web::canvasSize(int& width, int& height) {
     webCanvasSize(&width, &height);

@@ -1,20 +1,12 @@
 // Message boxes as a modal <dialog> in the page, with the two button sets the
-// program uses. Enter picks the first button and Escape the last; while the
-// box is open the program waits and no frame runs.
+// program uses, answering keys as a Windows box does (the page's showBox:
+// Enter and Space press the focused button, Tab keeps to the box, Y and N
+// answer a Yes/No box, which Escape does not); while the box is open the
+// program waits and no frame runs.
+#include "pageprotocol.h"
 #include "weblayer.h"
 
-#include <emscripten.h>
-
 using namespace pegdrop::web;
-
-namespace {
-
-// The answer (IDOK, IDYES, IDNO); the page turns the text's line breaks into lines.
-EM_ASYNC_JS(int, webShowBox, (const char* caption, const char* text, int yesNo, int warning), {
-    return await pegdropPage.showBox(UTF8ToString(caption), UTF8ToString(text), yesNo, warning);
-});
-
-} // namespace
 
 int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
     const UINT buttons = type & 0x0F;

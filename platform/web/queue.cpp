@@ -3,40 +3,14 @@
 // each look. Only WaitMessage blocks: it yields to the page until something
 // comes. PeekMessageA never yields: the frame's buffer swap does, once a frame.
 #include "keymap.h"
+#include "pageprotocol.h"
 #include "weblayer.h"
-
-#include <emscripten.h>
 
 #include <cstring>
 
 using namespace pegdrop::web;
 
 namespace {
-
-// The page's events, oldest first: their kinds as numbered in the page's script.
-enum PageEvent {
-    NoEvent = 0,
-    KeyDown = 1,
-    KeyUp = 2,
-    PageHidden = 3,
-    PageShown = 4,
-    FullscreenLeft = 5, // left by the browser, not by the program
-    ContextLost = 6,
-    ContextRestored = 7,
-    ContextGone = 8, // lost and not given back in time
-    Resized = 9,
-};
-
-EM_JS(int, webNextEvent, (int* repeat, char* code, int codeSize), {
-    const event = pegdropPage.takeEvent();
-    if (!event)
-        return 0;
-    HEAP32[repeat >> 2] = event.repeat;
-    stringToUTF8(event.code, code, codeSize);
-    return event.kind;
-});
-EM_JS(int, webEventsWaiting, (), { return pegdropPage.eventsWaiting(); });
-EM_ASYNC_JS(void, webWaitForEvent, (), { await pegdropPage.waitForEvent(); });
 
 constexpr LPARAM KeyRepeatBit = LPARAM(1) << 30; // the key was down before
 constexpr LPARAM KeyUpBits = (LPARAM(1) << 30) | (LPARAM(1) << 31);
@@ -73,24 +47,24 @@ void rebuildWindow() {
     }
 }
 
-void takePageEvent(int kind, int repeat, const char* code) {
+void takePageEvent(PageEvent kind, int repeat, const char* code) {
     WebState& state = webState();
     switch (kind) {
-    case KeyDown:
+    case PageEvent::KeyDown:
         postKey(WM_KEYDOWN, virtualKeyForCode(code), repeat ? KeyRepeatBit : 0);
         break;
-    case KeyUp:
+    case PageEvent::KeyUp:
         postKey(WM_KEYUP, virtualKeyForCode(code), KeyUpBits);
         break;
-    case PageHidden:
+    case PageEvent::PageHidden:
         state.pageHidden = true;
         sendVisibility();
         break;
-    case PageShown:
+    case PageEvent::PageShown:
         state.pageHidden = false;
         sendVisibility();
         break;
-    case FullscreenLeft:
+    case PageEvent::FullscreenLeft:
         // The browser keeps Escape for itself in fullscreen and leaves it: that
         // is the user asking for the window, so it is F1's mode toggle.
         if (state.displaySwitched) {
@@ -99,27 +73,28 @@ void takePageEvent(int kind, int repeat, const char* code) {
             postKey(WM_KEYUP, VK_F1, KeyUpBits);
         }
         break;
-    case ContextLost:
+    case PageEvent::ContextLost:
         state.contextLost = true;
         state.objectsLost = true;
         sendVisibility();
         break;
-    case ContextRestored:
+    case PageEvent::ContextRestored:
         if (state.contextLost && !state.contextGone) {
             state.contextLost = false;
             sendVisibility();
             rebuildWindow();
         }
         break;
-    case ContextGone:
+    case PageEvent::ContextGone:
         if (state.contextLost) {
             state.contextGone = true;
             reportFailure("WebGL", "the context was lost and not given back within 5 s");
             rebuildWindow(); // the next opening fails: the program says so and ends
         }
         break;
-    case Resized:
+    case PageEvent::Resized:
         sendVisibility();
+        rescaleViewport();
         break;
     default:
         break;
@@ -167,8 +142,8 @@ void translatePageEvents() {
     char code[32];
     for (;;) {
         code[0] = '\0';
-        const int kind = webNextEvent(&repeat, code, sizeof code);
-        if (kind == NoEvent) {
+        const auto kind = static_cast<PageEvent>(webNextEvent(&repeat, code, sizeof code));
+        if (kind == PageEvent::None) {
             break;
         }
         takePageEvent(kind, repeat, code);

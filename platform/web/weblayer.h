@@ -58,6 +58,13 @@ void translatePageEvents();
 // Whether the page holds events not yet taken.
 bool pageEventsWaiting();
 
+// Fullscreen drawn at the screen's resolution (drawscale.cpp): routes the GL
+// layer's viewport through the scale from the program's pixels to the backing
+// store's, once its table is bound; rescaleViewport sets it again after the
+// backing store changed with the program's size unchanged.
+void drawAtBackingResolution();
+void rescaleViewport();
+
 // "pegdrop: <what>: <reason>" on the console, for each failure the layer meets.
 void reportFailure(const char* what, const char* reason);
 // A yield with a window procedure on the stack would break the unwinding that

@@ -1,9 +1,9 @@
 // Pixel formats, rendering contexts and the buffer swap over a WebGL context
 // of the page's canvas. The swap hands the frame to the browser and waits for
 // its next frame: the loop's one yield while frames run.
+#include "pageprotocol.h"
 #include "weblayer.h"
 
-#include <emscripten.h>
 #include <emscripten/html5.h>
 
 #ifndef PEGDROP_WEB_STUB_GL
@@ -17,8 +17,6 @@ namespace {
 
 constexpr int OnlyFormat = 1; // RGBA, double-buffered, with depth and stencil
 constexpr const char* CanvasTarget = "#pegdrop";
-
-EM_ASYNC_JS(void, webNextFrame, (), { await pegdropPage.nextFrame(); });
 
 bool fromWindow(HDC deviceContext, const char* what) {
     if (!findWindow(reinterpret_cast<HWND>(deviceContext))) {
@@ -44,6 +42,7 @@ void flushLayer() {}
 #else
 bool startLayer() {
     bindWebGles();
+    drawAtBackingResolution();
     // The canvas keeps one WebGL context object for good: errors left from
     // before a loss are not the new context's.
     while (gles.getError() != GL_NO_ERROR) {

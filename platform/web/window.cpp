@@ -1,8 +1,7 @@
 // The window class, the one window on the page's canvas, its user data, its
 // device context and the default window procedure.
+#include "pageprotocol.h"
 #include "weblayer.h"
-
-#include <emscripten.h>
 
 #include <cstring>
 
@@ -12,11 +11,6 @@ namespace {
 
 constexpr UINT WmActivate = 0x0006; // the shell leaves it to default handling
 constexpr WPARAM WaActive = 1;
-
-// The canvas takes the client size in CSS pixels; its backing store has the
-// device pixels, unless the program switched the display mode, which fixes it.
-EM_JS(void, webShowCanvas, (int width, int height, const char* title),
-      { pegdropPage.showCanvas(width, height, UTF8ToString(title)); });
 
 HINSTANCE moduleInstance() {
     static char module;

@@ -3,8 +3,10 @@
 # window manager runs: top-level windows are the root's children, and the
 # focus goes where it is set.
 
-# The title of the program's window (shell/programsettings.cpp).
-readonly Title="Pegdrop - by Varonek - https://example.org/pegdrop"
+# The title of the program's window, as shell/programsettings.cpp writes it.
+Title=$(sed -n 's/^const char WindowTitle\[\] = "\(.*\)";$/\1/p' \
+  "$(dirname "${BASH_SOURCE[0]}")/../../shell/programsettings.cpp")
+readonly Title
 
 # find_window NAME [SECONDS [PID]]: the id of a viewable top-level window
 # named exactly NAME, once there is one; waits up to SECONDS (default 10), and

@@ -8,7 +8,9 @@ import path from "node:path";
 import puppeteer from "puppeteer-core";
 
 export const BoxQuestion = "Would You Like To Run In Fullscreen Mode?";
-export const Title = "Pegdrop - by Varonek - https://example.org/pegdrop";
+// The program's window title, as shell/programsettings.cpp writes it.
+export const Title = fs.readFileSync(new URL("../../shell/programsettings.cpp", import.meta.url), "utf8")
+  .match(/^const char WindowTitle\[\] = "(.*)";$/m)[1];
 
 const browserCandidates = [
   process.env.PEGDROP_CHROMIUM,
@@ -134,7 +136,7 @@ export function state(frame) {
       windows: pegdropPage.windowsOpened,
       exitCode: pegdropPage.exitCode,
       endText: ended.hidden ? null : document.getElementById("ended-text").textContent,
-      fullscreen: document.fullscreenElement === canvas,
+      fullscreen: !!document.fullscreenElement && document.fullscreenElement.contains(canvas),
       cursor: getComputedStyle(canvas).cursor,
       cssWidth: canvas.getBoundingClientRect().width,
       cssHeight: canvas.getBoundingClientRect().height,

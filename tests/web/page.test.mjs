@@ -106,26 +106,28 @@ const cases = [
     checkEqual(failureLines(page), [], "failure lines");
   }, { url: `file://${path.join(webDir, "pegdrop.html")}` })],
 
-  ["Enter answers Yes and Escape No from the keyboard", () => withPage(async (page) => {
+  ["Enter answers Yes and N No from the keyboard", () => withPage(async (page) => {
     await waitFor("the box", () => boxShown(page));
-    await page.keyboard.press("Escape");
+    await page.keyboard.press("KeyN");
     await waitFor("frames", async () => (await state(page)).frames > 3);
-    check(!(await state(page)).fullscreen, "Escape: windowed");
+    check(!(await state(page)).fullscreen, "N: windowed");
     await page.reload();
     await waitFor("the box", () => boxShown(page));
     await page.keyboard.press("Enter");
     await waitFor("fullscreen", async () => (await state(page)).fullscreen);
   })],
 
-  ["Yes: the canvas fullscreen at 800 x 600, letterboxed, the cursor hidden", () => withPage(async (page) => {
+  ["Yes: fullscreen in the 800 x 600 mode, letterboxed at the screen's pixels, the cursor hidden", () => withPage(async (page) => {
     await answerBox(page, "Yes");
     await waitFor("frames", async () => (await state(page)).frames > 5);
     const s = await state(page);
-    check(s.fullscreen, "document.fullscreenElement is the canvas");
-    checkEqual([s.width, s.height], [800, 600], "backing store");
+    check(s.fullscreen, "document.fullscreenElement holds the canvas");
+    const size = await page.evaluate(() => Module._pegdropTestLastSize());
+    checkEqual([size & 0xffff, size >>> 16], [800, 600], "the program's client size (its mode)");
+    const screen = await page.evaluate(() => [innerWidth, innerHeight]);
+    const fit = Math.min(screen[0] / 800, screen[1] / 600);
+    checkEqual([s.width, s.height], [Math.floor(800 * fit), Math.floor(600 * fit)], "backing store: the screen's 4:3 area");
     checkEqual(s.cursor, "none", "cursor over the canvas");
-    const fit = await page.evaluate(() => getComputedStyle(document.getElementById("pegdrop")).objectFit);
-    checkEqual(fit, "contain", "aspect kept");
     checkEqual(failureLines(page), [], "failure lines");
   })],
 
@@ -139,8 +141,8 @@ const cases = [
       await page.evaluate((src) => {
         const frame = document.createElement("iframe");
         frame.src = src;
-        frame.width = 900;
-        frame.height = 700;
+        frame.width = 1000; // room for the 800 x 600 drawing area and the controls
+        frame.height = 760;
         document.body.appendChild(frame);
       }, framed);
       const frame = await waitFor("the frame", async () => page.frames().find((f) => f.url() === framed) || null);
@@ -168,7 +170,7 @@ const cases = [
     const s = await ended(page, 1000);
     check(Date.now() - pressed <= 1000, "ended within 1 s");
     checkEqual(s.exitCode, 0, "exit code");
-    checkEqual(s.endText, "Pegdrop has ended (exit code 0).", "end message");
+    checkEqual(s.endText, "Pegdrop has ended. The result:", "end message");
     check(await page.$eval("#again", (b) => !b.hidden && b.offsetParent !== null), "a start-again button");
     await page.click("#again");
     checkEqual((await waitFor("the box again", () => boxShown(page))).caption, "Start FullScreen?", "started again");
@@ -294,7 +296,7 @@ const cases = [
     const down = (vk) => page.evaluate((k) => Module._pegdropTestKeyDown(k), vk);
     const table = [
       ["KeyA", 0x41], ["Digit7", 0x37], ["ShiftLeft", 0x10], ["ShiftRight", 0x10],
-      ["ArrowUp", 0x26], ["Space", 0x20], ["F5", 0x74], ["Numpad3", 0x63], ["Enter", 0x0d],
+      ["ArrowUp", 0x26], ["Backspace", 0x08], ["F5", 0x74], ["Numpad3", 0x63], ["Enter", 0x0d],
     ];
     for (const [code, vk] of table) {
       await page.keyboard.down(code);

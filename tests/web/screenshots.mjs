@@ -1,5 +1,5 @@
-// Screenshots of the page for the docs: the box, windowed, fullscreen
-// (letterboxed) and the end message.
+// Screenshots of the page for the docs: the box, windowed with the numbers,
+// fullscreen (letterboxed) and the end page with the result.
 //   node screenshots.mjs WEB-DIR OUT-DIR
 import path from "node:path";
 import { answerBox, boxShown, launch, newPage, serve, sleep, state, waitFor } from "./lib.mjs";
@@ -19,11 +19,15 @@ const shoot = async (setUp, name, { width = 1024, height = 768 } = {}) => {
   }
 };
 await shoot(async (page) => { await waitFor("box", () => boxShown(page)); }, "web-box.png", { width: 900, height: 660 });
-await shoot(async (page) => { await answerBox(page, "No"); await sleep(12000); }, "web-page.png", { width: 900, height: 660 });
+await shoot(async (page) => {
+  await answerBox(page, "No");
+  await page.click("#show-numbers");
+  await sleep(12000);
+}, "web-page.png", { width: 1280, height: 720 });
 await shoot(async (page) => { await answerBox(page, "Yes"); await sleep(12000); }, "web-fullscreen.png", { width: 1280, height: 720 });
 await shoot(async (page) => {
   await answerBox(page, "No");
-  await sleep(1000);
+  await sleep(10000);
   await page.keyboard.press("Escape");
   await waitFor("end", async () => (await state(page)).exitCode !== null);
 }, "web-ended.png", { width: 900, height: 660 });

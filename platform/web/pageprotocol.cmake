@@ -1,0 +1,37 @@
+# The page's shell with what the build writes into it: the protocol's numbers
+# from pageprotocol.h (each enum's "Name = number," lines as a frozen object of
+# the same name) and the tab's icon from the program's own (an SVG data URL).
+function(pegdrop_configure_page source output)
+  set(header ${CMAKE_CURRENT_SOURCE_DIR}/pageprotocol.h)
+  set(icon ${PROJECT_SOURCE_DIR}/packaging/icons/pegdrop.svg)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${header} ${icon})
+
+  file(STRINGS ${header} lines)
+  set(PAGE_PROTOCOL "")
+  set(enum "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^enum class ([A-Za-z]+)")
+      set(enum ${CMAKE_MATCH_1})
+      set(members "")
+    elseif(enum AND line MATCHES "^    ([A-Za-z]+) = ([0-9]+),")
+      string(APPEND members " ${CMAKE_MATCH_1}: ${CMAKE_MATCH_2},")
+    elseif(enum AND line MATCHES "^};")
+      string(APPEND PAGE_PROTOCOL "  const ${enum} = Object.freeze({${members} });\n")
+      set(enum "")
+    endif()
+  endforeach()
+  if(NOT PAGE_PROTOCOL MATCHES "PageEvent" OR NOT PAGE_PROTOCOL MATCHES "BoxAnswer")
+    message(FATAL_ERROR "${header}: no PageEvent or BoxAnswer enum found")
+  endif()
+
+  file(READ ${icon} svg)
+  string(REGEX REPLACE "[\r\n]+ *" " " svg "${svg}")
+  foreach(pair "%;%25" "#;%23" "<;%3C" ">;%3E" "\";'")
+    list(GET pair 0 from)
+    list(GET pair 1 to)
+    string(REPLACE "${from}" "${to}" svg "${svg}")
+  endforeach()
+  set(PAGE_ICON "data:image/svg+xml,${svg}")
+
+  configure_file(${source} ${output} @ONLY)
+endfunction()
