@@ -2,7 +2,7 @@
 // two looks (keys, visibility, fullscreen, the WebGL context) is taken in at
 // each look. Only WaitMessage blocks: it yields to the page until something
 // comes. PeekMessageA never yields: the frame's buffer swap does, once a frame.
-#include "keymap.h"
+#include "keys.h"
 #include "weblayer.h"
 
 #include <emscripten.h>

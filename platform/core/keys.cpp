@@ -2,7 +2,7 @@
 // VK_F1, and both Shift, Ctrl and Alt keys give the one generic code, as in
 // WM_KEYDOWN on Windows. The code names the key's place, not its character,
 // so the layout of the keyboard does not move Escape or F1.
-#include "keymap.h"
+#include "keys.h"
 
 #include <windows.h>
 
