@@ -2,47 +2,52 @@
 // a null handle or a zero, and the user only the program's own error box.
 #include "failures.h"
 
-#include <SDL.h>
+#include "journal.h"
 
 #include <cstdio>
 #include <cstring>
-#include <string>
-
-#include <unistd.h>
 
 namespace pegdrop::platform {
 
 namespace {
 
 // The newest line said since the last message box; empty once a box took it.
-std::string unshownReason;
+char unshownReason[512];
 
 } // namespace
 
 void reportFailure(const char* what, const char* reason) {
-    char line[512];
-    std::snprintf(line, sizeof line, "pegdrop: %s: %s", what,
+    std::snprintf(unshownReason, sizeof unshownReason, "pegdrop: %s: %s", what,
                   reason && *reason ? reason : "no reason given");
-    std::fprintf(stderr, "%s\n", line);
-    unshownReason = line;
+    std::fprintf(stderr, "%s\n", unshownReason);
+    noteFailure(unshownReason);
 }
 
-// Started from a menu, the program has no terminal where its stderr would be
-// read: a one-line error box then also says why, as its second line.
-std::string boxTextWithReason(const char* text, UINT type) {
-    std::string boxText = text ? text : "";
-    std::string reason;
-    reason.swap(unshownReason); // each reason goes to at most one box
-    if ((type & 0xF0) == MB_ICONEXCLAMATION && !reason.empty() &&
-        boxText.find('\n') == std::string::npos && !isatty(STDERR_FILENO)) {
-        boxText += '\n';
-        boxText += reason;
+bool takeUnshownReason(char* line, size_t size) {
+    if (unshownReason[0] == '\0' || size == 0) {
+        return false;
     }
-    return boxText;
+    std::snprintf(line, size, "%s", unshownReason);
+    unshownReason[0] = '\0';
+    return true;
 }
 
-void reportSdlFailure(const char* what) {
-    reportFailure(what, SDL_GetError());
+#ifdef PEGDROP_TEST_CONTROL
+bool injectedFailure(const char* name, const char* what) {
+    Controls& state = controls();
+    for (auto failure = state.failures.begin(); failure != state.failures.end(); ++failure) {
+        if (failure->name == name) {
+            if (failure->after > 0) {
+                failure->after -= 1;
+                return false;
+            }
+            state.failures.erase(failure);
+            reportFailure(what, "failure injected by the test controls");
+            return true;
+        }
+    }
+    return false;
 }
+#endif
 
 } // namespace pegdrop::platform

@@ -1,7 +1,4 @@
-// Letters and digits are their upper-case ASCII codes, F1..F24 run on from
-// VK_F1, and both Shift, Ctrl and Alt keys give the one generic code, as in
-// WM_KEYDOWN on Windows. The code names the key's place, not its character,
-// so the layout of the keyboard does not move Escape or F1.
+// The one table of named keys and the key messages keys become.
 #include "keys.h"
 
 #include <windows.h>
@@ -15,55 +12,9 @@ struct CodePair {
     int virtualKey;
 };
 
-constexpr CodePair NamedKeys[] = {
-    {"Backspace", VK_BACK},
-    {"Tab", VK_TAB},
-    {"NumpadClear", VK_CLEAR},
-    {"Enter", VK_RETURN},
-    {"NumpadEnter", VK_RETURN},
-    {"ShiftLeft", VK_SHIFT},
-    {"ShiftRight", VK_SHIFT},
-    {"ControlLeft", VK_CONTROL},
-    {"ControlRight", VK_CONTROL},
-    {"AltLeft", VK_MENU},
-    {"AltRight", VK_MENU},
-    {"Pause", VK_PAUSE},
-    {"CapsLock", VK_CAPITAL},
-    {"Escape", VK_ESCAPE},
-    {"Space", VK_SPACE},
-    {"PageUp", VK_PRIOR},
-    {"PageDown", VK_NEXT},
-    {"End", VK_END},
-    {"Home", VK_HOME},
-    {"ArrowLeft", VK_LEFT},
-    {"ArrowUp", VK_UP},
-    {"ArrowRight", VK_RIGHT},
-    {"ArrowDown", VK_DOWN},
-    {"PrintScreen", VK_SNAPSHOT},
-    {"Insert", VK_INSERT},
-    {"Delete", VK_DELETE},
-    {"MetaLeft", VK_LWIN},
-    {"MetaRight", VK_RWIN},
-    {"ContextMenu", VK_APPS},
-    {"NumpadMultiply", VK_MULTIPLY},
-    {"NumpadAdd", VK_ADD},
-    {"NumpadSubtract", VK_SUBTRACT},
-    {"NumpadDecimal", VK_DECIMAL},
-    {"NumpadDivide", VK_DIVIDE},
-    {"NumLock", VK_NUMLOCK},
-    {"ScrollLock", VK_SCROLL},
-    {"Semicolon", VK_OEM_1},
-    {"Equal", VK_OEM_PLUS},
-    {"Comma", VK_OEM_COMMA},
-    {"Minus", VK_OEM_MINUS},
-    {"Period", VK_OEM_PERIOD},
-    {"Slash", VK_OEM_2},
-    {"Backquote", VK_OEM_3},
-    {"BracketLeft", VK_OEM_4},
-    {"Backslash", VK_OEM_5},
-    {"BracketRight", VK_OEM_6},
-    {"Quote", VK_OEM_7},
-};
+#define PEGDROP_CODE_ROW(virtualKey, code, sdl, x) {#code, virtualKey},
+constexpr CodePair NamedKeys[] = {PEGDROP_NAMED_KEYS(PEGDROP_CODE_ROW)};
+#undef PEGDROP_CODE_ROW
 
 bool startsWith(const char* text, const char* prefix, const char*& rest) {
     const std::size_t length = std::strlen(prefix);
@@ -90,7 +41,7 @@ int wholeNumber(const char* rest) {
 
 } // namespace
 
-int pegdrop::web::virtualKeyForCode(const char* code) {
+int pegdrop::platform::virtualKeyForCode(const char* code) {
     if (!code) {
         return 0;
     }

@@ -1,67 +1,146 @@
 // The program's message queue: posting, the keyboard input kept apart from
-// posted messages, dispatch, the messages sent to a procedure directly, the
-// default handling of what the procedure passes on, and the tick count that
-// stamps each message.
+// posted messages, taking with the window and range filters, dispatch, the
+// messages sent to a procedure directly and the tick count that stamps each
+// message. The backend's pump turns the system's events into these.
 #include "queue.h"
 
+#include "backend.h"
+#include "failures.h"
 #include "journal.h"
 
-#include <algorithm>
-#include <time.h>
+#include <cstring>
 
 using namespace pegdrop::platform;
+
+namespace {
+
+MSG stamped(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return MSG{window, message, wParam, lParam, GetTickCount(), POINT{0, 0}};
+}
+
+// Index of the first message for `window` (any when null) in the range, -1 if none.
+int findTaken(const MessageQueue& queue, HWND window, UINT first, UINT last) {
+    for (int i = 0; i < queue.count; ++i) {
+        const MSG& entry = queue.items[i];
+        if ((!window || entry.hwnd == window) && inRange(entry.message, first, last)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+bool MessageQueue::push(const MSG& message) {
+    if (count == QueueCapacity) {
+        return false;
+    }
+    items[count++] = message;
+    return true;
+}
+
+void MessageQueue::removeAt(int index) {
+    std::memmove(&items[index], &items[index + 1],
+                 sizeof(MSG) * static_cast<size_t>(count - index - 1));
+    --count;
+}
+
+bool pegdrop::platform::inRange(UINT message, UINT first, UINT last) {
+    return (first == 0 && last == 0) || (message >= first && message <= last);
+}
 
 bool pegdrop::platform::postToQueue(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!findWindow(window)) {
         return false;
     }
-    LayerState& state = layer();
-    state.messages.push_back(MSG{window, message, wParam, lParam, GetTickCount(), POINT{0, 0}});
+    CoreState& state = core();
+    if (!state.posted.push(stamped(window, message, wParam, lParam))) {
+        reportFailure("cannot post the message", "the message queue is full");
+        return false;
+    }
     state.newArrivals = true;
     return true;
 }
 
 void pegdrop::platform::dropQueuedMessages(HWND window) {
-    LayerState& state = layer();
-    auto& messages = state.messages;
-    messages.erase(std::remove_if(messages.begin(), messages.end(),
-                                  [window](const MSG& m) { return m.hwnd == window; }),
-                   messages.end());
-    auto& input = state.input;
-    for (auto message = input.begin(); message != input.end();) {
-        if (message->hwnd == window) {
-            state.strayInput.push_back(*message);
-            state.strayInput.back().hwnd = NULL;
-            message = input.erase(message);
+    CoreState& state = core();
+    for (int i = state.posted.count; i-- > 0;) {
+        if (state.posted.items[i].hwnd == window) {
+            state.posted.removeAt(i);
+        }
+    }
+    for (int i = 0; i < state.input.count;) {
+        if (state.input.items[i].hwnd == window) {
+            MSG stray = state.input.items[i];
+            stray.hwnd = NULL;
+            state.strayInput.push(stray);
+            state.input.removeAt(i);
         } else {
-            ++message;
+            ++i;
         }
     }
 }
 
-void pegdrop::platform::queueInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    LayerState& state = layer();
-    const MSG queued{window, message, wParam, lParam, GetTickCount(), POINT{0, 0}};
-    if (window && findWindow(window)) {
-        state.input.push_back(queued);
-        state.newArrivals = true;
-    } else {
-        state.strayInput.push_back(MSG{NULL, message, wParam, lParam, queued.time, POINT{0, 0}});
+bool pegdrop::platform::queueInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    CoreState& state = core();
+    const bool taken = window && findWindow(window);
+    MSG queued = stamped(taken ? window : NULL, message, wParam, lParam);
+    if (!(taken ? state.input : state.strayInput).push(queued)) {
+        reportFailure("cannot keep the keyboard input", "the input queue is full");
+        return false;
     }
+    state.newArrivals = state.newArrivals || taken;
+    return taken;
+}
+
+bool pegdrop::platform::queueKey(HWND window, int virtualKey, bool down, bool altHeld,
+                                 bool wasDown) {
+    const bool system = altHeld || virtualKey == VK_MENU || virtualKey == VK_F10;
+    const UINT message =
+        system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
+    DWORD flags = 0;
+    if (altHeld) {
+        flags |= KF_ALTDOWN;
+    }
+    if (wasDown || !down) {
+        flags |= KF_REPEAT;
+    }
+    if (!down) {
+        flags |= KF_UP;
+    }
+    const LPARAM lParam = static_cast<LPARAM>((flags << 16) | 1u);
+    return queueInput(window, message, static_cast<WPARAM>(virtualKey), lParam);
+}
+
+void pegdrop::platform::deliverStrayInput(HWND window) {
+    CoreState& state = core();
+    for (int i = 0; i < state.strayInput.count; ++i) {
+        MSG message = state.strayInput.items[i];
+        message.hwnd = window;
+        if (state.input.push(message)) {
+            state.newArrivals = true;
+        }
+    }
+    state.strayInput.count = 0;
 }
 
 LRESULT pegdrop::platform::sendToWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    const WindowRecord* record = findWindow(window);
+    const WindowEntry* record = findWindow(window);
     if (!record) {
         return 0;
     }
     const WNDPROC procedure = record->procedure; // the record may go while the procedure runs
     journalMessage("WindowProc", window, message, wParam, lParam, 0);
-    return procedure(window, message, wParam, lParam);
+    CoreState& state = core();
+    ++state.dispatchDepth;
+    const LRESULT result = procedure(window, message, wParam, lParam);
+    --state.dispatchDepth;
+    return result;
 }
 
-bool pegdrop::platform::sendSize(WindowRecord& window, WPARAM kind, int width, int height) {
-    const LPARAM size = static_cast<LPARAM>(((height & 0xFFFF) << 16) | (width & 0xFFFF));
+bool pegdrop::platform::sendSize(WindowEntry& window, WPARAM kind, int width, int height) {
+    const LPARAM size = static_cast<LPARAM>((static_cast<DWORD>(height & 0xFFFF) << 16) |
+                                            static_cast<DWORD>(width & 0xFFFF));
     if (kind == window.lastSizeKind && size == window.lastSizeParam) {
         return false;
     }
@@ -77,12 +156,49 @@ BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return done;
 }
 
+// The system's own messages first (a close signal's command), then posted
+// messages, then keyboard input, as on Windows; each filtered by window and
+// by the range of message numbers.
+BOOL PeekMessageA(MSG* message, HWND window, UINT first, UINT last, UINT removeFlag) {
+    backend::pump(); // input and size changes become messages first
+    CoreState& state = core();
+    state.newArrivals = false; // seen: WaitMessage now waits for the next one
+    const bool remove = (removeFlag & PM_REMOVE) != 0;
+    bool found = false;
+    MSG prior;
+    if (backend::priorMessage(prior, window, false) && inRange(prior.message, first, last)) {
+        backend::priorMessage(prior, window, remove);
+        *message = prior;
+        found = true;
+    } else {
+        for (MessageQueue* queue : {&state.posted, &state.input}) {
+            const int taken = findTaken(*queue, window, first, last);
+            if (taken >= 0) {
+                *message = queue->items[taken];
+                if (remove) {
+                    queue->removeAt(taken);
+                }
+                found = true;
+                break;
+            }
+        }
+    }
+    if (found) { // only takes are journaled: an idle loop peeks once per frame
+        journalMessage("PeekMessageA", window, message->message, message->wParam, message->lParam,
+                       TRUE);
+    }
+    return found ? TRUE : FALSE;
+}
+
 LRESULT DispatchMessageA(const MSG* message) {
     LRESULT result = 0;
     if (message) {
-        if (const WindowRecord* record = findWindow(message->hwnd)) {
+        if (const WindowEntry* record = findWindow(message->hwnd)) {
             const WNDPROC procedure = record->procedure;
+            CoreState& state = core();
+            ++state.dispatchDepth;
             result = procedure(message->hwnd, message->message, message->wParam, message->lParam);
+            --state.dispatchDepth;
         }
         journalMessage("DispatchMessageA", message->hwnd, message->message, message->wParam,
                        message->lParam, result);
@@ -90,44 +206,17 @@ LRESULT DispatchMessageA(const MSG* message) {
     return result;
 }
 
-// The default handling of the messages the program's window procedure passes
-// on: creation goes ahead, and the close command (the close button, Alt+F4)
-// becomes WM_CLOSE. Everything else is left alone.
-LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    journalMessage("DefWindowProcA", window, message, wParam, lParam, 0);
-    if (!findWindow(window)) {
-        return 0;
+// Returns once a message has come since the last look at the queue: posted,
+// sent by the layer (a size change) or the system's own.
+BOOL WaitMessage() {
+    while (!core().newArrivals && !backend::pump()) {
+        backend::wait();
     }
-    switch (message) {
-    case WM_NCCREATE:
-        return TRUE;
-    case WM_SYSKEYDOWN:
-        if (wParam == VK_F4) { // Alt+F4 asks to close, like the close button
-            sendToWindow(window, WM_SYSCOMMAND, SC_CLOSE, 0);
-        }
-        return 0;
-    case WM_SYSCOMMAND:
-        // The low four bits are the system's own; the command is in the rest.
-        if ((wParam & 0xFFF0) == SC_CLOSE) {
-            sendToWindow(window, WM_CLOSE, 0, 0);
-        }
-        return 0; // the screen saver and monitor power are left to the desktop
-    default:
-        return 0;
-    }
+    journalCall("WaitMessage", 0, TRUE);
+    return TRUE;
 }
 
-// The millisecond tick counter. It runs from the system's monotonic clock, not
-// from SDL, whose count starts again whenever SDL is started again.
-// CLOCK_MONOTONIC does not count the time the machine is suspended (unlike
-// CLOCK_BOOTTIME), so a suspend and resume is no long frame and needs no
-// notice; a stop of the process is counted, and SIGCONT restarts the frame
-// clock instead (signals.cpp).
+// Wraps at 2^32, as Windows' count does.
 DWORD GetTickCount() {
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    const uint64_t millis =
-        static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
-    // Wraps at 2^32, as Windows' count does.
-    return static_cast<uint32_t>(millis) + tickOffset();
+    return adjustedTick(backend::ticks());
 }

@@ -1,11 +1,10 @@
-// The test controls' interface: forced failures, the call journal, scripted
-// answers, the tick offset, live counts and pushed input.
+// The test controls' interface over the store (journal.cpp) and the shared
+// layer's tables; each backend adds its part (backend::testReset,
+// backend::testCounts, the pushed input).
 #include "testcontrol.h"
 
-#include "context.h"
 #include "journal.h"
-#include "signals.h"
-#include "state.h"
+#include "layer.h"
 
 using namespace pegdrop::platform;
 
@@ -16,8 +15,10 @@ void testReset() {
     state.modeRequests.clear();
     state.failures.clear();
     state.answers.clear();
+    state.failureLines.clear();
     state.tickOffset = 0;
-    resetCloseSignals();
+    state.clockStopped = false;
+    backend::testReset();
 }
 
 void testFailCall(const char* name, int after) {
@@ -58,55 +59,30 @@ void testSetTickOffset(uint32_t offset) {
     controls().tickOffset = offset;
 }
 
+void testStopClock(bool stopped) {
+    Controls& state = controls();
+    if (stopped && !state.clockStopped) {
+        state.stoppedTick = GetTickCount();
+    }
+    state.clockStopped = stopped;
+}
+
+void testOnSwap(void (*hook)()) {
+    controls().onSwap = hook;
+}
+
+std::vector<std::string> testFailureLines() {
+    return controls().failureLines;
+}
+
 TestCounts testCounts() {
-    LayerState& state = layer();
     TestCounts counts{};
-    counts.windows = static_cast<int>(state.windows.size());
-    for (const auto& entry : state.windows) {
-        counts.deviceContexts += entry.second.deviceHolds;
+    counts.windows = windowCount();
+    for (const WindowEntry& entry : core().windows) {
+        counts.deviceContexts += entry.used ? entry.deviceHolds : 0;
     }
-    counts.glContexts = static_cast<int>(state.contexts.size());
-    counts.classes = static_cast<int>(state.classes.size());
-    counts.displaySwitched = state.displaySwitched;
-    counts.cursorCount = state.cursorCount;
-    counts.sdlRunning = state.sdlUp;
-    counts.currentContext = currentGlContext();
+    counts.classes = classCount();
+    counts.cursorCount = core().cursorCount;
+    backend::testCounts(counts);
     return counts;
-}
-
-SDL_Window* testSdlWindow(HWND window) {
-    const WindowRecord* record = findWindow(window);
-    return record ? record->sdlWindow : nullptr;
-}
-
-bool testPushKey(HWND window, SDL_Keycode key, bool down, Uint16 modifiers, bool repeat) {
-    const WindowRecord* record = findWindow(window);
-    if (!record) {
-        return false;
-    }
-    SDL_Event event{};
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.timestamp = SDL_GetTicks();
-    event.key.windowID = record->sdlId;
-    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.key.repeat = repeat ? 1 : 0;
-    event.key.keysym.sym = key;
-    event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-    event.key.keysym.mod = modifiers;
-    return SDL_PushEvent(&event) == 1;
-}
-
-bool testPushWindowEvent(HWND window, SDL_WindowEventID windowEvent, int data1, int data2) {
-    const WindowRecord* record = findWindow(window);
-    if (!record) {
-        return false;
-    }
-    SDL_Event event{};
-    event.type = SDL_WINDOWEVENT;
-    event.window.timestamp = SDL_GetTicks();
-    event.window.windowID = record->sdlId;
-    event.window.event = static_cast<Uint8>(windowEvent);
-    event.window.data1 = data1;
-    event.window.data2 = data2;
-    return SDL_PushEvent(&event) == 1;
 }

@@ -25,7 +25,7 @@ bool depthMatches(Uint32 format, DWORD bitsPerPixel) {
 }
 
 LONG restoreDesktopMode() {
-    LayerState& state = layer();
+    SdlState& state = sdl();
     if (state.displaySwitched) {
         state.displaySwitched = false;
         noteScreenHeld();
@@ -54,7 +54,7 @@ LONG switchMode(const DEVMODEA& mode) {
         SDL_DisplayMode offered{};
         if (SDL_GetDisplayMode(0, i, &offered) == 0 && offered.w == width && offered.h == height &&
             depthMatches(offered.format, mode.dmBitsPerPel)) {
-            LayerState& state = layer();
+            SdlState& state = sdl();
             state.displaySwitched = true;
             state.switchedMode = offered;
             noteScreenHeld();

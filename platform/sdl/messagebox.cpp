@@ -93,6 +93,19 @@ class BoxProcessTie {
     BoxProcessTie& operator=(const BoxProcessTie&) = delete;
 };
 
+// Started from a menu, the program has no terminal where its stderr would be
+// read: a one-line error box then also says why, as its second line.
+std::string boxTextWithReason(const char* text, UINT type) {
+    std::string boxText = text ? text : "";
+    char reason[512];
+    if (takeUnshownReason(reason, sizeof reason) && (type & 0xF0) == MB_ICONEXCLAMATION &&
+        boxText.find('\n') == std::string::npos && !isatty(STDERR_FILENO)) {
+        boxText += '\n';
+        boxText += reason;
+    }
+    return boxText;
+}
+
 struct ButtonSet {
     int count;
     const char* labels[2];
@@ -144,7 +157,7 @@ int showBox(LPCSTR text, LPCSTR caption, UINT type) {
     keepKeysBehindBox();
     const BoxProcessTie tie;
     const int shown = SDL_ShowMessageBox(&box, &pressed);
-    if (shown == 0 && !findWindow(layer().activeWindow)) {
+    if (shown == 0 && !findWindow(core().activeWindow)) {
         holdKeyboard(true); // keys typed until the next window is shown reach it
     } else {
         releaseKeyboard();

@@ -164,7 +164,7 @@ TEST_P(KeyAcrossARebuild, KeepsItsPreviousState) {
     ASSERT_EQ(std::system("xdotool keydown F1"), 0);
     ASSERT_TRUE(waitUntil([&] { return keys.pressed[VK_F1] == 1; }));
     closeWindow(window);
-    EXPECT_FALSE(testCounts().sdlRunning); // nothing of SDL's own state is left
+    EXPECT_FALSE(testCounts().backendRunning); // nothing of SDL's own state is left
     if (GetParam().releasedBetween) {
         ASSERT_EQ(std::system("xdotool keyup F1"), 0);
     }

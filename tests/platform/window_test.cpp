@@ -66,7 +66,7 @@ TEST_F(LayerTest, OnlyModesTheDisplayOffersAreGranted) {
         EXPECT_EQ(testCounts().displaySwitched, request.switched);
         EXPECT_EQ(ChangeDisplaySettingsA(NULL, 0), DISP_CHANGE_SUCCESSFUL);
         EXPECT_FALSE(testCounts().displaySwitched);
-        EXPECT_FALSE(testCounts().sdlRunning); // nothing open: SDL is stopped again
+        EXPECT_FALSE(testCounts().backendRunning); // nothing open: SDL is stopped again
     }
 }
 

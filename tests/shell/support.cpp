@@ -25,7 +25,7 @@ void LayerTest::TearDown() {
     EXPECT_EQ(counts.classes, 0);
     EXPECT_FALSE(counts.displaySwitched);
     EXPECT_EQ(counts.cursorCount, 0);
-    EXPECT_FALSE(counts.sdlRunning);
+    EXPECT_FALSE(counts.backendRunning);
     EXPECT_EQ(counts.currentContext, nullptr);
 }
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "recordingscene.h"
-#include "testcontrol.h"
+#include "testsdl.h"
 
 #include <gtest/gtest.h>
 
