@@ -1,0 +1,65 @@
+// The null backend's display modes: a switch succeeds only for a mode of its
+// table, and the desktop's mode is always given back.
+#include "failures.h"
+#include "journal.h"
+#include "state.h"
+
+#include <cstddef>
+#include <cstdio>
+
+using namespace pegdrop::platform;
+using namespace pegdrop::platform::null;
+
+namespace {
+
+const char* const CannotSwitch = "cannot switch the display mode";
+
+LONG switchMode(const DEVMODEA& mode) {
+    const DWORD named = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
+    if (mode.dmSize < offsetof(DEVMODEA, dmPelsHeight) + sizeof(DWORD) ||
+        (mode.dmFields & named) != named) {
+        reportFailure(CannotSwitch, "the mode record does not name a width, height and depth");
+        return DISP_CHANGE_BADPARAM;
+    }
+    NullState& null = state();
+    for (int i = 0; i < null.modeCount; ++i) {
+        const DisplayMode& offered = null.modes[i];
+        if (offered.width == mode.dmPelsWidth && offered.height == mode.dmPelsHeight &&
+            offered.bitsPerPixel == mode.dmBitsPerPel) {
+            null.displaySwitched = true;
+            null.switchedMode = offered;
+            return DISP_CHANGE_SUCCESSFUL;
+        }
+    }
+    char reason[128];
+    std::snprintf(
+        reason, sizeof reason, "the display offers no mode of %lux%lu at %lu bits a pixel",
+        static_cast<unsigned long>(mode.dmPelsWidth), static_cast<unsigned long>(mode.dmPelsHeight),
+        static_cast<unsigned long>(mode.dmBitsPerPel));
+    reportFailure(CannotSwitch, reason);
+    return DISP_CHANGE_BADMODE;
+}
+
+} // namespace
+
+LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
+    LONG result;
+    if (mode) {
+        recordRequest(*mode);
+    }
+    if (injectedFailure("ChangeDisplaySettingsA",
+                        mode ? CannotSwitch : "cannot restore the desktop's display mode")) {
+        result = mode ? DISP_CHANGE_BADMODE : DISP_CHANGE_FAILED;
+    } else if (mode) {
+        result = switchMode(*mode);
+    } else {
+        state().displaySwitched = false;
+        result = DISP_CHANGE_SUCCESSFUL;
+    }
+    journalCall("ChangeDisplaySettingsA", 0, result, [&](TestCall& call) {
+        call.mode = mode ? JournalMode{false, mode->dmPelsWidth, mode->dmPelsHeight,
+                                       mode->dmBitsPerPel, flags}
+                         : JournalMode{true, 0, 0, 0, flags};
+    });
+    return result;
+}
