@@ -1,7 +1,7 @@
 // Pixel formats, rendering contexts and the buffer swap over a WebGL context
 // of the page's canvas. The swap hands the frame to the browser and waits for
 // its next frame: the loop's one yield while frames run.
-#include "weblayer.h"
+#include "state.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>

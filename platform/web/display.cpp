@@ -1,7 +1,7 @@
 // The display mode and the cursor. A switched mode is the canvas in
 // fullscreen with a backing store of the mode's size, shown scaled to the
 // screen with its aspect kept, as a switched 4:3 mode looks on a wide screen.
-#include "weblayer.h"
+#include "state.h"
 
 #include <emscripten.h>
 

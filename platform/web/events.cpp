@@ -3,7 +3,7 @@
 // each look. Only WaitMessage blocks: it yields to the page until something
 // comes. PeekMessageA never yields: the frame's buffer swap does, once a frame.
 #include "keys.h"
-#include "weblayer.h"
+#include "state.h"
 
 #include <emscripten.h>
 

@@ -1,7 +1,7 @@
 // Message boxes as a modal <dialog> in the page, with the two button sets the
 // program uses. Enter picks the first button and Escape the last; while the
 // box is open the program waits and no frame runs.
-#include "weblayer.h"
+#include "state.h"
 
 #include <emscripten.h>
 

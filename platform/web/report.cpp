@@ -1,6 +1,6 @@
 // Why a call of the layer failed, in one line on the console (stderr goes to
 // console.error): the caller sees only a null handle or a zero.
-#include "weblayer.h"
+#include "state.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // The window class, the one window on the page's canvas, its user data, its
 // device context and the default window procedure.
-#include "weblayer.h"
+#include "state.h"
 
 #include <emscripten.h>
 

@@ -1,5 +1,5 @@
 // The millisecond tick counter, from the page's monotonic clock.
-#include "weblayer.h"
+#include "state.h"
 
 #include <emscripten.h>
 

@@ -4,7 +4,7 @@
 #include "fixedscene.h"
 #include "scene.h"
 #include "seam.h"
-#include "weblayer.h"
+#include "state.h"
 
 #include <emscripten.h>
 
