@@ -6,7 +6,7 @@
 // ChangeDisplaySettingsA (display).
 #pragma once
 
-#include "layer.h"
+#include "tables.h"
 
 #include <windows.h>
 

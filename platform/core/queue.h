@@ -2,7 +2,7 @@
 // procedures itself; the system's events reach it through the backend's pump.
 #pragma once
 
-#include "layer.h"
+#include "tables.h"
 
 #include <windows.h>
 

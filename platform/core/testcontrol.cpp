@@ -4,7 +4,7 @@
 #include "testcontrol.h"
 
 #include "journal.h"
-#include "layer.h"
+#include "tables.h"
 
 using namespace pegdrop::platform;
 

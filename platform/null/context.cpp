@@ -4,7 +4,7 @@
 // buffer swap only counts.
 #include "failures.h"
 #include "journal.h"
-#include "layer.h"
+#include "tables.h"
 #include "state.h"
 
 using namespace pegdrop::platform;

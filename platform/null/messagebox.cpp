@@ -2,7 +2,7 @@
 // script; with no display, an unscripted box cannot be shown (0).
 #include "failures.h"
 #include "journal.h"
-#include "layer.h"
+#include "tables.h"
 
 using namespace pegdrop::platform;
 

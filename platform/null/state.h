@@ -3,7 +3,7 @@
 // input comes only as the test controls push it.
 #pragma once
 
-#include "layer.h"
+#include "tables.h"
 
 #include <windows.h>
 

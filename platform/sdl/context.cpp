@@ -8,7 +8,7 @@
 
 #include "failures.h"
 #include "journal.h"
-#include "layer.h"
+#include "tables.h"
 #include "xerrors.h"
 
 #include <SDL_syswm.h>

@@ -4,7 +4,7 @@
 // nothing here is locked.
 #pragma once
 
-#include "layer.h"
+#include "tables.h"
 
 #include <windows.h>
 

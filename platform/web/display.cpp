@@ -1,10 +1,15 @@
-// The display mode and the cursor. A switched mode is the canvas in
-// fullscreen with a backing store of the mode's size, shown scaled to the
-// screen with its aspect kept, as a switched 4:3 mode looks on a wide screen.
+// The display mode. A switched mode is the canvas in fullscreen with a
+// backing store of the mode's size, shown scaled to the screen with its
+// aspect kept, as a switched 4:3 mode looks on a wide screen.
+#include "failures.h"
+#include "journal.h"
 #include "state.h"
 
 #include <emscripten.h>
 
+#include <cstdio>
+
+using namespace pegdrop::platform;
 using namespace pegdrop::web;
 
 namespace {
@@ -14,7 +19,6 @@ namespace {
 EM_ASYNC_JS(int, webEnterFullscreen, (int width, int height),
             { return await pegdropPage.enterFullscreen(width, height); });
 EM_JS(void, webLeaveFullscreen, (), { pegdropPage.leaveFullscreen(); });
-EM_JS(void, webSetCursorHidden, (int hidden), { pegdropPage.setCursorHidden(hidden); });
 EM_JS(void, webCanvasSize, (int* width, int* height), {
     const size = pegdropPage.canvasSize();
     HEAP32[width >> 2] = size[0];
@@ -27,7 +31,11 @@ void pegdrop::web::canvasSize(int& width, int& height) {
     webCanvasSize(&width, &height);
 }
 
-LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD /*flags: CDS_FULLSCREEN or 0, alike here*/) {
+namespace {
+
+const char* const CannotSwitch = "ChangeDisplaySettingsA";
+
+LONG changeMode(DEVMODEA* mode) {
     WebState& state = webState();
     if (!mode) {
         if (state.displaySwitched) {
@@ -39,26 +47,40 @@ LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD /*flags: CDS_FULLSCREEN or 0, 
     const DWORD needed = DM_PELSWIDTH | DM_PELSHEIGHT;
     if ((mode->dmFields & needed) != needed || mode->dmPelsWidth == 0 || mode->dmPelsHeight == 0 ||
         mode->dmPelsWidth > 8192 || mode->dmPelsHeight > 8192) {
-        reportFailure("ChangeDisplaySettingsA", "no such display mode");
+        char reason[128];
+        std::snprintf(reason, sizeof reason, "the page offers no mode of %lux%lu",
+                      static_cast<unsigned long>(mode->dmPelsWidth),
+                      static_cast<unsigned long>(mode->dmPelsHeight));
+        reportFailure(CannotSwitch, (mode->dmFields & needed) != needed
+                                        ? "the mode record does not name a width and height"
+                                        : reason);
         return DISP_CHANGE_BADMODE;
     }
     if ((mode->dmFields & DM_BITSPERPEL) && mode->dmBitsPerPel != 32) {
-        reportFailure("ChangeDisplaySettingsA", "the page shows 32 bits per pixel only");
+        reportFailure(CannotSwitch, "the page shows 32 bits per pixel only");
         return DISP_CHANGE_BADMODE;
     }
     checkYieldAllowed("ChangeDisplaySettingsA");
     if (!webEnterFullscreen(static_cast<int>(mode->dmPelsWidth),
                             static_cast<int>(mode->dmPelsHeight))) {
-        reportFailure("ChangeDisplaySettingsA", "the browser refused fullscreen");
+        reportFailure(CannotSwitch, "the browser refused fullscreen");
         return DISP_CHANGE_FAILED;
     }
     state.displaySwitched = true;
     return DISP_CHANGE_SUCCESSFUL;
 }
 
-int ShowCursor(BOOL show) {
-    WebState& state = webState();
-    state.cursorCount += show ? 1 : -1;
-    webSetCursorHidden(state.cursorCount < 0 ? 1 : 0); // shown while the count is not negative
-    return state.cursorCount;
+} // namespace
+
+LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags /* CDS_FULLSCREEN or 0, alike here */) {
+    if (mode) {
+        recordRequest(*mode);
+    }
+    const LONG result = changeMode(mode);
+    journalCall("ChangeDisplaySettingsA", 0, result, [&](TestCall& call) {
+        call.mode = mode ? JournalMode{false, mode->dmPelsWidth, mode->dmPelsHeight,
+                                       mode->dmBitsPerPel, flags}
+                         : JournalMode{true, 0, 0, 0, flags};
+    });
+    return result;
 }

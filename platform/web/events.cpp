@@ -1,14 +1,19 @@
-// The message queue. Posted messages wait here; what the page gathers between
-// two looks (keys, visibility, fullscreen, the WebGL context) is taken in at
-// each look. Only WaitMessage blocks: it yields to the page until something
-// comes. PeekMessageA never yields: the frame's buffer swap does, once a frame.
+// The page's events as messages: what the page gathers between two looks at
+// the queue (keys, visibility, fullscreen, the WebGL context) is taken in at
+// each look. Only the wait blocks: it yields to the page until something
+// comes. A look never yields: the frame's buffer swap does, once a frame.
+#include "backend.h"
+#include "failures.h"
 #include "keys.h"
+#include "queue.h"
 #include "state.h"
 
 #include <emscripten.h>
 
+#include <cstdlib>
 #include <cstring>
 
+using namespace pegdrop::platform;
 using namespace pegdrop::web;
 
 namespace {
@@ -38,38 +43,52 @@ EM_JS(int, webNextEvent, (int* repeat, char* code, int codeSize), {
 EM_JS(int, webEventsWaiting, (), { return pegdropPage.eventsWaiting(); });
 EM_ASYNC_JS(void, webWaitForEvent, (), { await pegdropPage.waitForEvent(); });
 
-constexpr LPARAM KeyRepeatBit = LPARAM(1) << 30; // the key was down before
-constexpr LPARAM KeyUpBits = (LPARAM(1) << 30) | (LPARAM(1) << 31);
+// The shown window, or null: keys typed meanwhile wait for the next one.
+HWND keyTarget() {
+    const WindowEntry* window = findWindow(webState().window);
+    return window && window->shown ? window->handle : NULL;
+}
 
-void postKey(UINT message, int virtualKey, LPARAM flags) {
-    const HWND window = webState().window.handle;
-    if (virtualKey != 0 && webState().window.used && webState().window.shown) {
-        postToQueue(window, message, static_cast<WPARAM>(virtualKey), 1 | flags);
+// A key of the page as a key message; the page's events carry no modifiers,
+// so the Alt keys are followed here.
+void takeKey(const char* code, bool down, bool repeat) {
+    WebState& state = webState();
+    const int virtualKey = virtualKeyForCode(code);
+    if (virtualKey == 0) {
+        return;
     }
+    const bool altLeft = std::strcmp(code, "AltLeft") == 0;
+    const bool altRight = std::strcmp(code, "AltRight") == 0;
+    if (altLeft || altRight) {
+        state.altDown[altLeft ? 0 : 1] = down;
+    }
+    const bool otherAlt = altLeft ? state.altDown[1] : altRight ? state.altDown[0] : false;
+    const bool altHeld = (altLeft || altRight) ? otherAlt : state.altDown[0] || state.altDown[1];
+    queueKey(keyTarget(), virtualKey, down, altHeld, repeat);
 }
 
 // Frames run only while the page can be seen and its context works.
 void sendVisibility() {
     WebState& state = webState();
-    WebWindow& window = state.window;
-    if (!window.used || !window.shown) {
+    WindowEntry* window = findWindow(state.window);
+    if (!window || !window->shown) {
         return;
     }
     if (state.pageHidden || state.contextLost) {
-        sendSize(window, SIZE_MINIMIZED, 0, 0);
+        sendSize(*window, SIZE_MINIMIZED, 0, 0);
     } else {
         int width = 0;
         int height = 0;
         canvasSize(width, height);
-        sendSize(window, SIZE_RESTORED, width, height);
+        sendSize(*window, SIZE_RESTORED, width, height);
     }
 }
 
 // Ends the current message loop with the program still running: the shell
 // builds the window again in the same mode, with new GL state.
 void rebuildWindow() {
-    if (webState().window.used) {
-        postToQueue(webState().window.handle, WM_QUIT, 0, 0);
+    if (findWindow(webState().window)) {
+        postToQueue(webState().window, WM_QUIT, 0, 0);
     }
 }
 
@@ -77,10 +96,10 @@ void takePageEvent(int kind, int repeat, const char* code) {
     WebState& state = webState();
     switch (kind) {
     case KeyDown:
-        postKey(WM_KEYDOWN, virtualKeyForCode(code), repeat ? KeyRepeatBit : 0);
+        takeKey(code, true, repeat != 0);
         break;
     case KeyUp:
-        postKey(WM_KEYUP, virtualKeyForCode(code), KeyUpBits);
+        takeKey(code, false, false);
         break;
     case PageHidden:
         state.pageHidden = true;
@@ -95,8 +114,8 @@ void takePageEvent(int kind, int repeat, const char* code) {
         // is the user asking for the window, so it is F1's mode toggle.
         if (state.displaySwitched) {
             state.displaySwitched = false;
-            postKey(WM_KEYDOWN, VK_F1, 0);
-            postKey(WM_KEYUP, VK_F1, KeyUpBits);
+            queueKey(keyTarget(), VK_F1, true, false, false);
+            queueKey(keyTarget(), VK_F1, false, false, false);
         }
         break;
     case ContextLost:
@@ -126,106 +145,54 @@ void takePageEvent(int kind, int repeat, const char* code) {
     }
 }
 
-} // namespace
-
-namespace pegdrop::web {
-
-bool postToQueue(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    WebState& state = webState();
-    if (!findWindow(window)) {
-        reportFailure("PostMessageA", "no such window");
-        return false;
-    }
-    if (state.queued == QueueCapacity) {
-        reportFailure("PostMessageA", "the message queue is full");
-        return false;
-    }
-    MSG& entry = state.queue[state.queued++];
-    entry = MSG{};
-    entry.hwnd = window;
-    entry.message = message;
-    entry.wParam = wParam;
-    entry.lParam = lParam;
-    entry.time = GetTickCount();
-    state.newArrivals = true;
-    return true;
-}
-
-void dropQueuedMessages(HWND window) {
-    WebState& state = webState();
-    int kept = 0;
-    for (int i = 0; i < state.queued; ++i) {
-        if (state.queue[i].hwnd != window) {
-            state.queue[kept++] = state.queue[i];
-        }
-    }
-    state.queued = kept;
-}
-
-void translatePageEvents() {
+// Takes what the page has gathered as messages; true if it had anything.
+bool translatePageEvents() {
     int repeat = 0;
     char code[32];
+    bool taken = false;
     for (;;) {
         code[0] = '\0';
         const int kind = webNextEvent(&repeat, code, sizeof code);
         if (kind == NoEvent) {
             break;
         }
+        taken = true;
         takePageEvent(kind, repeat, code);
     }
-    WebWindow& window = webState().window;
-    if (window.used && window.shown && window.sizeUnsent) {
-        window.sizeUnsent = false;
-        window.lastSizeKind = ~WPARAM(0); // whatever it was, send it
+    WebState& state = webState();
+    WindowEntry* window = findWindow(state.window);
+    if (window && window->shown && state.sizeUnsent) {
+        state.sizeUnsent = false;
+        window->lastSizeKind = ~WPARAM(0); // whatever it was, send it
         sendVisibility();
     }
+    return taken;
 }
 
-bool pageEventsWaiting() {
-    return webEventsWaiting() != 0;
-}
+} // namespace
 
-} // namespace pegdrop::web
-
-BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return postToQueue(window, message, wParam, lParam) ? TRUE : FALSE;
-}
-
-BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UINT removeFlag) {
-    WebState& state = webState();
-    translatePageEvents();
-    state.newArrivals = false;
-    for (int i = 0; i < state.queued; ++i) {
-        const MSG& entry = state.queue[i];
-        const bool windowMatches = !window || entry.hwnd == window;
-        const bool rangeMatches = (filterMin == 0 && filterMax == 0) ||
-                                  (entry.message >= filterMin && entry.message <= filterMax);
-        if (!windowMatches || !rangeMatches) {
-            continue;
-        }
-        *message = entry;
-        if (removeFlag & PM_REMOVE) {
-            std::memmove(&state.queue[i], &state.queue[i + 1],
-                         sizeof(MSG) * static_cast<size_t>(state.queued - i - 1));
-            --state.queued;
-        }
-        return TRUE;
+void pegdrop::web::checkYieldAllowed(const char* where) {
+    if (core().dispatchDepth > 0) {
+        reportFailure(where, "would wait for the page inside the window procedure");
+        std::abort();
     }
-    return FALSE;
 }
 
-LRESULT DispatchMessageA(const MSG* message) {
-    if (!message || !findWindow(message->hwnd)) {
-        return 0;
-    }
-    return sendToWindow(message->hwnd, message->message, message->wParam, message->lParam);
+namespace pegdrop::platform::backend {
+
+bool pump() {
+    return translatePageEvents();
 }
 
-BOOL WaitMessage() {
+void wait() {
     checkYieldAllowed("WaitMessage");
-    WebState& state = webState();
-    while (!state.newArrivals && !pageEventsWaiting()) {
+    while (webEventsWaiting() == 0) {
         webWaitForEvent();
     }
-    return TRUE;
 }
+
+bool priorMessage(MSG&, HWND, bool) {
+    return false;
+}
+
+} // namespace pegdrop::platform::backend

@@ -1,10 +1,14 @@
 // Message boxes as a modal <dialog> in the page, with the two button sets the
 // program uses. Enter picks the first button and Escape the last; while the
 // box is open the program waits and no frame runs.
+#include "failures.h"
+#include "journal.h"
+#include "tables.h"
 #include "state.h"
 
 #include <emscripten.h>
 
+using namespace pegdrop::platform;
 using namespace pegdrop::web;
 
 namespace {
@@ -16,7 +20,9 @@ EM_ASYNC_JS(int, webShowBox, (const char* caption, const char* text, int yesNo, 
 
 } // namespace
 
-int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
+namespace {
+
+int showBox(LPCSTR text, LPCSTR caption, UINT type) {
     const UINT buttons = type & 0x0F;
     if (buttons != MB_OK && buttons != MB_YESNO) {
         reportFailure("MessageBoxA", "only OK and Yes/No boxes are offered");
@@ -25,4 +31,20 @@ int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
     checkYieldAllowed("MessageBoxA");
     return webShowBox(caption ? caption : "Error", text ? text : "", buttons == MB_YESNO ? 1 : 0,
                       (type & 0xF0) == MB_ICONEXCLAMATION ? 1 : 0);
+}
+
+} // namespace
+
+int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+    int answer = 0;
+    if (!injectedFailure("MessageBoxA", "cannot show the message box") &&
+        !scriptedBoxAnswer(answer)) {
+        answer = showBox(text, caption, type); // every box of the program has no owner
+    }
+    journalCall("MessageBoxA", handleValue(owner), answer, [&](TestCall& call) {
+        call.boxType = type;
+        call.text = text ? text : "";
+        call.caption = caption ? caption : "";
+    });
+    return answer;
 }

@@ -1,5 +1,5 @@
 // The shared tables and their lookups.
-#include "layer.h"
+#include "tables.h"
 
 #include <cstring>
 
