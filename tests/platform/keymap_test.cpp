@@ -1,7 +1,7 @@
 // Keys reach the window as their virtual-key codes: a few keys pressed, held
 // and released through SDL's queue, keys with Alt as system keys, and keys
 // typed at the X server. The table on its own: keytable_test.cpp.
-#include "support.h"
+#include "sdlsupport.h"
 
 #include "input.h"
 

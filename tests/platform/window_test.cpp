@@ -1,7 +1,7 @@
 // The layer's window on real SDL, X and Mesa under a 1024x768 screen: which
 // pixel formats it offers, which display modes it grants, and WGL's rule that
 // a new context does not become current.
-#include "support.h"
+#include "sdlsupport.h"
 
 #include <GL/gl.h>
 

@@ -1,6 +1,6 @@
 // The whole program on the layer: WinMain with the recording scene, boxes
 // answered by script, under a 1024x768 screen.
-#include "support.h"
+#include "sdlsupport.h"
 
 #include "messages.h"
 #include "signals.h"
