@@ -84,6 +84,7 @@ web_tests() {
   PEGDROP_WEB_DIR=$root/build-web-test PEGDROP_NATIVE_FRAME_DIR=$frames \
     PEGDROP_PROBE=$root/build-web-test/native/tests/e2e/pegdrop-e2e-probe \
     node tests/web/page.test.mjs || result=1
+  PEGDROP_WEB_DIR=$root/build-web-test node tests/web/contract.test.mjs || result=1
   node tests/web/runner.test.mjs build-web-test/native/tools/sim-runner/pegdrop-sim \
     build-web-test/pegdrop-sim.js || result=1
   return $result
