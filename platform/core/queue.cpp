@@ -1,7 +1,8 @@
 // The program's message queue: posting, the keyboard input kept apart from
-// posted messages, taking with the window and range filters, dispatch, the
-// messages sent to a procedure directly and the tick count that stamps each
-// message. The backend's pump turns the system's events into these.
+// posted messages, the messages sent to a procedure directly, the key
+// messages keys become and the tick count that stamps each message. The
+// backends' events reach the program through these; the calls that take
+// messages are loop.cpp's.
 #include "queue.h"
 
 #include "backend.h"
@@ -15,18 +16,7 @@ using namespace pegdrop::platform;
 namespace {
 
 MSG stamped(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return MSG{window, message, wParam, lParam, GetTickCount(), POINT{0, 0}};
-}
-
-// Index of the first message for `window` (any when null) in the range, -1 if none.
-int findTaken(const MessageQueue& queue, HWND window, UINT first, UINT last) {
-    for (int i = 0; i < queue.count; ++i) {
-        const MSG& entry = queue.items[i];
-        if ((!window || entry.hwnd == window) && inRange(entry.message, first, last)) {
-            return i;
-        }
-    }
-    return -1;
+    return MSG{window, message, wParam, lParam, tickCount(), POINT{0, 0}};
 }
 
 } // namespace
@@ -150,73 +140,6 @@ bool pegdrop::platform::sendSize(WindowEntry& window, WPARAM kind, int width, in
     return true;
 }
 
-BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    const BOOL done = postToQueue(window, message, wParam, lParam) ? TRUE : FALSE;
-    journalMessage("PostMessageA", window, message, wParam, lParam, done);
-    return done;
-}
-
-// The system's own messages first (a close signal's command), then posted
-// messages, then keyboard input, as on Windows; each filtered by window and
-// by the range of message numbers.
-BOOL PeekMessageA(MSG* message, HWND window, UINT first, UINT last, UINT removeFlag) {
-    backend::pump(); // input and size changes become messages first
-    CoreState& state = core();
-    state.newArrivals = false; // seen: WaitMessage now waits for the next one
-    const bool remove = (removeFlag & PM_REMOVE) != 0;
-    bool found = false;
-    MSG prior;
-    if (backend::priorMessage(prior, window, false) && inRange(prior.message, first, last)) {
-        backend::priorMessage(prior, window, remove);
-        *message = prior;
-        found = true;
-    } else {
-        for (MessageQueue* queue : {&state.posted, &state.input}) {
-            const int taken = findTaken(*queue, window, first, last);
-            if (taken >= 0) {
-                *message = queue->items[taken];
-                if (remove) {
-                    queue->removeAt(taken);
-                }
-                found = true;
-                break;
-            }
-        }
-    }
-    if (found) { // only takes are journaled: an idle loop peeks once per frame
-        journalMessage("PeekMessageA", window, message->message, message->wParam, message->lParam,
-                       TRUE);
-    }
-    return found ? TRUE : FALSE;
-}
-
-LRESULT DispatchMessageA(const MSG* message) {
-    LRESULT result = 0;
-    if (message) {
-        if (const WindowEntry* record = findWindow(message->hwnd)) {
-            const WNDPROC procedure = record->procedure;
-            CoreState& state = core();
-            ++state.dispatchDepth;
-            result = procedure(message->hwnd, message->message, message->wParam, message->lParam);
-            --state.dispatchDepth;
-        }
-        journalMessage("DispatchMessageA", message->hwnd, message->message, message->wParam,
-                       message->lParam, result);
-    }
-    return result;
-}
-
-// Returns once a message has come since the last look at the queue: posted,
-// sent by the layer (a size change) or the system's own.
-BOOL WaitMessage() {
-    while (!core().newArrivals && !backend::pump()) {
-        backend::wait();
-    }
-    journalCall("WaitMessage", 0, TRUE);
-    return TRUE;
-}
-
-// Wraps at 2^32, as Windows' count does.
-DWORD GetTickCount() {
-    return adjustedTick(backend::ticks());
+DWORD pegdrop::platform::tickCount() {
+    return adjustedTick(backend::ticks()); // wraps at 2^32, as Windows' count does
 }

@@ -27,5 +27,7 @@ bool queueKey(HWND window, int virtualKey, bool down, bool altHeld, bool wasDown
 void deliverStrayInput(HWND window);
 // Whether a message number is in PeekMessageA's range (0, 0: every number).
 bool inRange(UINT message, UINT first, UINT last);
+// GetTickCount's value: the backend's clock as the test controls leave it.
+DWORD tickCount();
 
 } // namespace pegdrop::platform

@@ -4,6 +4,7 @@
 #include "testcontrol.h"
 
 #include "journal.h"
+#include "queue.h"
 #include "tables.h"
 
 using namespace pegdrop::platform;
@@ -62,7 +63,7 @@ void testSetTickOffset(uint32_t offset) {
 void testStopClock(bool stopped) {
     Controls& state = controls();
     if (stopped && !state.clockStopped) {
-        state.stoppedTick = GetTickCount();
+        state.stoppedTick = tickCount();
     }
     state.clockStopped = stopped;
 }

@@ -120,7 +120,7 @@ bool signalledClose(MSG& close, HWND window) {
     if (!target) {
         return false;
     }
-    close = MSG{target->handle, WM_SYSCOMMAND, SC_CLOSE, 0, GetTickCount(), POINT{0, 0}};
+    close = MSG{target->handle, WM_SYSCOMMAND, SC_CLOSE, 0, tickCount(), POINT{0, 0}};
     return true;
 }
 

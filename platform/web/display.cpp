@@ -19,17 +19,7 @@ namespace {
 EM_ASYNC_JS(int, webEnterFullscreen, (int width, int height),
             { return await pegdropPage.enterFullscreen(width, height); });
 EM_JS(void, webLeaveFullscreen, (), { pegdropPage.leaveFullscreen(); });
-EM_JS(void, webCanvasSize, (int* width, int* height), {
-    const size = pegdropPage.canvasSize();
-    HEAP32[width >> 2] = size[0];
-    HEAP32[height >> 2] = size[1];
-});
-
 } // namespace
-
-void pegdrop::web::canvasSize(int& width, int& height) {
-    webCanvasSize(&width, &height);
-}
 
 namespace {
 

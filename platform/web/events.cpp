@@ -171,13 +171,6 @@ bool translatePageEvents() {
 
 } // namespace
 
-void pegdrop::web::checkYieldAllowed(const char* where) {
-    if (core().dispatchDepth > 0) {
-        reportFailure(where, "would wait for the page inside the window procedure");
-        std::abort();
-    }
-}
-
 namespace pegdrop::platform::backend {
 
 bool pump() {

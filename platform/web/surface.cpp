@@ -1,6 +1,6 @@
 // The page's canvas as the one window's surface: shown with the client size
-// asked for, no frame around it, the cursor hidden on it while the counter
-// is negative.
+// asked for, its size in device pixels, no frame around it, the cursor hidden on it while the
+// counter is negative.
 #include "backend.h"
 #include "failures.h"
 #include "state.h"
@@ -17,17 +17,17 @@ namespace {
 EM_JS(void, webShowCanvas, (int width, int height, const char* title),
       { pegdropPage.showCanvas(width, height, UTF8ToString(title)); });
 EM_JS(void, webSetCursorHidden, (int hidden), { pegdropPage.setCursorHidden(hidden); });
+EM_JS(void, webCanvasSize, (int* width, int* height), {
+    const size = pegdropPage.canvasSize();
+    HEAP32[width >> 2] = size[0];
+    HEAP32[height >> 2] = size[1];
+});
 
 } // namespace
 
-namespace pegdrop::web {
-
-WebState& webState() {
-    static WebState state{};
-    return state;
+void pegdrop::web::canvasSize(int& width, int& height) {
+    webCanvasSize(&width, &height);
 }
-
-} // namespace pegdrop::web
 
 namespace pegdrop::platform::backend {
 
