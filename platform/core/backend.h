@@ -46,4 +46,17 @@ WPARAM showSurface(WindowEntry& window, int& width, int& height);
 void surfaceShown(WindowEntry& window);
 void applyCursor(bool shown);
 
+// context: why the window's one pixel format cannot serve a request that any
+// double-buffered RGBA format could, or null when it can.
+const char* formatRefusal(const WindowEntry& window, const PIXELFORMATDESCRIPTOR& request);
+
+// messagebox: shows the box and waits for its answer (IDOK, IDYES, IDNO); 0
+// when none can be shown (its failure reported).
+int showBox(LPCSTR text, LPCSTR caption, UINT type);
+
+// display: a switch to the mode as the caller's record gives it, granted only
+// for a mode the display offers, and the desktop's own mode back.
+LONG switchMode(const DEVMODEA& mode);
+LONG restoreMode();
+
 } // namespace pegdrop::platform::backend

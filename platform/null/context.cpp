@@ -2,6 +2,7 @@
 // with 8 bits a channel, a 24-bit depth and an 8-bit stencil buffer,
 // double-buffered; contexts are handles with nothing to draw into, and a
 // buffer swap only counts.
+#include "backend.h"
 #include "failures.h"
 #include "journal.h"
 #include "tables.h"
@@ -11,24 +12,6 @@ using namespace pegdrop::platform;
 using namespace pegdrop::platform::null;
 
 namespace {
-
-constexpr int OnlyPixelFormat = 1;
-
-const char* refusal(const PIXELFORMATDESCRIPTOR* request) {
-    if (!request || request->nSize != sizeof(PIXELFORMATDESCRIPTOR) || request->nVersion != 1) {
-        return "the request is not a version 1 descriptor";
-    }
-    if (request->iPixelType != PFD_TYPE_RGBA) {
-        return "only RGBA formats are offered";
-    }
-    if ((request->dwFlags & PFD_STEREO) || request->cAccumBits != 0 || request->cAuxBuffers != 0) {
-        return "no stereo, accumulation or auxiliary buffers are offered";
-    }
-    if (request->cDepthBits > 24 || request->cStencilBits > 8 || request->cAlphaBits > 8) {
-        return "the format has fewer depth, stencil or alpha bits than asked";
-    }
-    return nullptr;
-}
 
 HGLRC* findContext(HGLRC context) {
     for (HGLRC& entry : state().contexts) {
@@ -41,35 +24,12 @@ HGLRC* findContext(HGLRC context) {
 
 } // namespace
 
-int ChoosePixelFormat(HDC deviceContext, const PIXELFORMATDESCRIPTOR* request) {
-    const char* const what = "no pixel format for the request";
-    int format = 0;
-    if (!injectedFailure("ChoosePixelFormat", what) && findWindowByDc(deviceContext)) {
-        if (const char* reason = refusal(request)) {
-            reportFailure(what, reason);
-        } else {
-            format = OnlyPixelFormat;
-        }
+const char* pegdrop::platform::backend::formatRefusal(const WindowEntry&,
+                                                      const PIXELFORMATDESCRIPTOR& request) {
+    if (request.cDepthBits > 24 || request.cStencilBits > 8 || request.cAlphaBits > 8) {
+        return "the format has fewer depth, stencil or alpha bits than asked";
     }
-    journalCall("ChoosePixelFormat", handleValue(deviceContext), format);
-    return format;
-}
-
-BOOL SetPixelFormat(HDC deviceContext, int format, const PIXELFORMATDESCRIPTOR* request) {
-    const char* const what = "cannot set the pixel format";
-    BOOL done = FALSE;
-    WindowEntry* window = findWindowByDc(deviceContext);
-    if (!injectedFailure("SetPixelFormat", what) && window && format == OnlyPixelFormat &&
-        (window->pixelFormat == 0 || window->pixelFormat == format)) {
-        if (const char* reason = refusal(request)) {
-            reportFailure(what, reason);
-        } else {
-            window->pixelFormat = format;
-            done = TRUE;
-        }
-    }
-    journalCall("SetPixelFormat", handleValue(deviceContext), done);
-    return done;
+    return nullptr;
 }
 
 HGLRC wglCreateContext(HDC deviceContext) {

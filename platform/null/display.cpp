@@ -1,7 +1,7 @@
 // The null backend's display modes: a switch succeeds only for a mode of its
 // table, and the desktop's mode is always given back.
+#include "backend.h"
 #include "failures.h"
-#include "journal.h"
 #include "state.h"
 
 #include <cstddef>
@@ -14,7 +14,9 @@ namespace {
 
 const char* const CannotSwitch = "cannot switch the display mode";
 
-LONG switchMode(const DEVMODEA& mode) {
+} // namespace
+
+LONG pegdrop::platform::backend::switchMode(const DEVMODEA& mode) {
     const DWORD named = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
     if (mode.dmSize < offsetof(DEVMODEA, dmPelsHeight) + sizeof(DWORD) ||
         (mode.dmFields & named) != named) {
@@ -40,26 +42,7 @@ LONG switchMode(const DEVMODEA& mode) {
     return DISP_CHANGE_BADMODE;
 }
 
-} // namespace
-
-LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
-    LONG result;
-    if (mode) {
-        recordRequest(*mode);
-    }
-    if (injectedFailure("ChangeDisplaySettingsA",
-                        mode ? CannotSwitch : "cannot restore the desktop's display mode")) {
-        result = mode ? DISP_CHANGE_BADMODE : DISP_CHANGE_FAILED;
-    } else if (mode) {
-        result = switchMode(*mode);
-    } else {
-        state().displaySwitched = false;
-        result = DISP_CHANGE_SUCCESSFUL;
-    }
-    journalCall("ChangeDisplaySettingsA", 0, result, [&](TestCall& call) {
-        call.mode = mode ? JournalMode{false, mode->dmPelsWidth, mode->dmPelsHeight,
-                                       mode->dmBitsPerPel, flags}
-                         : JournalMode{true, 0, 0, 0, flags};
-    });
-    return result;
+LONG pegdrop::platform::backend::restoreMode() {
+    state().displaySwitched = false;
+    return DISP_CHANGE_SUCCESSFUL;
 }

@@ -6,6 +6,7 @@
 // rendering contexts are SDL's GL contexts; the buffer swap is SDL's.
 #include "context.h"
 
+#include "backend.h"
 #include "failures.h"
 #include "journal.h"
 #include "tables.h"
@@ -31,7 +32,6 @@ constexpr VisualTraits WindowVisualRequests[] = {
     {1, 1, 1, 0, 16, 1, true, true},
     {1, 1, 1, 0, 1, 0, true, true},
 };
-constexpr int OnlyPixelFormat = 1;
 
 void requestVisual(const VisualTraits& request) {
     SDL_GL_ResetAttributes(); // a legacy context: OpenGL 1.1 fixed function keeps working
@@ -50,30 +50,6 @@ bool usable(const VisualTraits& visual) {
 }
 const char* const UnusableVisual =
     "the window's visual is not double-buffered RGBA with a depth buffer";
-
-// Why the window's one format cannot serve the request, or null when it can.
-// Colour bits are no reason: Windows gives the closest colour depth it has.
-// Alpha, depth and stencil bits are minimums, double buffering is as asked.
-const char* refusal(const VisualTraits& visual, const PIXELFORMATDESCRIPTOR& request) {
-    if (request.nSize != sizeof(PIXELFORMATDESCRIPTOR) || request.nVersion != 1) {
-        return "the request is not a version 1 descriptor";
-    }
-    if (request.iPixelType != PFD_TYPE_RGBA) {
-        return "only RGBA formats are offered";
-    }
-    if ((request.dwFlags & PFD_STEREO) || request.cAccumBits != 0 || request.cAuxBuffers != 0) {
-        return "no stereo, accumulation or auxiliary buffers are offered";
-    }
-    if (!usable(visual)) {
-        return UnusableVisual;
-    }
-    if (visual.depth < request.cDepthBits || visual.stencil < request.cStencilBits ||
-        visual.alpha < request.cAlphaBits) {
-        return "the window's visual has fewer depth, stencil or alpha bits than asked";
-    }
-    // Every visual here is double-buffered; a single-buffered request takes it too.
-    return nullptr;
-}
 
 const char* const CannotMakeCurrent = "cannot make the rendering context current";
 
@@ -159,42 +135,19 @@ VisualTraits pegdrop::platform::visualTraitsOf(SDL_Window* window) {
     return traits;
 }
 
-int ChoosePixelFormat(HDC deviceContext, const PIXELFORMATDESCRIPTOR* request) {
-    const char* const what = "no pixel format for the request";
-    int format = 0;
-    const WindowEntry* record = findWindowByDc(deviceContext);
-    if (!injectedFailure("ChoosePixelFormat", what) && record && request) {
-        if (const char* reason = refusal(surfaceOf(*record).visual, *request)) {
-            reportFailure(what, reason);
-        } else {
-            format = OnlyPixelFormat;
-        }
+// Alpha, depth and stencil bits are minimums; every visual here is
+// double-buffered, and a single-buffered request takes it too.
+const char* pegdrop::platform::backend::formatRefusal(const WindowEntry& window,
+                                                      const PIXELFORMATDESCRIPTOR& request) {
+    const VisualTraits& visual = surfaceOf(window).visual;
+    if (!usable(visual)) {
+        return UnusableVisual;
     }
-    journalCall("ChoosePixelFormat", handleValue(deviceContext), format, [&](TestCall& call) {
-        if (request) {
-            call.pixelFormat = JournalPixelFormat{request->dwFlags, request->cColorBits,
-                                                  request->cDepthBits, request->cStencilBits};
-        }
-    });
-    return format;
-}
-
-BOOL SetPixelFormat(HDC deviceContext, int format, const PIXELFORMATDESCRIPTOR* request) {
-    const char* const what = "cannot set the pixel format";
-    BOOL done = FALSE;
-    WindowEntry* record = findWindowByDc(deviceContext);
-    // A window's format is set once, and only the one its visual offers.
-    if (!injectedFailure("SetPixelFormat", what) && record && request &&
-        format == OnlyPixelFormat && (record->pixelFormat == 0 || record->pixelFormat == format)) {
-        if (const char* reason = refusal(surfaceOf(*record).visual, *request)) {
-            reportFailure(what, reason);
-        } else {
-            record->pixelFormat = format;
-            done = TRUE;
-        }
+    if (visual.depth < request.cDepthBits || visual.stencil < request.cStencilBits ||
+        visual.alpha < request.cAlphaBits) {
+        return "the window's visual has fewer depth, stencil or alpha bits than asked";
     }
-    journalCall("SetPixelFormat", handleValue(deviceContext), done);
-    return done;
+    return nullptr;
 }
 
 HGLRC pegdrop::platform::currentGlContext() {

@@ -2,8 +2,8 @@
 // applies it to the fullscreen window made after it while that window is shown,
 // and gives the desktop its own mode back when the window goes (the program
 // switches before making its window and restores after destroying it).
+#include "backend.h"
 #include "failures.h"
-#include "journal.h"
 #include "signals.h"
 #include "state.h"
 
@@ -15,7 +15,6 @@ using namespace pegdrop::platform;
 namespace {
 
 const char* const CannotSwitch = "cannot switch the display mode";
-const char* const CannotRestore = "cannot restore the desktop's display mode";
 
 // X reports 24-bit modes whose pixels take 32 bits: they serve a 32 bpp request.
 bool depthMatches(Uint32 format, DWORD bitsPerPixel) {
@@ -24,7 +23,9 @@ bool depthMatches(Uint32 format, DWORD bitsPerPixel) {
            (bitsPerPixel == 32 && bits == 24 && SDL_BYTESPERPIXEL(format) == 4);
 }
 
-LONG restoreDesktopMode() {
+} // namespace
+
+LONG pegdrop::platform::backend::restoreMode() {
     SdlState& state = sdl();
     if (state.displaySwitched) {
         state.displaySwitched = false;
@@ -36,7 +37,7 @@ LONG restoreDesktopMode() {
 
 // Every request names its width, height and depth; the flags ask for nothing
 // more (the program's one, CDS_FULLSCREEN, only says the switch is for a while).
-LONG switchMode(const DEVMODEA& mode) {
+LONG pegdrop::platform::backend::switchMode(const DEVMODEA& mode) {
     const DWORD named = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
     if (mode.dmSize < offsetof(DEVMODEA, dmPelsHeight) + sizeof(DWORD) ||
         (mode.dmFields & named) != named) {
@@ -67,24 +68,4 @@ LONG switchMode(const DEVMODEA& mode) {
     reportFailure(CannotSwitch, reason.c_str());
     releaseSdlIfIdle(); // a refused switch changes nothing
     return DISP_CHANGE_BADMODE;
-}
-
-} // namespace
-
-LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
-    LONG result;
-    if (mode) {
-        recordRequest(*mode);
-    }
-    if (injectedFailure("ChangeDisplaySettingsA", mode ? CannotSwitch : CannotRestore)) {
-        result = mode ? DISP_CHANGE_BADMODE : DISP_CHANGE_FAILED;
-    } else {
-        result = mode ? switchMode(*mode) : restoreDesktopMode();
-    }
-    journalCall("ChangeDisplaySettingsA", 0, result, [&](TestCall& call) {
-        call.mode = mode ? JournalMode{false, mode->dmPelsWidth, mode->dmPelsHeight,
-                                       mode->dmBitsPerPel, flags}
-                         : JournalMode{true, 0, 0, 0, flags};
-    });
-    return result;
 }

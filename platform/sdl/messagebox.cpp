@@ -1,9 +1,9 @@
 // Message boxes over SDL's, with the two button sets the program uses. Return
 // picks the first button and Escape the last, so the box can be answered from
 // the keyboard alone.
+#include "backend.h"
 #include "failures.h"
 #include "input.h"
-#include "journal.h"
 #include "state.h"
 
 #include <csignal>
@@ -126,7 +126,9 @@ const ButtonSet* buttonsFor(UINT type) {
     }
 }
 
-int showBox(LPCSTR text, LPCSTR caption, UINT type) {
+} // namespace
+
+int pegdrop::platform::backend::showBox(LPCSTR text, LPCSTR caption, UINT type) {
     const ButtonSet* set = buttonsFor(type);
     if (!set) {
         return 0;
@@ -171,20 +173,4 @@ int showBox(LPCSTR text, LPCSTR caption, UINT type) {
         return set->results[set->count - 1];
     }
     return pressed;
-}
-
-} // namespace
-
-int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-    int answer = 0;
-    if (!injectedFailure("MessageBoxA", "cannot show the message box") &&
-        !scriptedBoxAnswer(answer)) {
-        answer = showBox(text, caption, type); // every box of the program has no owner
-    }
-    journalCall("MessageBoxA", handleValue(owner), answer, [&](TestCall& call) {
-        call.boxType = type;
-        call.text = text ? text : "";
-        call.caption = caption ? caption : "";
-    });
-    return answer;
 }

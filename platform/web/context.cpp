@@ -1,6 +1,7 @@
 // Pixel formats, rendering contexts and the buffer swap over a WebGL context
 // of the page's canvas. The swap hands the frame to the browser and waits for
 // its next frame: the loop's one yield while frames run.
+#include "backend.h"
 #include "failures.h"
 #include "journal.h"
 #include "state.h"
@@ -18,7 +19,6 @@ using namespace pegdrop::web;
 
 namespace {
 
-constexpr int OnlyFormat = 1; // RGBA, double-buffered, with depth and stencil
 constexpr const char* CanvasTarget = "#pegdrop";
 
 EM_ASYNC_JS(void, webNextFrame, (), { await pegdropPage.nextFrame(); });
@@ -90,32 +90,11 @@ int layerContext;  // the context it was started in
 
 } // namespace
 
-int ChoosePixelFormat(HDC deviceContext, const PIXELFORMATDESCRIPTOR* request) {
-    if (!fromWindow(deviceContext, "ChoosePixelFormat")) {
-        return 0;
-    }
+const char* pegdrop::platform::backend::formatRefusal(const WindowEntry&,
+                                                      const PIXELFORMATDESCRIPTOR& request) {
     const DWORD needed = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL;
-    if (!request || (request->dwFlags & needed) != needed || request->iPixelType != PFD_TYPE_RGBA ||
-        (request->dwFlags & PFD_STEREO)) {
-        reportFailure("ChoosePixelFormat", "WebGL offers RGBA windows only, without stereo");
-        return 0;
-    }
-    return OnlyFormat;
-}
-
-BOOL SetPixelFormat(HDC deviceContext, int format, const PIXELFORMATDESCRIPTOR*) {
-    WindowEntry* found = fromWindow(deviceContext, "SetPixelFormat");
-    if (!found) {
-        return FALSE;
-    }
-    WindowEntry& window = *found;
-    if (format != OnlyFormat || window.pixelFormat != 0) {
-        reportFailure("SetPixelFormat",
-                      window.pixelFormat ? "the format is set already" : "no such pixel format");
-        return FALSE;
-    }
-    window.pixelFormat = format;
-    return TRUE;
+    return (request.dwFlags & needed) != needed ? "WebGL offers windows drawn with OpenGL only"
+                                                : nullptr;
 }
 
 HGLRC wglCreateContext(HDC deviceContext) {

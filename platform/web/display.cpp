@@ -1,8 +1,8 @@
 // The display mode. A switched mode is the canvas in fullscreen with a
 // backing store of the mode's size, shown scaled to the screen with its
 // aspect kept, as a switched 4:3 mode looks on a wide screen.
+#include "backend.h"
 #include "failures.h"
-#include "journal.h"
 #include "state.h"
 
 #include <emscripten.h>
@@ -25,15 +25,20 @@ namespace {
 
 const char* const CannotSwitch = "ChangeDisplaySettingsA";
 
-LONG changeMode(DEVMODEA* mode) {
+} // namespace
+
+LONG pegdrop::platform::backend::restoreMode() {
     WebState& state = webState();
-    if (!mode) {
-        if (state.displaySwitched) {
-            state.displaySwitched = false;
-            webLeaveFullscreen();
-        }
-        return DISP_CHANGE_SUCCESSFUL;
+    if (state.displaySwitched) {
+        state.displaySwitched = false;
+        webLeaveFullscreen();
     }
+    return DISP_CHANGE_SUCCESSFUL;
+}
+
+LONG pegdrop::platform::backend::switchMode(const DEVMODEA& request) {
+    WebState& state = webState();
+    const DEVMODEA* mode = &request;
     const DWORD needed = DM_PELSWIDTH | DM_PELSHEIGHT;
     if ((mode->dmFields & needed) != needed || mode->dmPelsWidth == 0 || mode->dmPelsHeight == 0 ||
         mode->dmPelsWidth > 8192 || mode->dmPelsHeight > 8192) {
@@ -58,19 +63,4 @@ LONG changeMode(DEVMODEA* mode) {
     }
     state.displaySwitched = true;
     return DISP_CHANGE_SUCCESSFUL;
-}
-
-} // namespace
-
-LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags /* CDS_FULLSCREEN or 0, alike here */) {
-    if (mode) {
-        recordRequest(*mode);
-    }
-    const LONG result = changeMode(mode);
-    journalCall("ChangeDisplaySettingsA", 0, result, [&](TestCall& call) {
-        call.mode = mode ? JournalMode{false, mode->dmPelsWidth, mode->dmPelsHeight,
-                                       mode->dmBitsPerPel, flags}
-                         : JournalMode{true, 0, 0, 0, flags};
-    });
-    return result;
 }

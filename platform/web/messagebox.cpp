@@ -1,9 +1,8 @@
 // Message boxes as a modal <dialog> in the page, with the two button sets the
 // program uses. Enter picks the first button and Escape the last; while the
 // box is open the program waits and no frame runs.
+#include "backend.h"
 #include "failures.h"
-#include "journal.h"
-#include "tables.h"
 #include "state.h"
 
 #include <emscripten.h>
@@ -20,9 +19,7 @@ EM_ASYNC_JS(int, webShowBox, (const char* caption, const char* text, int yesNo, 
 
 } // namespace
 
-namespace {
-
-int showBox(LPCSTR text, LPCSTR caption, UINT type) {
+int pegdrop::platform::backend::showBox(LPCSTR text, LPCSTR caption, UINT type) {
     const UINT buttons = type & 0x0F;
     if (buttons != MB_OK && buttons != MB_YESNO) {
         reportFailure("MessageBoxA", "only OK and Yes/No boxes are offered");
@@ -31,20 +28,4 @@ int showBox(LPCSTR text, LPCSTR caption, UINT type) {
     checkYieldAllowed("MessageBoxA");
     return webShowBox(caption ? caption : "Error", text ? text : "", buttons == MB_YESNO ? 1 : 0,
                       (type & 0xF0) == MB_ICONEXCLAMATION ? 1 : 0);
-}
-
-} // namespace
-
-int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-    int answer = 0;
-    if (!injectedFailure("MessageBoxA", "cannot show the message box") &&
-        !scriptedBoxAnswer(answer)) {
-        answer = showBox(text, caption, type); // every box of the program has no owner
-    }
-    journalCall("MessageBoxA", handleValue(owner), answer, [&](TestCall& call) {
-        call.boxType = type;
-        call.text = text ? text : "";
-        call.caption = caption ? caption : "";
-    });
-    return answer;
 }
