@@ -54,8 +54,9 @@ const char* formatRefusal(const WindowEntry& window, const PIXELFORMATDESCRIPTOR
 // when none can be shown (its failure reported).
 int showBox(LPCSTR text, LPCSTR caption, UINT type);
 
-// display: a switch to the mode as the caller's record gives it, granted only
-// for a mode the display offers, and the desktop's own mode back.
+// display: a switch to the mode the record names (its width, height and
+// depth), granted only for a mode the display offers, and the desktop's own
+// mode back.
 LONG switchMode(const DEVMODEA& mode);
 LONG restoreMode();
 

@@ -6,6 +6,8 @@
 #include "failures.h"
 #include "journal.h"
 
+#include <cstddef>
+
 using namespace pegdrop::platform;
 
 namespace {
@@ -26,6 +28,13 @@ const char* refusal(const WindowEntry& window, const PIXELFORMATDESCRIPTOR& requ
         return "no stereo, accumulation or auxiliary buffers are offered";
     }
     return backend::formatRefusal(window, request);
+}
+
+// Every request names its width, height and depth.
+bool namesItsMode(const DEVMODEA& mode) {
+    const DWORD named = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
+    return mode.dmSize >= offsetof(DEVMODEA, dmPelsHeight) + sizeof(DWORD) &&
+           (mode.dmFields & named) == named;
 }
 
 } // namespace
@@ -91,6 +100,10 @@ LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
                         mode ? "cannot switch the display mode"
                              : "cannot restore the desktop's display mode")) {
         result = mode ? DISP_CHANGE_BADMODE : DISP_CHANGE_FAILED;
+    } else if (mode && !namesItsMode(*mode)) {
+        reportFailure("cannot switch the display mode",
+                      "the mode record does not name a width, height and depth");
+        result = DISP_CHANGE_BADPARAM;
     } else {
         result = mode ? backend::switchMode(*mode) : backend::restoreMode();
     }

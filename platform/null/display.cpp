@@ -4,7 +4,6 @@
 #include "failures.h"
 #include "state.h"
 
-#include <cstddef>
 #include <cstdio>
 
 using namespace pegdrop::platform;
@@ -17,12 +16,6 @@ const char* const CannotSwitch = "cannot switch the display mode";
 } // namespace
 
 LONG pegdrop::platform::backend::switchMode(const DEVMODEA& mode) {
-    const DWORD named = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
-    if (mode.dmSize < offsetof(DEVMODEA, dmPelsHeight) + sizeof(DWORD) ||
-        (mode.dmFields & named) != named) {
-        reportFailure(CannotSwitch, "the mode record does not name a width, height and depth");
-        return DISP_CHANGE_BADPARAM;
-    }
     NullState& null = state();
     for (int i = 0; i < null.modeCount; ++i) {
         const DisplayMode& offered = null.modes[i];

@@ -7,7 +7,6 @@
 #include "signals.h"
 #include "state.h"
 
-#include <cstddef>
 #include <string>
 
 using namespace pegdrop::platform;
@@ -35,15 +34,9 @@ LONG pegdrop::platform::backend::restoreMode() {
     return DISP_CHANGE_SUCCESSFUL;
 }
 
-// Every request names its width, height and depth; the flags ask for nothing
-// more (the program's one, CDS_FULLSCREEN, only says the switch is for a while).
+// The flags ask for nothing more than the record (the program's one,
+// CDS_FULLSCREEN, only says the switch is for a while).
 LONG pegdrop::platform::backend::switchMode(const DEVMODEA& mode) {
-    const DWORD named = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
-    if (mode.dmSize < offsetof(DEVMODEA, dmPelsHeight) + sizeof(DWORD) ||
-        (mode.dmFields & named) != named) {
-        reportFailure(CannotSwitch, "the mode record does not name a width, height and depth");
-        return DISP_CHANGE_BADPARAM;
-    }
     if (!ensureSdl()) {
         reportSdlFailure(CannotSwitch);
         return DISP_CHANGE_FAILED;

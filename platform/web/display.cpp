@@ -39,19 +39,16 @@ LONG pegdrop::platform::backend::restoreMode() {
 LONG pegdrop::platform::backend::switchMode(const DEVMODEA& request) {
     WebState& state = webState();
     const DEVMODEA* mode = &request;
-    const DWORD needed = DM_PELSWIDTH | DM_PELSHEIGHT;
-    if ((mode->dmFields & needed) != needed || mode->dmPelsWidth == 0 || mode->dmPelsHeight == 0 ||
-        mode->dmPelsWidth > 8192 || mode->dmPelsHeight > 8192) {
+    if (mode->dmPelsWidth == 0 || mode->dmPelsHeight == 0 || mode->dmPelsWidth > 8192 ||
+        mode->dmPelsHeight > 8192) {
         char reason[128];
         std::snprintf(reason, sizeof reason, "the page offers no mode of %lux%lu",
                       static_cast<unsigned long>(mode->dmPelsWidth),
                       static_cast<unsigned long>(mode->dmPelsHeight));
-        reportFailure(CannotSwitch, (mode->dmFields & needed) != needed
-                                        ? "the mode record does not name a width and height"
-                                        : reason);
+        reportFailure(CannotSwitch, reason);
         return DISP_CHANGE_BADMODE;
     }
-    if ((mode->dmFields & DM_BITSPERPEL) && mode->dmBitsPerPel != 32) {
+    if (mode->dmBitsPerPel != 32) {
         reportFailure(CannotSwitch, "the page shows 32 bits per pixel only");
         return DISP_CHANGE_BADMODE;
     }
