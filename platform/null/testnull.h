@@ -17,6 +17,7 @@ struct TestDisplayMode {
     DWORD width, height, bitsPerPixel;
 };
 // The modes the display offers (at most 16); the first is the desktop's.
+// Without this, it offers the desktop's alone (PEGDROP_NULL_SCREEN, else 1024x768).
 void testSetDisplayModes(const TestDisplayMode* modes, int count);
 
 // The buffer swaps of a window's DC since the window was made.
