@@ -86,6 +86,7 @@ web_tests() {
     node tests/web/page.test.mjs || result=1
   PEGDROP_WEB_DIR=$root/build-web-test node tests/web/layout.test.mjs || result=1
   PEGDROP_WEB_DIR=$root/build-web-test node tests/web/controls.test.mjs || result=1
+  PEGDROP_WEB_DIR=$root/build-web-test node tests/web/contract.test.mjs || result=1
   node tests/web/runner.test.mjs build-web-test/native/tools/sim-runner/pegdrop-sim \
     build-web-test/pegdrop-sim.js || result=1
   return $result

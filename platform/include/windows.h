@@ -182,8 +182,11 @@ struct DEVMODEA {
 
 #define PBT_APMRESUMEAUTOMATIC 0x0012
 
-// In the high word of a key message's lParam: the key was already down.
+// In the high word of a key message's lParam: Alt held, the key was already
+// down (always on a key-up), the key-up.
+#define KF_ALTDOWN 0x2000
 #define KF_REPEAT 0x4000
+#define KF_UP 0x8000
 
 #define SIZE_RESTORED 0
 #define SIZE_MINIMIZED 1

@@ -6,8 +6,10 @@
 // rendering contexts are SDL's GL contexts; the buffer swap is SDL's.
 #include "context.h"
 
+#include "backend.h"
 #include "failures.h"
 #include "journal.h"
+#include "tables.h"
 #include "xerrors.h"
 
 #include <SDL_syswm.h>
@@ -30,7 +32,6 @@ constexpr VisualTraits WindowVisualRequests[] = {
     {1, 1, 1, 0, 16, 1, true, true},
     {1, 1, 1, 0, 1, 0, true, true},
 };
-constexpr int OnlyPixelFormat = 1;
 
 void requestVisual(const VisualTraits& request) {
     SDL_GL_ResetAttributes(); // a legacy context: OpenGL 1.1 fixed function keeps working
@@ -50,43 +51,22 @@ bool usable(const VisualTraits& visual) {
 const char* const UnusableVisual =
     "the window's visual is not double-buffered RGBA with a depth buffer";
 
-// Why the window's one format cannot serve the request, or null when it can.
-// Colour bits are no reason: Windows gives the closest colour depth it has.
-// Alpha, depth and stencil bits are minimums, double buffering is as asked.
-const char* refusal(const VisualTraits& visual, const PIXELFORMATDESCRIPTOR& request) {
-    if (request.nSize != sizeof(PIXELFORMATDESCRIPTOR) || request.nVersion != 1) {
-        return "the request is not a version 1 descriptor";
-    }
-    if (request.iPixelType != PFD_TYPE_RGBA) {
-        return "only RGBA formats are offered";
-    }
-    if ((request.dwFlags & PFD_STEREO) || request.cAccumBits != 0 || request.cAuxBuffers != 0) {
-        return "no stereo, accumulation or auxiliary buffers are offered";
-    }
-    if (!usable(visual)) {
-        return UnusableVisual;
-    }
-    if (visual.depth < request.cDepthBits || visual.stencil < request.cStencilBits ||
-        visual.alpha < request.cAlphaBits) {
-        return "the window's visual has fewer depth, stencil or alpha bits than asked";
-    }
-    // Every visual here is double-buffered; a single-buffered request takes it too.
-    return nullptr;
-}
-
 const char* const CannotMakeCurrent = "cannot make the rendering context current";
 
 // The program's one thread has at most one current context, as in WGL.
 HGLRC currentContext = NULL;
 
-SDL_GLContext* findContext(HGLRC context) {
-    LayerState& state = layer();
-    auto found = state.contexts.find(handleValue(context));
-    return found == state.contexts.end() ? nullptr : &found->second;
+GlContextEntry* findContext(HGLRC context) {
+    for (GlContextEntry& entry : sdl().contexts) {
+        if (context && entry.handle == context) {
+            return &entry;
+        }
+    }
+    return nullptr;
 }
 
 void makeNothingCurrent() {
-    if (layer().sdlUp) {
+    if (sdl().sdlUp) {
         SDL_GL_MakeCurrent(NULL, NULL);
     }
     currentContext = NULL;
@@ -155,84 +135,34 @@ VisualTraits pegdrop::platform::visualTraitsOf(SDL_Window* window) {
     return traits;
 }
 
-HDC GetDC(HWND window) {
-    HDC deviceContext = NULL;
-    WindowRecord* record = findWindow(window);
-    if (!injectedFailure("GetDC", "cannot get the window's device context") && record) {
-        // Each window has its own DC, so every GetDC gives the same handle back.
-        if (!record->deviceContext) {
-            record->deviceContext = handleFrom<HDC>(newHandleValue());
-        }
-        record->deviceHolds += 1;
-        deviceContext = record->deviceContext;
+// Alpha, depth and stencil bits are minimums; every visual here is
+// double-buffered, and a single-buffered request takes it too.
+const char* pegdrop::platform::backend::formatRefusal(const WindowEntry& window,
+                                                      const PIXELFORMATDESCRIPTOR& request) {
+    const VisualTraits& visual = surfaceOf(window).visual;
+    if (!usable(visual)) {
+        return UnusableVisual;
     }
-    journalCall("GetDC", handleValue(window), handleValue(deviceContext));
-    return deviceContext;
-}
-
-int ReleaseDC(HWND window, HDC deviceContext) {
-    int released = 0;
-    WindowRecord* record = findWindow(window);
-    if (record && deviceContext && record->deviceContext == deviceContext &&
-        record->deviceHolds > 0) {
-        record->deviceHolds -= 1;
-        released = 1;
+    if (visual.depth < request.cDepthBits || visual.stencil < request.cStencilBits ||
+        visual.alpha < request.cAlphaBits) {
+        return "the window's visual has fewer depth, stencil or alpha bits than asked";
     }
-    journalCall("ReleaseDC", handleValue(window), released);
-    return released;
-}
-
-int ChoosePixelFormat(HDC deviceContext, const PIXELFORMATDESCRIPTOR* request) {
-    const char* const what = "no pixel format for the request";
-    int format = 0;
-    const WindowRecord* record = findWindowByDc(deviceContext);
-    if (!injectedFailure("ChoosePixelFormat", what) && record && request) {
-        if (const char* reason = refusal(record->visual, *request)) {
-            reportFailure(what, reason);
-        } else {
-            format = OnlyPixelFormat;
-        }
-    }
-    journalCall("ChoosePixelFormat", handleValue(deviceContext), format, [&](TestCall& call) {
-        if (request) {
-            call.pixelFormat = JournalPixelFormat{request->dwFlags, request->cColorBits,
-                                                  request->cDepthBits, request->cStencilBits};
-        }
-    });
-    return format;
-}
-
-BOOL SetPixelFormat(HDC deviceContext, int format, const PIXELFORMATDESCRIPTOR* request) {
-    const char* const what = "cannot set the pixel format";
-    BOOL done = FALSE;
-    WindowRecord* record = findWindowByDc(deviceContext);
-    // A window's format is set once, and only the one its visual offers.
-    if (!injectedFailure("SetPixelFormat", what) && record && request &&
-        format == OnlyPixelFormat && (record->pixelFormat == 0 || record->pixelFormat == format)) {
-        if (const char* reason = refusal(record->visual, *request)) {
-            reportFailure(what, reason);
-        } else {
-            record->pixelFormat = format;
-            done = TRUE;
-        }
-    }
-    journalCall("SetPixelFormat", handleValue(deviceContext), done);
-    return done;
+    return nullptr;
 }
 
 HGLRC pegdrop::platform::currentGlContext() {
     return currentContext;
 }
 
-void pegdrop::platform::dropCurrentOn(const WindowRecord& window) {
-    if (SDL_GL_GetCurrentWindow() == window.sdlWindow) {
+void pegdrop::platform::dropCurrentOn(const SdlSurface& surface) {
+    if (SDL_GL_GetCurrentWindow() == surface.sdlWindow) {
         makeNothingCurrent();
     }
 }
 
 HGLRC wglCreateContext(HDC deviceContext) {
     HGLRC made = NULL;
-    const WindowRecord* record = findWindowByDc(deviceContext);
+    const WindowEntry* record = findWindowByDc(deviceContext);
     const char* const what = "cannot create the rendering context";
     if (injectedFailure("wglCreateContext", what)) {
         // refused; already reported
@@ -241,9 +171,9 @@ HGLRC wglCreateContext(HDC deviceContext) {
     } else if (record) {
         SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
         SDL_GLContext previousContext = SDL_GL_GetCurrentContext();
-        Display* display = xDisplayOf(record->sdlWindow);
+        Display* display = xDisplayOf(surfaceOf(*record).sdlWindow);
         XErrorTrap trap; // SDL catches the creation's own errors; making it current is ours
-        SDL_GLContext context = SDL_GL_CreateContext(record->sdlWindow);
+        SDL_GLContext context = SDL_GL_CreateContext(surfaceOf(*record).sdlWindow);
         if (!context) {
             reportSdlFailure(what); // before the next SDL call replaces the reason
         }
@@ -255,9 +185,18 @@ HGLRC wglCreateContext(HDC deviceContext) {
             trap.settle(display);
             context = NULL;
         }
+        GlContextEntry* entry = nullptr;
+        for (GlContextEntry& free : sdl().contexts) {
+            entry = entry || free.handle ? entry : &free;
+        }
+        if (context && !entry) {
+            reportFailure(what, "too many rendering contexts are open");
+            SDL_GL_DeleteContext(context);
+            context = NULL;
+        }
         if (context) {
             made = handleFrom<HGLRC>(newHandleValue());
-            layer().contexts[handleValue(made)] = context;
+            *entry = GlContextEntry{made, context};
         }
     }
     journalCall("wglCreateContext", handleValue(deviceContext), handleValue(made));
@@ -270,13 +209,13 @@ BOOL wglMakeCurrent(HDC deviceContext, HGLRC context) {
         makeNothingCurrent(); // the DC does not matter then
         done = TRUE;
     } else if (!injectedFailure("wglMakeCurrent", CannotMakeCurrent)) {
-        const WindowRecord* record = findWindowByDc(deviceContext);
-        const SDL_GLContext* made = findContext(context);
+        const WindowEntry* record = findWindowByDc(deviceContext);
+        const GlContextEntry* made = findContext(context);
         if (record && made && record->pixelFormat != 0) {
             XErrorTrap trap;
-            if (SDL_GL_MakeCurrent(record->sdlWindow, *made) != 0) {
+            if (SDL_GL_MakeCurrent(surfaceOf(*record).sdlWindow, made->context) != 0) {
                 reportSdlFailure(CannotMakeCurrent);
-            } else if (!trap.settle(xDisplayOf(record->sdlWindow))) {
+            } else if (!trap.settle(xDisplayOf(surfaceOf(*record).sdlWindow))) {
                 reportFailure(CannotMakeCurrent, trap.reason().c_str());
             } else {
                 currentContext = context;
@@ -294,12 +233,12 @@ BOOL wglMakeCurrent(HDC deviceContext, HGLRC context) {
 
 BOOL wglDeleteContext(HGLRC context) {
     BOOL done = FALSE;
-    if (const SDL_GLContext* made = findContext(context)) {
+    if (GlContextEntry* made = findContext(context)) {
         if (currentContext == context) {
             makeNothingCurrent();
         }
-        SDL_GL_DeleteContext(*made);
-        layer().contexts.erase(handleValue(context));
+        SDL_GL_DeleteContext(made->context);
+        *made = GlContextEntry{};
         done = TRUE;
     }
     journalCall("wglDeleteContext", handleValue(context), done);
@@ -309,9 +248,10 @@ BOOL wglDeleteContext(HGLRC context) {
 
 BOOL SwapBuffers(HDC deviceContext) {
     BOOL done = FALSE;
-    if (const WindowRecord* record = findWindowByDc(deviceContext)) {
-        SDL_GL_SwapWindow(record->sdlWindow);
+    if (const WindowEntry* record = findWindowByDc(deviceContext)) {
+        SDL_GL_SwapWindow(surfaceOf(*record).sdlWindow);
         done = TRUE;
+        frameSwapped();
     }
     journalCall("SwapBuffers", handleValue(deviceContext), done);
     return done;

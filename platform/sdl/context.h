@@ -14,7 +14,7 @@ namespace pegdrop::platform {
 SDL_Window* createGlWindow(const char* title, int x, int y, int width, int height, Uint32 flags);
 VisualTraits visualTraitsOf(SDL_Window* window);
 // Leaves no context current on a window that is going away.
-void dropCurrentOn(const WindowRecord& window);
+void dropCurrentOn(const SdlSurface& surface);
 HGLRC currentGlContext();
 
 } // namespace pegdrop::platform

@@ -2,12 +2,11 @@
 // applies it to the fullscreen window made after it while that window is shown,
 // and gives the desktop its own mode back when the window goes (the program
 // switches before making its window and restores after destroying it).
+#include "backend.h"
 #include "failures.h"
-#include "journal.h"
 #include "signals.h"
 #include "state.h"
 
-#include <cstddef>
 #include <string>
 
 using namespace pegdrop::platform;
@@ -15,7 +14,6 @@ using namespace pegdrop::platform;
 namespace {
 
 const char* const CannotSwitch = "cannot switch the display mode";
-const char* const CannotRestore = "cannot restore the desktop's display mode";
 
 // X reports 24-bit modes whose pixels take 32 bits: they serve a 32 bpp request.
 bool depthMatches(Uint32 format, DWORD bitsPerPixel) {
@@ -24,8 +22,10 @@ bool depthMatches(Uint32 format, DWORD bitsPerPixel) {
            (bitsPerPixel == 32 && bits == 24 && SDL_BYTESPERPIXEL(format) == 4);
 }
 
-LONG restoreDesktopMode() {
-    LayerState& state = layer();
+} // namespace
+
+LONG pegdrop::platform::backend::restoreMode() {
+    SdlState& state = sdl();
     if (state.displaySwitched) {
         state.displaySwitched = false;
         noteScreenHeld();
@@ -34,15 +34,9 @@ LONG restoreDesktopMode() {
     return DISP_CHANGE_SUCCESSFUL;
 }
 
-// Every request names its width, height and depth; the flags ask for nothing
-// more (the program's one, CDS_FULLSCREEN, only says the switch is for a while).
-LONG switchMode(const DEVMODEA& mode) {
-    const DWORD named = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
-    if (mode.dmSize < offsetof(DEVMODEA, dmPelsHeight) + sizeof(DWORD) ||
-        (mode.dmFields & named) != named) {
-        reportFailure(CannotSwitch, "the mode record does not name a width, height and depth");
-        return DISP_CHANGE_BADPARAM;
-    }
+// The flags ask for nothing more than the record (the program's one,
+// CDS_FULLSCREEN, only says the switch is for a while).
+LONG pegdrop::platform::backend::switchMode(const DEVMODEA& mode) {
     if (!ensureSdl()) {
         reportSdlFailure(CannotSwitch);
         return DISP_CHANGE_FAILED;
@@ -54,7 +48,7 @@ LONG switchMode(const DEVMODEA& mode) {
         SDL_DisplayMode offered{};
         if (SDL_GetDisplayMode(0, i, &offered) == 0 && offered.w == width && offered.h == height &&
             depthMatches(offered.format, mode.dmBitsPerPel)) {
-            LayerState& state = layer();
+            SdlState& state = sdl();
             state.displaySwitched = true;
             state.switchedMode = offered;
             noteScreenHeld();
@@ -67,24 +61,4 @@ LONG switchMode(const DEVMODEA& mode) {
     reportFailure(CannotSwitch, reason.c_str());
     releaseSdlIfIdle(); // a refused switch changes nothing
     return DISP_CHANGE_BADMODE;
-}
-
-} // namespace
-
-LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
-    LONG result;
-    if (mode) {
-        recordRequest(*mode);
-    }
-    if (injectedFailure("ChangeDisplaySettingsA", mode ? CannotSwitch : CannotRestore)) {
-        result = mode ? DISP_CHANGE_BADMODE : DISP_CHANGE_FAILED;
-    } else {
-        result = mode ? switchMode(*mode) : restoreDesktopMode();
-    }
-    journalCall("ChangeDisplaySettingsA", 0, result, [&](TestCall& call) {
-        call.mode = mode ? JournalMode{false, mode->dmPelsWidth, mode->dmPelsHeight,
-                                       mode->dmBitsPerPel, flags}
-                         : JournalMode{true, 0, 0, 0, flags};
-    });
-    return result;
 }

@@ -1,12 +1,12 @@
 // SDL events as the system's messages: keys are queued for the window, size
 // changes are sent to its procedure at once, the close button becomes
-// SC_CLOSE. Peeking takes them, a close signal's command first; waiting needs
-// no timer: it returns with the X server's next input or a signal, whichever
-// comes first.
+// SC_CLOSE, a close signal's command comes before the queue's messages.
+// Waiting needs no timer: it returns with the X server's next input or a
+// signal, whichever comes first.
 #include "events.h"
 
+#include "backend.h"
 #include "input.h"
-#include "journal.h"
 #include "queue.h"
 #include "signals.h"
 #include "state.h"
@@ -24,13 +24,13 @@ using namespace pegdrop::platform;
 namespace {
 
 bool translateWindowEvent(const SDL_WindowEvent& event) {
-    WindowRecord* record = findWindowBySdlId(event.windowID);
+    WindowEntry* record = findWindowBySdlId(event.windowID);
     if (!record) {
         return false;
     }
     int width = 0;
     int height = 0;
-    SDL_GetWindowSize(record->sdlWindow, &width, &height);
+    SDL_GetWindowSize(surfaceOf(*record).sdlWindow, &width, &height);
     switch (event.event) {
     case SDL_WINDOWEVENT_CLOSE:
         return postToQueue(record->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -52,7 +52,7 @@ bool translateWindowEvent(const SDL_WindowEvent& event) {
         return sendSize(*record, record->maximized ? SIZE_MAXIMIZED : SIZE_RESTORED, event.data1,
                         event.data2);
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-        layer().activeWindow = record->handle;
+        core().activeWindow = record->handle;
         return false;
     default:
         return false;
@@ -85,10 +85,10 @@ bool postContinuedNotice() {
     if (!continueSignalPending()) {
         return false;
     }
-    LayerState& state = layer();
+    const CoreState& state = core();
     HWND target = findWindow(state.activeWindow) ? state.activeWindow : NULL;
-    if (!target && !state.windows.empty()) {
-        target = state.windows.begin()->second.handle;
+    if (!target && firstWindow()) {
+        target = firstWindow()->handle;
     }
     if (!target) {
         return false;
@@ -101,7 +101,7 @@ bool postContinuedNotice() {
 bool pumpSdl() {
     bool arose = postContinuedNotice();
     SDL_Event event;
-    while (layer().sdlUp && SDL_PollEvent(&event)) {
+    while (sdl().sdlUp && SDL_PollEvent(&event)) {
         arose = translateEvent(event) || arose;
     }
     return arose;
@@ -113,22 +113,21 @@ bool signalledClose(MSG& close, HWND window) {
     if (!closeSignalPending()) {
         return false;
     }
-    LayerState& state = layer();
-    const WindowRecord* target = findWindow(window ? window : state.activeWindow);
-    if (!target && !window && !state.windows.empty()) {
-        target = &state.windows.begin()->second;
+    const WindowEntry* target = findWindow(window ? window : core().activeWindow);
+    if (!target && !window) {
+        target = firstWindow();
     }
     if (!target) {
         return false;
     }
-    close = MSG{target->handle, WM_SYSCOMMAND, SC_CLOSE, 0, GetTickCount(), POINT{0, 0}};
+    close = MSG{target->handle, WM_SYSCOMMAND, SC_CLOSE, 0, tickCount(), POINT{0, 0}};
     return true;
 }
 
 // The X connection of SDL's windows; null while there is none.
 Display* xDisplay() {
-    for (const auto& entry : layer().windows) {
-        if (Display* display = xDisplayOf(entry.second.sdlWindow)) {
+    for (const WindowEntry& entry : core().windows) {
+        if (Display* display = entry.used ? xDisplayOf(surfaceOf(entry).sdlWindow) : nullptr) {
             return display;
         }
     }
@@ -146,7 +145,7 @@ void waitForInput() {
             return;
         }
         sources[count++] = pollfd{ConnectionNumber(display), POLLIN, 0};
-    } else if (layer().sdlUp) {
+    } else if (sdl().sdlUp) {
         // Not on X: SDL's own wait, which a close signal does not end (the next input does).
         SDL_WaitEvent(nullptr);
         return;
@@ -161,7 +160,7 @@ void waitForInput() {
 } // namespace
 
 void pegdrop::platform::takeKeysSdlHas() {
-    if (!layer().sdlUp) {
+    if (!sdl().sdlUp) {
         return;
     }
     SDL_PumpEvents();
@@ -171,61 +170,28 @@ void pegdrop::platform::takeKeysSdlHas() {
     }
 }
 
-void pegdrop::platform::deliverStrayInput(HWND window) {
-    LayerState& state = layer();
-    for (MSG message : state.strayInput) {
-        message.hwnd = window;
-        state.input.push_back(message);
-        state.newArrivals = true;
-    }
-    state.strayInput.clear();
-    releaseKeyboard(); // the holder's keys came later; the active window takes them
+namespace pegdrop::platform::backend {
+
+// Input, size changes and a continue after a stop become messages; a close
+// signal waiting for a window counts as come.
+bool pump() {
+    MSG close;
+    const bool signalled = signalledClose(close, NULL);
+    return pumpSdl() || signalled;
 }
 
-// Every caller takes messages of any number: the range is not looked at.
-BOOL PeekMessageA(MSG* message, HWND window, UINT, UINT, UINT removeFlag) {
-    pumpSdl(); // input and size changes become messages first
-    LayerState& state = layer();
-    state.newArrivals = false; // seen: WaitMessage now waits for the next one
-    bool found = false;
-    MSG close;
-    // Taken first, as the user's close comes before what the program posted itself.
-    if (signalledClose(close, window)) {
-        *message = close;
-        if (removeFlag & PM_REMOVE) {
-            takeCloseSignal();
-        }
-        found = true;
-    } else {
-        // Posted messages first, then keyboard input, as on Windows.
-        for (std::deque<MSG>* queue : {&state.messages, &state.input}) {
-            auto taken = std::find_if(queue->begin(), queue->end(), [window](const MSG& m) {
-                return !window || m.hwnd == window;
-            });
-            if (taken != queue->end()) {
-                *message = *taken;
-                if (removeFlag & PM_REMOVE) {
-                    queue->erase(taken);
-                }
-                found = true;
-                break;
-            }
-        }
-    }
-    if (found) { // only takes are journaled: an idle loop peeks once per frame
-        journalMessage("PeekMessageA", window, message->message, message->wParam, message->lParam,
-                       TRUE);
-    }
-    return found ? TRUE : FALSE;
+void wait() {
+    waitForInput();
 }
 
-// Returns once a message has come since the last look at the queue: posted,
-// sent by the layer (a size change) or a close signal's.
-BOOL WaitMessage() {
-    MSG close;
-    while (!layer().newArrivals && !signalledClose(close, NULL) && !pumpSdl()) {
-        waitForInput();
+bool priorMessage(MSG& message, HWND window, bool remove) {
+    if (!signalledClose(message, window)) {
+        return false;
     }
-    journalCall("WaitMessage", 0, TRUE);
-    return TRUE;
+    if (remove) {
+        takeCloseSignal();
+    }
+    return true;
 }
+
+} // namespace pegdrop::platform::backend

@@ -8,7 +8,5 @@ namespace pegdrop::platform {
 
 // Takes the key events SDL has already read for its windows and queues them.
 void takeKeysSdlHas();
-// Stray input, then what the keyboard holder kept, to the window just shown.
-void deliverStrayInput(HWND window);
 
 } // namespace pegdrop::platform

@@ -20,6 +20,7 @@
 #include "input.h"
 
 #include "failures.h"
+#include "keys.h"
 #include "queue.h"
 #include "state.h"
 #include "xerrors.h"
@@ -38,55 +39,9 @@ struct KeyPair {
     int virtualKey;
 };
 
-constexpr KeyPair NamedKeys[] = {
-    {SDLK_BACKSPACE, VK_BACK},
-    {SDLK_TAB, VK_TAB},
-    {SDLK_CLEAR, VK_CLEAR},
-    {SDLK_RETURN, VK_RETURN},
-    {SDLK_KP_ENTER, VK_RETURN},
-    {SDLK_LSHIFT, VK_SHIFT},
-    {SDLK_RSHIFT, VK_SHIFT},
-    {SDLK_LCTRL, VK_CONTROL},
-    {SDLK_RCTRL, VK_CONTROL},
-    {SDLK_LALT, VK_MENU},
-    {SDLK_RALT, VK_MENU},
-    {SDLK_PAUSE, VK_PAUSE},
-    {SDLK_CAPSLOCK, VK_CAPITAL},
-    {SDLK_ESCAPE, VK_ESCAPE},
-    {SDLK_SPACE, VK_SPACE},
-    {SDLK_PAGEUP, VK_PRIOR},
-    {SDLK_PAGEDOWN, VK_NEXT},
-    {SDLK_END, VK_END},
-    {SDLK_HOME, VK_HOME},
-    {SDLK_LEFT, VK_LEFT},
-    {SDLK_UP, VK_UP},
-    {SDLK_RIGHT, VK_RIGHT},
-    {SDLK_DOWN, VK_DOWN},
-    {SDLK_PRINTSCREEN, VK_SNAPSHOT},
-    {SDLK_INSERT, VK_INSERT},
-    {SDLK_DELETE, VK_DELETE},
-    {SDLK_LGUI, VK_LWIN},
-    {SDLK_RGUI, VK_RWIN},
-    {SDLK_APPLICATION, VK_APPS},
-    {SDLK_KP_MULTIPLY, VK_MULTIPLY},
-    {SDLK_KP_PLUS, VK_ADD},
-    {SDLK_KP_MINUS, VK_SUBTRACT},
-    {SDLK_KP_PERIOD, VK_DECIMAL},
-    {SDLK_KP_DIVIDE, VK_DIVIDE},
-    {SDLK_NUMLOCKCLEAR, VK_NUMLOCK},
-    {SDLK_SCROLLLOCK, VK_SCROLL},
-    {SDLK_SEMICOLON, VK_OEM_1},
-    {SDLK_EQUALS, VK_OEM_PLUS},
-    {SDLK_COMMA, VK_OEM_COMMA},
-    {SDLK_MINUS, VK_OEM_MINUS},
-    {SDLK_PERIOD, VK_OEM_PERIOD},
-    {SDLK_SLASH, VK_OEM_2},
-    {SDLK_BACKQUOTE, VK_OEM_3},
-    {SDLK_LEFTBRACKET, VK_OEM_4},
-    {SDLK_BACKSLASH, VK_OEM_5},
-    {SDLK_RIGHTBRACKET, VK_OEM_6},
-    {SDLK_QUOTE, VK_OEM_7},
-};
+#define PEGDROP_SDL_ROW(virtualKey, code, sdl, x) {SDLK_##sdl, virtualKey},
+constexpr KeyPair NamedKeys[] = {PEGDROP_NAMED_KEYS(PEGDROP_SDL_ROW)};
+#undef PEGDROP_SDL_ROW
 
 constexpr SDL_Keycode KeypadDigits[] = {SDLK_KP_0, SDLK_KP_1, SDLK_KP_2, SDLK_KP_3, SDLK_KP_4,
                                         SDLK_KP_5, SDLK_KP_6, SDLK_KP_7, SDLK_KP_8, SDLK_KP_9};
@@ -104,11 +59,11 @@ bool keyWasDown(const SDL_KeyboardEvent& key) {
 }
 
 HWND keyTarget(Uint32 sdlId) {
-    if (const WindowRecord* record = findWindowBySdlId(sdlId)) {
+    if (const WindowEntry* record = findWindowBySdlId(sdlId)) {
         return record->handle;
     }
     // SDL gives no window while none has the X focus; the active window takes the key.
-    const HWND active = layer().activeWindow;
+    const HWND active = core().activeWindow;
     return findWindow(active) ? active : NULL;
 }
 
@@ -131,53 +86,18 @@ struct SymbolPair {
 };
 
 // The named keys SDL's map knows; printable Latin-1 keys are their character.
-constexpr SymbolPair NamedSymbols[] = {
-    {XK_BackSpace, SDLK_BACKSPACE},
-    {XK_Tab, SDLK_TAB},
-    {XK_Clear, SDLK_CLEAR},
-    {XK_Return, SDLK_RETURN},
-    {XK_KP_Enter, SDLK_KP_ENTER},
-    {XK_Shift_L, SDLK_LSHIFT},
-    {XK_Shift_R, SDLK_RSHIFT},
-    {XK_Control_L, SDLK_LCTRL},
-    {XK_Control_R, SDLK_RCTRL},
-    {XK_Alt_L, SDLK_LALT},
-    {XK_Alt_R, SDLK_RALT},
-    {XK_Pause, SDLK_PAUSE},
-    {XK_Caps_Lock, SDLK_CAPSLOCK},
-    {XK_Escape, SDLK_ESCAPE},
-    {XK_Prior, SDLK_PAGEUP},
-    {XK_Next, SDLK_PAGEDOWN},
-    {XK_End, SDLK_END},
-    {XK_Home, SDLK_HOME},
-    {XK_Left, SDLK_LEFT},
-    {XK_Up, SDLK_UP},
-    {XK_Right, SDLK_RIGHT},
-    {XK_Down, SDLK_DOWN},
-    {XK_Print, SDLK_PRINTSCREEN},
-    {XK_Insert, SDLK_INSERT},
-    {XK_Delete, SDLK_DELETE},
-    {XK_Super_L, SDLK_LGUI},
-    {XK_Super_R, SDLK_RGUI},
-    {XK_Menu, SDLK_APPLICATION},
-    {XK_KP_Multiply, SDLK_KP_MULTIPLY},
-    {XK_KP_Add, SDLK_KP_PLUS},
-    {XK_KP_Subtract, SDLK_KP_MINUS},
-    {XK_KP_Decimal, SDLK_KP_PERIOD},
-    {XK_KP_Divide, SDLK_KP_DIVIDE},
-    {XK_Num_Lock, SDLK_NUMLOCKCLEAR},
-    {XK_Scroll_Lock, SDLK_SCROLLLOCK},
-    {XK_KP_0, SDLK_KP_0},
-    {XK_KP_1, SDLK_KP_1},
-    {XK_KP_2, SDLK_KP_2},
-    {XK_KP_3, SDLK_KP_3},
-    {XK_KP_4, SDLK_KP_4},
-    {XK_KP_5, SDLK_KP_5},
-    {XK_KP_6, SDLK_KP_6},
-    {XK_KP_7, SDLK_KP_7},
-    {XK_KP_8, SDLK_KP_8},
-    {XK_KP_9, SDLK_KP_9},
-};
+#define PEGDROP_X_ROW(virtualKey, code, sdl, x) {XK_##x, SDLK_##sdl},
+constexpr SymbolPair NamedSymbols[] = {PEGDROP_NAMED_KEYS(PEGDROP_X_ROW){XK_KP_0, SDLK_KP_0},
+                                       {XK_KP_1, SDLK_KP_1},
+                                       {XK_KP_2, SDLK_KP_2},
+                                       {XK_KP_3, SDLK_KP_3},
+                                       {XK_KP_4, SDLK_KP_4},
+                                       {XK_KP_5, SDLK_KP_5},
+                                       {XK_KP_6, SDLK_KP_6},
+                                       {XK_KP_7, SDLK_KP_7},
+                                       {XK_KP_8, SDLK_KP_8},
+                                       {XK_KP_9, SDLK_KP_9}};
+#undef PEGDROP_X_ROW
 
 SDL_Keycode sdlKeyFor(KeySym symbol) {
     if (symbol >= XK_A && symbol <= XK_Z) {
@@ -317,17 +237,8 @@ bool pegdrop::platform::translateKey(const SDL_KeyboardEvent& key) {
     if (virtualKey == 0) {
         return false;
     }
-    const bool down = key.type == SDL_KEYDOWN;
-    // Keys with Alt held, and F10, are system keys; the procedure passes them on.
-    const bool system =
-        (key.keysym.mod & KMOD_ALT) != 0 || virtualKey == VK_MENU || virtualKey == VK_F10;
-    const UINT message =
-        system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
-    // Of the key flags only the previous state: set on a key-down when the key
-    // was already down (an auto-repeat), as the program tells presses by it.
-    const LPARAM flags = wasDown ? static_cast<LPARAM>(KF_REPEAT) << 16 : 0;
-    queueInput(target, message, static_cast<WPARAM>(virtualKey), flags);
-    return target != NULL;
+    return queueKey(target, virtualKey, key.type == SDL_KEYDOWN, (key.keysym.mod & KMOD_ALT) != 0,
+                    wasDown);
 }
 
 namespace {

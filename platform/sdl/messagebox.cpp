@@ -1,9 +1,9 @@
 // Message boxes over SDL's, with the two button sets the program uses. Return
 // picks the first button and Escape the last, so the box can be answered from
 // the keyboard alone.
+#include "backend.h"
 #include "failures.h"
 #include "input.h"
-#include "journal.h"
 #include "state.h"
 
 #include <csignal>
@@ -103,7 +103,7 @@ constexpr int NoDisplayExitCode = 1;
 // The program ends, saying why in one line, or in none when the line just
 // said already gives that reason (a window that could not be made).
 void endIfNoDisplay(bool firstFailure) {
-    if (layer().sdlUp) {
+    if (sdl().sdlUp) {
         return; // a display is in use: only this box failed
     }
     if (ensureSdl()) {
@@ -117,6 +117,19 @@ void endIfNoDisplay(bool firstFailure) {
         reportFailure("cannot show the message box", reason.c_str());
     }
     std::exit(NoDisplayExitCode);
+}
+
+// Started from a menu, the program has no terminal where its stderr would be
+// read: a one-line error box then also says why, as its second line.
+std::string boxTextWithReason(const char* text, UINT type) {
+    std::string boxText = text ? text : "";
+    char reason[512];
+    if (takeUnshownReason(reason, sizeof reason) && (type & 0xF0) == MB_ICONEXCLAMATION &&
+        boxText.find('\n') == std::string::npos && !isatty(STDERR_FILENO)) {
+        boxText += '\n';
+        boxText += reason;
+    }
+    return boxText;
 }
 
 struct ButtonSet {
@@ -139,7 +152,9 @@ const ButtonSet* buttonsFor(UINT type) {
     }
 }
 
-int showBox(LPCSTR text, LPCSTR caption, UINT type) {
+} // namespace
+
+int pegdrop::platform::backend::showBox(LPCSTR text, LPCSTR caption, UINT type) {
     const ButtonSet* set = buttonsFor(type);
     if (!set) {
         return 0;
@@ -171,7 +186,7 @@ int showBox(LPCSTR text, LPCSTR caption, UINT type) {
     keepKeysBehindBox();
     const BoxProcessTie tie;
     const int shown = SDL_ShowMessageBox(&box, &pressed);
-    if (shown == 0 && !findWindow(layer().activeWindow)) {
+    if (shown == 0 && !findWindow(core().activeWindow)) {
         holdKeyboard(true); // keys typed until the next window is shown reach it
     } else {
         releaseKeyboard();
@@ -186,20 +201,4 @@ int showBox(LPCSTR text, LPCSTR caption, UINT type) {
         return set->results[set->count - 1];
     }
     return pressed;
-}
-
-} // namespace
-
-int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-    int answer = 0;
-    if (!injectedFailure("MessageBoxA", "cannot show the message box") &&
-        !scriptedBoxAnswer(answer)) {
-        answer = showBox(text, caption, type); // every box of the program has no owner
-    }
-    journalCall("MessageBoxA", handleValue(owner), answer, [&](TestCall& call) {
-        call.boxType = type;
-        call.text = text ? text : "";
-        call.caption = caption ? caption : "";
-    });
-    return answer;
 }

@@ -109,8 +109,7 @@ void drainCloseSignalWakeup() {
 }
 
 void noteScreenHeld() {
-    const LayerState& state = layer();
-    screenHeld = !state.windows.empty() || state.displaySwitched;
+    screenHeld = windowCount() > 0 || sdl().displaySwitched;
 }
 
 bool closeSignalPending() {

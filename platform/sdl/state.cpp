@@ -1,7 +1,10 @@
-// The layer's state, its lookups and the life of its SDL session: started by
-// the first call that needs it, stopped as soon as no window, context or
-// switched mode is left, and closed at exit whatever the program left open.
+// The SDL backend's state, its lookups and the life of its SDL session:
+// started by the first call that needs it, stopped as soon as no window,
+// context or switched mode is left, and closed at exit whatever the program
+// left open.
 #include "state.h"
+
+#include "failures.h"
 
 #include <X11/Xlib.h>
 
@@ -71,53 +74,38 @@ void exitOnDisplayLoss() {
     XSetIOErrorHandler(onDisplayLost);
 }
 
-LayerState& layer() {
-    static LayerState state;
+SdlState& sdl() {
+    static SdlState state;
     return state;
 }
 
-uintptr_t newHandleValue() {
-    // Handles are never reused, so a stale one is refused instead of reaching a new object.
-    layer().nextHandle += 4;
-    return layer().nextHandle;
+SdlSurface& surfaceOf(const WindowEntry& window) {
+    return sdl().surfaces[slotOf(window)];
 }
 
-WindowRecord* findWindow(HWND window) {
-    LayerState& state = layer();
-    auto found = state.windows.find(handleValue(window));
-    return found == state.windows.end() ? nullptr : &found->second;
-}
-
-WindowRecord* findWindowBySdlId(Uint32 id) {
-    for (auto& entry : layer().windows) {
-        if (entry.second.sdlId == id) {
-            return &entry.second;
+WindowEntry* findWindowBySdlId(Uint32 id) {
+    for (WindowEntry& entry : core().windows) {
+        if (entry.used && surfaceOf(entry).sdlId == id && surfaceOf(entry).sdlWindow) {
+            return &entry;
         }
     }
     return nullptr;
 }
 
-WindowRecord* findWindowByDc(HDC deviceContext) {
-    for (auto& entry : layer().windows) {
-        // A DC is usable only between GetDC and the matching ReleaseDC.
-        if (deviceContext && entry.second.deviceContext == deviceContext &&
-            entry.second.deviceHolds > 0) {
-            return &entry.second;
-        }
+int contextCount() {
+    int count = 0;
+    for (const GlContextEntry& entry : sdl().contexts) {
+        count += entry.handle ? 1 : 0;
     }
-    return nullptr;
+    return count;
 }
 
-const ClassRecord* findClass(LPCSTR name) {
-    if (name == nullptr) {
-        return nullptr;
-    }
-    const auto found = layer().classes.find(name);
-    return found == layer().classes.end() ? nullptr : &found->second;
+void reportSdlFailure(const char* what) {
+    reportFailure(what, SDL_GetError());
 }
 
 bool ensureSdl() {
-    LayerState& state = layer();
+    SdlState& state = sdl();
     if (state.sdlUp) {
         return true;
     }
@@ -153,33 +141,36 @@ bool ensureSdl() {
     state.sdlUp = true;
     // The X server's own key events, for the keys held across windows (keystate.cpp).
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-    SDL_ShowCursor(state.cursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    SDL_ShowCursor(core().cursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
     return true;
 }
 
 void releaseSdlIfIdle() {
-    LayerState& state = layer();
-    if (!state.sdlUp || !state.windows.empty() || !state.contexts.empty() ||
-        state.displaySwitched) {
+    SdlState& state = sdl();
+    if (!state.sdlUp || windowCount() > 0 || contextCount() > 0 || state.displaySwitched) {
         return;
     }
     dl_iterate_phdr(keepLoaded, nullptr);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
     state.sdlUp = false;
-    state.activeWindow = NULL;
+    core().activeWindow = NULL;
 }
 
-LayerState::~LayerState() {
+SdlState::~SdlState() {
     if (!sdlUp) {
         return;
     }
     SDL_GL_MakeCurrent(NULL, NULL);
-    for (auto& entry : contexts) {
-        SDL_GL_DeleteContext(entry.second);
+    for (const GlContextEntry& entry : contexts) {
+        if (entry.handle) {
+            SDL_GL_DeleteContext(entry.context);
+        }
     }
-    for (auto& entry : windows) {
-        SDL_DestroyWindow(entry.second.sdlWindow);
+    for (const SdlSurface& surface : surfaces) {
+        if (surface.sdlWindow) {
+            SDL_DestroyWindow(surface.sdlWindow);
+        }
     }
     dl_iterate_phdr(keepLoaded, nullptr);
     SDL_Quit(); // also gives the desktop its own display mode back

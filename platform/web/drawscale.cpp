@@ -4,7 +4,7 @@
 // viewport the layer sets is scaled from the program's pixels to the backing
 // store's: the same picture, drawn with the screen's pixels, not upscaled.
 // Windowed, the two sizes are the same and nothing is scaled.
-#include "weblayer.h"
+#include "state.h"
 
 #include "gles.h"
 

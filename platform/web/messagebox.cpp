@@ -3,12 +3,15 @@
 // Enter and Space press the focused button, Tab keeps to the box, Y and N
 // answer a Yes/No box, which Escape does not); while the box is open the
 // program waits and no frame runs.
+#include "backend.h"
+#include "failures.h"
 #include "pageprotocol.h"
-#include "weblayer.h"
+#include "state.h"
 
+using namespace pegdrop::platform;
 using namespace pegdrop::web;
 
-int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
+int pegdrop::platform::backend::showBox(LPCSTR text, LPCSTR caption, UINT type) {
     const UINT buttons = type & 0x0F;
     if (buttons != MB_OK && buttons != MB_YESNO) {
         reportFailure("MessageBoxA", "only OK and Yes/No boxes are offered");

@@ -3,7 +3,7 @@
 // given back (LayerTest's TearDown checks) and WinMain returns 0, within 2 s.
 // On an 800x600 screen, where the fullscreen switch is granted.
 #include "signals.h"
-#include "support.h"
+#include "sdlsupport.h"
 
 #include "messages.h"
 

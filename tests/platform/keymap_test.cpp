@@ -1,7 +1,7 @@
-// Keys reach the window as their virtual-key codes: the layer's table of
-// SDL's keys on its own, a few keys pressed, held and released through SDL's
-// queue, keys with Alt as system keys, and keys typed at the X server.
-#include "support.h"
+// Keys reach the window as their virtual-key codes: a few keys pressed, held
+// and released through SDL's queue, keys with Alt as system keys, and keys
+// typed at the X server. The table on its own: keytable_test.cpp.
+#include "sdlsupport.h"
 
 #include "input.h"
 
@@ -34,54 +34,6 @@ struct KeyCase {
     SDL_Keycode sdlKey;
     int virtualKey;
 };
-
-void PrintTo(const KeyCase& key, std::ostream* out) {
-    *out << SDL_GetKeyName(key.sdlKey);
-}
-
-// Each range of the table (letters, digits, function keys, keypad digits) at
-// both ends, and named keys of each kind.
-const KeyCase KeyCases[] = {
-    {SDLK_ESCAPE, VK_ESCAPE},
-    {SDLK_F1, VK_F1},
-    {SDLK_F2, 0x71},
-    {SDLK_F12, VK_F12},
-    {SDLK_a, 'A'},
-    {SDLK_z, 'Z'},
-    {SDLK_0, '0'},
-    {SDLK_9, '9'},
-    {SDLK_LEFT, VK_LEFT},
-    {SDLK_UP, VK_UP},
-    {SDLK_RIGHT, VK_RIGHT},
-    {SDLK_DOWN, VK_DOWN},
-    {SDLK_SPACE, VK_SPACE},
-    {SDLK_RETURN, VK_RETURN},
-    {SDLK_TAB, VK_TAB},
-    {SDLK_LSHIFT, VK_SHIFT},
-    {SDLK_RCTRL, VK_CONTROL},
-    {SDLK_KP_5, VK_NUMPAD0 + 5},
-    {SDLK_DELETE, VK_DELETE},
-    {SDLK_PAGEUP, VK_PRIOR},
-    {SDLK_KP_0, VK_NUMPAD0},
-    {SDLK_KP_9, VK_NUMPAD0 + 9},
-    {SDLK_KP_ENTER, VK_RETURN},
-    {SDLK_RSHIFT, VK_SHIFT},
-    {SDLK_F13, VK_F13},
-    {SDLK_SEMICOLON, VK_OEM_1},
-    {SDLK_UNKNOWN, 0},
-    {SDLK_MUTE, 0}, // no key of the table
-};
-
-class KeyMapping : public ::testing::TestWithParam<KeyCase> {};
-
-TEST_P(KeyMapping, AnSdlKeyHasItsVirtualKeyCode) {
-    EXPECT_EQ(pegdrop::platform::virtualKeyFor(GetParam().sdlKey), GetParam().virtualKey);
-}
-
-INSTANTIATE_TEST_SUITE_P(Keys, KeyMapping, ::testing::ValuesIn(KeyCases),
-                         [](const ::testing::TestParamInfo<KeyCase>& info) {
-                             return "Key" + std::to_string(info.index);
-                         });
 
 // The whole way through SDL's queue, the window procedure and the key table,
 // for a key of each kind: a new press, an auto-repeat and the release.
@@ -164,7 +116,7 @@ TEST_P(KeyAcrossARebuild, KeepsItsPreviousState) {
     ASSERT_EQ(std::system("xdotool keydown F1"), 0);
     ASSERT_TRUE(waitUntil([&] { return keys.pressed[VK_F1] == 1; }));
     closeWindow(window);
-    EXPECT_FALSE(testCounts().sdlRunning); // nothing of SDL's own state is left
+    EXPECT_FALSE(testCounts().backendRunning); // nothing of SDL's own state is left
     if (GetParam().releasedBetween) {
         ASSERT_EQ(std::system("xdotool keyup F1"), 0);
     }

@@ -1,7 +1,7 @@
 // Keys around a rebuild of the window: keyboard input waiting when the loop
 // ends, and keys typed while no window is shown, reach the next window once it
 // is shown and its key table cleared, as on Windows.
-#include "support.h"
+#include "sdlsupport.h"
 
 #include "entry.h"
 #include "messages.h"

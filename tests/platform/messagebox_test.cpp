@@ -1,7 +1,7 @@
 // The layer's message boxes shown for real: the start-up question and the
 // refused-switch box answered through the X server, as a user at the keyboard
 // would, and a box with no display to show it on.
-#include "support.h"
+#include "sdlsupport.h"
 
 #include "messages.h"
 

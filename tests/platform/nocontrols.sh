@@ -23,7 +23,7 @@ controls=$(comm -23 <(defined "$testable") <(defined "$product"))
 names=$("$nm" -P "$program" | awk '{ print $1 }' | sort -u)
 [[ -n $names ]] || fail "no symbols read from $program"
 hooks='pegdrop::platform::(journalCall|journalMessage|injectedFailure|scriptedBoxAnswer|'
-hooks+='tickOffset|recordRequest|resetCloseSignals|addToJournal|controls)\b'
+hooks+='adjustedTick|noteFailure|frameSwapped|recordRequest|resetCloseSignals|addToJournal|controls)\b'
 found=$({
   comm -12 <(echo "$controls") <(echo "$names") | c++filt
   echo "$names" | c++filt | grep -E "$hooks"

@@ -1,7 +1,7 @@
 // The layer's window on real SDL, X and Mesa under a 1024x768 screen: which
 // pixel formats it offers, which display modes it grants, and WGL's rule that
 // a new context does not become current.
-#include "support.h"
+#include "sdlsupport.h"
 
 #include <GL/gl.h>
 
@@ -66,7 +66,7 @@ TEST_F(LayerTest, OnlyModesTheDisplayOffersAreGranted) {
         EXPECT_EQ(testCounts().displaySwitched, request.switched);
         EXPECT_EQ(ChangeDisplaySettingsA(NULL, 0), DISP_CHANGE_SUCCESSFUL);
         EXPECT_FALSE(testCounts().displaySwitched);
-        EXPECT_FALSE(testCounts().sdlRunning); // nothing open: SDL is stopped again
+        EXPECT_FALSE(testCounts().backendRunning); // nothing open: SDL is stopped again
     }
 }
 

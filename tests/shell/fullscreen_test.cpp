@@ -1,5 +1,5 @@
 // Fullscreen on an 800x600 screen, where the switch to 800x600x32 is granted.
-#include "support.h"
+#include "sdlsupport.h"
 
 #include "messages.h"
 

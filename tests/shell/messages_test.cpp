@@ -1,7 +1,7 @@
 // The window procedure on a real window: input arrives as SDL events, goes
 // through the layer's queue and is dispatched as the main loop does it. The
 // layer's own translation of keys is tested in tests/platform.
-#include "support.h"
+#include "sdlsupport.h"
 
 #include "messages.h"
 

@@ -1,7 +1,7 @@
-// Helpers shared by the shell's and the layer's tests: a fixture that checks
-// nothing is left open, the whole program run once, frame-scripted scene
-// hooks, the X server's view of a window, journal queries and the program's
-// pixel format.
+// Helpers shared by the shell's and the layer's tests, on any backend: a
+// fixture that checks nothing is left open, the whole program run once,
+// frame-scripted scene hooks, journal queries and the program's pixel format.
+// The X server's view of the SDL backend's windows: sdlsupport.h.
 #pragma once
 
 #include "recordingscene.h"
@@ -48,23 +48,6 @@ class ShellWindowTest : public LayerTest {
     KeyTable keys{};
     AppWindow window{};
 };
-
-struct ServerGeometry {
-    int x, y, width, height;
-    bool mapped;
-};
-
-// Asked of the X server by xwininfo, as any other client would see it.
-ServerGeometry serverGeometry(HWND window);
-// A window manager's close request (WM_DELETE_WINDOW) from a client of its own.
-void sendCloseRequest(HWND window);
-// The X window behind a window handle, 0 if there is none.
-unsigned long xWindowOf(HWND window);
-// A window manager's iconify and restore (ICCCM 4.1.4): the window unmapped or
-// mapped again by a client of its own. Takes the X window, so any thread may call it.
-bool mapFromOutside(unsigned long xWindow, bool mapped);
-// Returns once everything the X server has sent the layer so far is in Xlib's queue.
-void syncWithServer(HWND window);
 
 // Takes and dispatches this window's waiting messages; returns their numbers
 // (a WM_QUIT is taken but not dispatched).

@@ -1,6 +1,6 @@
 // Opening and closing the window on real SDL, X and Mesa under a 1024x768
 // screen, where an 800x600 fullscreen switch is refused.
-#include "support.h"
+#include "sdlsupport.h"
 
 #include "messages.h"
 

@@ -1,6 +1,6 @@
 // DOM key codes name a key's place on the keyboard; each becomes the virtual
 // key Windows gives that place, and codes without one give 0.
-#include "keymap.h"
+#include "keys.h"
 
 #include <windows.h>
 

@@ -1,8 +1,11 @@
 // Pixel formats, rendering contexts and the buffer swap over a WebGL context
 // of the page's canvas. The swap hands the frame to the browser and waits for
 // its next frame: the loop's one yield while frames run.
+#include "backend.h"
+#include "failures.h"
+#include "journal.h"
 #include "pageprotocol.h"
-#include "weblayer.h"
+#include "state.h"
 
 #include <emscripten/html5.h>
 
@@ -11,19 +14,19 @@
 #include "gllayer.h"
 #endif
 
+using namespace pegdrop::platform;
 using namespace pegdrop::web;
 
 namespace {
 
-constexpr int OnlyFormat = 1; // RGBA, double-buffered, with depth and stencil
 constexpr const char* CanvasTarget = "#pegdrop";
 
-bool fromWindow(HDC deviceContext, const char* what) {
-    if (!findWindow(reinterpret_cast<HWND>(deviceContext))) {
+WindowEntry* fromWindow(HDC deviceContext, const char* what) {
+    WindowEntry* window = findWindowByDc(deviceContext);
+    if (!window) {
         reportFailure(what, "no such device context");
-        return false;
     }
-    return true;
+    return window;
 }
 
 } // namespace
@@ -59,49 +62,47 @@ void stopLayer() {
 void flushLayer() {
     flushGlLayer();
 }
+
+// Without a current context the layer's calls reach no WebGL context, as GL
+// calls without a current context do nothing on Windows: the shell sets its
+// view at the first WM_SIZE, which CreateWindowExA sends before any context.
+template <typename Result, typename... Parameters> Result noContext(Parameters...) {
+    return Result();
+}
+void unbindGles() {
+#define PEGDROP_GLES_UNBIND(name, field, result, parameters) gles.field = &noContext;
+    PEGDROP_GLES_CALLS(PEGDROP_GLES_UNBIND)
+#undef PEGDROP_GLES_UNBIND
+}
+[[maybe_unused]] const bool unboundAtStart = (unbindGles(), true);
 #endif
+
+void noContextCurrent() {
+    emscripten_webgl_make_context_current(0);
+#ifndef PEGDROP_WEB_STUB_GL
+    unbindGles();
+#endif
+}
 
 bool layerStarted; // in the current context
 int layerContext;  // the context it was started in
 
 } // namespace
 
-// Defined by the test page's controls only.
-extern "C" void pegdropTestFrameHook() __attribute__((weak));
-
-int ChoosePixelFormat(HDC deviceContext, const PIXELFORMATDESCRIPTOR* request) {
-    if (!fromWindow(deviceContext, "ChoosePixelFormat")) {
-        return 0;
-    }
+const char* pegdrop::platform::backend::formatRefusal(const WindowEntry&,
+                                                      const PIXELFORMATDESCRIPTOR& request) {
     const DWORD needed = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL;
-    if (!request || (request->dwFlags & needed) != needed || request->iPixelType != PFD_TYPE_RGBA ||
-        (request->dwFlags & PFD_STEREO)) {
-        reportFailure("ChoosePixelFormat", "WebGL offers RGBA windows only, without stereo");
-        return 0;
-    }
-    return OnlyFormat;
-}
-
-BOOL SetPixelFormat(HDC deviceContext, int format, const PIXELFORMATDESCRIPTOR*) {
-    if (!fromWindow(deviceContext, "SetPixelFormat")) {
-        return FALSE;
-    }
-    WebWindow& window = *findWindow(reinterpret_cast<HWND>(deviceContext));
-    if (format != OnlyFormat || window.pixelFormat != 0) {
-        reportFailure("SetPixelFormat",
-                      window.pixelFormat ? "the format is set already" : "no such pixel format");
-        return FALSE;
-    }
-    window.pixelFormat = format;
-    return TRUE;
+    return (request.dwFlags & needed) != needed ? "WebGL offers windows drawn with OpenGL only"
+                                                : nullptr;
 }
 
 HGLRC wglCreateContext(HDC deviceContext) {
     WebState& state = webState();
-    if (!fromWindow(deviceContext, "wglCreateContext")) {
+    const WindowEntry* window = fromWindow(deviceContext, "wglCreateContext");
+    if (!window) {
         return NULL;
     }
-    if (findWindow(reinterpret_cast<HWND>(deviceContext))->pixelFormat == 0) {
+    if (window->pixelFormat == 0) {
         reportFailure("wglCreateContext", "no pixel format set");
         return NULL;
     }
@@ -135,7 +136,7 @@ HGLRC wglCreateContext(HDC deviceContext) {
 BOOL wglMakeCurrent(HDC deviceContext, HGLRC context) {
     WebState& state = webState();
     if (!context) {
-        emscripten_webgl_make_context_current(0);
+        noContextCurrent();
         return TRUE;
     }
     if (!fromWindow(deviceContext, "wglMakeCurrent")) {
@@ -151,12 +152,15 @@ BOOL wglMakeCurrent(HDC deviceContext, HGLRC context) {
     }
     if (!layerStarted || layerContext != state.context) {
         if (!startLayer()) {
-            emscripten_webgl_make_context_current(0);
+            noContextCurrent();
             return FALSE;
         }
         layerStarted = true;
         layerContext = state.context;
     }
+#ifndef PEGDROP_WEB_STUB_GL
+    bindWebGles();
+#endif
     return TRUE;
 }
 
@@ -168,10 +172,13 @@ BOOL wglDeleteContext(HGLRC context) {
     }
     if (layerStarted && layerContext == state.context && !state.objectsLost &&
         emscripten_webgl_make_context_current(state.context) == EMSCRIPTEN_RESULT_SUCCESS) {
+#ifndef PEGDROP_WEB_STUB_GL
+        bindWebGles();
+#endif
         stopLayer(); // its buffers and shaders belong to this context (unless lost with it)
     }
     layerStarted = false;
-    emscripten_webgl_make_context_current(0);
+    noContextCurrent();
     emscripten_webgl_destroy_context(state.context);
     state.context = 0;
     return TRUE;
@@ -182,9 +189,7 @@ BOOL SwapBuffers(HDC deviceContext) {
         return FALSE;
     }
     flushLayer();
-    if (pegdropTestFrameHook) {
-        pegdropTestFrameHook();
-    }
+    frameSwapped();
     checkYieldAllowed("SwapBuffers");
     webNextFrame();
     return TRUE;

@@ -1,7 +1,8 @@
 // The hooks through which the layer's calls reach the test controls: the call
-// journal, forced failures, scripted box answers, the tick offset and copies
-// of the records the calls were given. In the program's own build each is an
-// inline no-op, so nothing of the controls is compiled into it.
+// journal, forced failures, scripted box answers, the tick counter's offset
+// (or its stop), the failure lines, the buffer swaps and copies of the records
+// the calls were given. Every backend's calls use the same hooks. In the program's own build each
+// is an inline no-op, so nothing of the controls is compiled into it.
 #pragma once
 
 #include "calljournal.h"
@@ -40,7 +41,11 @@ struct Controls {
     std::vector<DEVMODEA> modeRequests;
     std::vector<PendingFailure> failures;
     std::deque<int> answers;
+    std::vector<std::string> failureLines;
     uint32_t tickOffset = 0;
+    bool clockStopped = false;
+    uint32_t stoppedTick = 0;
+    void (*onSwap)() = nullptr;
 };
 Controls& controls();
 
@@ -58,7 +63,10 @@ void journalCall(const char* name, uintptr_t handle, int64_t result, Fill fill) 
 // A failure forced for the named call: reported as injected, and true.
 bool injectedFailure(const char* name, const char* what);
 bool scriptedBoxAnswer(int& answer);
-uint32_t tickOffset();
+// The tick count the program sees for the clock's.
+uint32_t adjustedTick(uint32_t tick);
+void noteFailure(const char* line);
+void frameSwapped();
 void recordRequest(const WNDCLASSEXA& windowClass);
 void recordRequest(const DEVMODEA& mode);
 #else
@@ -69,9 +77,11 @@ PEGDROP_HOOK bool injectedFailure(const char*, const char*) {
 PEGDROP_HOOK bool scriptedBoxAnswer(int&) {
     return false;
 }
-PEGDROP_HOOK uint32_t tickOffset() {
-    return 0;
+PEGDROP_HOOK uint32_t adjustedTick(uint32_t tick) {
+    return tick;
 }
+PEGDROP_HOOK void noteFailure(const char*) {}
+PEGDROP_HOOK void frameSwapped() {}
 PEGDROP_HOOK void recordRequest(const WNDCLASSEXA&) {}
 PEGDROP_HOOK void recordRequest(const DEVMODEA&) {}
 #endif

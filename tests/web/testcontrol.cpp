@@ -1,10 +1,12 @@
 // Test controls of the test page only (never linked into the shipped page):
-// what the browser tests read of the program, called from the page's script.
+// what the browser tests read of the program, called from the page's script,
+// over the backend's shared test controls (testcontrol.h).
 #include "board.h"
 #include "fixedscene.h"
+#include "tables.h"
 #include "scene.h"
 #include "seam.h"
-#include "weblayer.h"
+#include "testcontrol.h"
 
 #include <emscripten.h>
 
@@ -15,15 +17,11 @@
 namespace {
 
 float longestFrameMillis;
-bool clockFrozen;
-DWORD frozenTick;
 double lastFrameBytes = -1; // uploaded by the GL layer in the last frame
 
-} // namespace
-
-// Called by the buffer swap when defined: the simulation's frame time, so a
-// test can tell that no frame took the time the page was hidden.
-extern "C" void pegdropTestFrameHook() {
+// After each buffer swap: the simulation's frame time, so a test can tell
+// that no frame took the time the page was hidden.
+void afterSwap() {
     if (frameMillis > longestFrameMillis) {
         longestFrameMillis = frameMillis;
     }
@@ -33,22 +31,19 @@ extern "C" void pegdropTestFrameHook() {
 #endif
 }
 
-// Called by GetTickCount when defined: a frozen clock makes every frame 0 ms.
-extern "C" DWORD pegdropTestTick(DWORD tick) {
-    return clockFrozen ? frozenTick : tick;
-}
+// Set as the page's program starts, before its first frame.
+[[maybe_unused]] const bool swapsWatched = (testOnSwap(afterSwap), true);
+
+} // namespace
 
 extern "C" {
 
-// The fixed picture of the board: the clock stops (frames of 0 ms) and the
-// pool and counts are set as the native picture has them.
 // The clock stopped: every frame is 0 ms, so nothing moves, is released or counted.
 EMSCRIPTEN_KEEPALIVE void pegdropTestFreezeClock() {
-    if (!clockFrozen) {
-        frozenTick = GetTickCount();
-        clockFrozen = true;
-    }
+    testStopClock(true);
 }
+// The fixed picture of the board: the clock stops (frames of 0 ms) and the
+// pool and counts are set as the native picture has them.
 EMSCRIPTEN_KEEPALIVE void pegdropTestFixScene(int balls) {
     pegdropTestFreezeClock();
     setFixedScene(balls);
@@ -88,8 +83,8 @@ EMSCRIPTEN_KEEPALIVE int pegdropTestKeyDown(int virtualKey) {
 }
 // The client size of the last WM_SIZE (width in the low 16 bits), 0 if none.
 EMSCRIPTEN_KEEPALIVE int pegdropTestLastSize() {
-    const pegdrop::web::WebWindow& window = pegdrop::web::webState().window;
-    return window.used ? static_cast<int>(window.lastSizeParam) : 0;
+    const pegdrop::platform::WindowEntry* window = pegdrop::platform::firstWindow();
+    return window ? static_cast<int>(window->lastSizeParam) : 0;
 }
 EMSCRIPTEN_KEEPALIVE double pegdropTestTakeLongestFrame() {
     const double longest = longestFrameMillis;

@@ -2,18 +2,15 @@
 // a null handle or a zero, and the user only the program's own error box.
 #pragma once
 
-#include <windows.h>
-
-#include <string>
+#include <cstddef>
 
 namespace pegdrop::platform {
 
 // "pegdrop: <what>: <reason>" on stderr, for each failure the layer meets.
 void reportFailure(const char* what, const char* reason);
-void reportSdlFailure(const char* what); // with SDL_GetError() as the reason
-// The text of a message box: a one-line error box of a program without a
-// terminal gets the newest failure line not yet shown in a box as its second.
-std::string boxTextWithReason(const char* text, UINT type);
+// The newest failure line not yet shown in a box, copied into `line` and
+// forgotten (each reason goes to at most one box); false if there is none.
+bool takeUnshownReason(char* line, size_t size);
 // Whether a failure line was said since the last box, and whether it gives this reason.
 bool failureUnshown();
 bool unshownLineGives(const char* reason);

@@ -1,14 +1,14 @@
-// Controls for tests of the program on this layer; only in builds with
-// PEGDROP_TEST_CONTROL. They make named calls fail, record the calls made,
-// answer message boxes, move the tick counter and push input as the system
-// would. Like the layer, they run on the program's one thread.
+// Controls for tests of the program on this layer, the same for every
+// backend; only in builds with PEGDROP_TEST_CONTROL. They make named calls
+// fail, record the calls made and the failure lines said, answer message
+// boxes, move or stop the tick counter, watch buffer swaps and push input as
+// the system would. Like the layer, they run on the program's one thread. A
+// backend may add controls of its own (sdl/testsdl.h, null/testnull.h).
 #pragma once
 
 #include "calljournal.h"
 
 #include <windows.h>
-
-#include <SDL.h>
 
 #include <cstdint>
 #include <ostream>
@@ -60,8 +60,8 @@ struct TestCounts {
     int glContexts;
     int classes;
     bool displaySwitched;
-    int cursorCount; // shown while >= 0
-    bool sdlRunning;
+    int cursorCount;     // shown while >= 0
+    bool backendRunning; // SDL started, for the SDL backend
     HGLRC currentContext;
 };
 
@@ -92,10 +92,23 @@ void testSetTickOffset(uint32_t offset);
 
 TestCounts testCounts();
 
-// The SDL window behind a window handle, or null.
-SDL_Window* testSdlWindow(HWND window);
-// Pushes SDL events as the X server's input would arrive; they become messages
-// when the queue is next looked at.
-bool testPushKey(HWND window, SDL_Keycode key, bool down, Uint16 modifiers = 0,
+// GetTickCount stands still at its value now (true) or runs again.
+void testStopClock(bool stopped);
+// Called after each SwapBuffers; null for none.
+void testOnSwap(void (*hook)());
+// Every failure line said since the last reset, without its line break.
+std::vector<std::string> testFailureLines();
+
+// Input pushed as the system would deliver it; it becomes messages when the
+// queue is next looked at. Keys are named by their DOM codes ("KeyA", "F4",
+// "AltLeft").
+bool testPushKey(HWND window, const char* code, bool down, bool altHeld = false,
                  bool repeat = false);
-bool testPushWindowEvent(HWND window, SDL_WindowEventID event, int data1 = 0, int data2 = 0);
+enum class TestWindowEvent { Minimized, Maximized, Restored, Resized, CloseButton };
+bool testPushWindowEvent(HWND window, TestWindowEvent event, int width = 0, int height = 0);
+
+// Each backend's part of the controls.
+namespace pegdrop::platform::backend {
+void testReset();
+void testCounts(TestCounts& counts); // the GL contexts, the switched mode, the session
+} // namespace pegdrop::platform::backend

@@ -1,8 +1,6 @@
 // The test controls' store and the layer's hooks into it; only in builds
-// with PEGDROP_TEST_CONTROL.
+// with PEGDROP_TEST_CONTROL. Forced failures are said by failures.cpp.
 #include "journal.h"
-
-#include "failures.h"
 
 namespace pegdrop::platform {
 
@@ -23,22 +21,6 @@ void recordRequest(const DEVMODEA& mode) {
     controls().modeRequests.push_back(mode);
 }
 
-bool injectedFailure(const char* name, const char* what) {
-    Controls& state = controls();
-    for (auto failure = state.failures.begin(); failure != state.failures.end(); ++failure) {
-        if (failure->name == name) {
-            if (failure->after > 0) {
-                failure->after -= 1;
-                return false;
-            }
-            state.failures.erase(failure);
-            reportFailure(what, "failure injected by the test controls");
-            return true;
-        }
-    }
-    return false;
-}
-
 bool scriptedBoxAnswer(int& answer) {
     Controls& state = controls();
     if (state.answers.empty()) {
@@ -49,8 +31,19 @@ bool scriptedBoxAnswer(int& answer) {
     return true;
 }
 
-uint32_t tickOffset() {
-    return controls().tickOffset;
+uint32_t adjustedTick(uint32_t tick) {
+    const Controls& state = controls();
+    return state.clockStopped ? state.stoppedTick : tick + state.tickOffset;
+}
+
+void noteFailure(const char* line) {
+    controls().failureLines.push_back(line);
+}
+
+void frameSwapped() {
+    if (controls().onSwap) {
+        controls().onSwap();
+    }
 }
 
 } // namespace pegdrop::platform
