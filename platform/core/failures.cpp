@@ -42,7 +42,8 @@ bool unshownLineGives(const char* reason) {
     // The line ends in ": <reason>".
     return lineLength > reasonLength + 2 &&
            std::strncmp(unshownReason + lineLength - reasonLength - 2, ": ", 2) == 0 &&
-           (reasonLength == 0 || std::strcmp(unshownReason + lineLength - reasonLength, reason) == 0);
+           (reasonLength == 0 ||
+            std::strcmp(unshownReason + lineLength - reasonLength, reason) == 0);
 }
 
 #ifdef PEGDROP_TEST_CONTROL

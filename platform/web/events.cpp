@@ -9,7 +9,6 @@
 #include "pageprotocol.h"
 #include "state.h"
 
-
 #include <cstdlib>
 #include <cstring>
 

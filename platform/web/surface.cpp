@@ -6,7 +6,6 @@
 #include "pageprotocol.h"
 #include "state.h"
 
-
 using namespace pegdrop::platform;
 using namespace pegdrop::web;
 
