@@ -3,7 +3,7 @@
 // infinite viewer: emission, the light model's ambient and the light's ambient,
 // diffuse and specular terms, the material's colours taken from the vertex
 // colour where colour material says so; Gouraud shading between vertices.
-#include "layer.h"
+#include "internal.h"
 
 #include <math.h>
 #include <stdio.h>
@@ -11,67 +11,76 @@
 
 #include <initializer_list>
 
+namespace gl11 {
 namespace {
 
-constexpr int FrameVertexBytes = (1 << 19) * static_cast<int>(sizeof(Vertex));
-constexpr int FrameIndexBytes = (1 << 21) * 2;
+constexpr int FrameVertexBytes = FrameVertices * static_cast<int>(sizeof(Vertex));
+constexpr int FrameIndexBytes = FrameIndices * 2;
+constexpr int MeshVertexBytes = MeshRegions * ShapeVertices * static_cast<int>(sizeof(Vertex));
+constexpr int MeshIndexBytes = MeshRegions * ShapeIndices * 2;
+constexpr int FrameInstanceBytes = FrameInstances * static_cast<int>(sizeof(Instance));
 
-// uLight slots.
-enum {
-    LightDirection, // eye space; a position when the light is positional
-    LightHalf,      // the half vector of a directional light and the viewer
-    LightAmbient,
-    LightDiffuse,
-    LightSpecular,
-    MaterialAmbient,
-    MaterialDiffuse,
-    MaterialSpecular,
-    MaterialEmission,
-    ModelAmbient,
-    ColourTracking, // 1 where the vertex colour stands for ambient, diffuse, specular, emission
-    LightOptions,   // shininess, positional, light 0 on
-    LightSlots
-};
+// Attribute locations: the vertex's, and an instance's (kept shapes).
+enum { PositionAttribute, NormalAttribute, OffsetAttribute, ColourAttribute };
 
-const char* const VertexHeader = "#version 100\n"
-                                 "attribute vec3 aPosition;\n"
+// The shaders' sizes and uLight's slots, written by makeGpuObjects from the
+// constants above, so that the shader text and the C++ cannot disagree.
+char definitions[1024];
+
+const char* const VersionLine = "#version 100\n";
+
+const char* const VertexHeader = "attribute vec3 aPosition;\n"
                                  "attribute vec4 aNormal;\n"
                                  "uniform mat4 uProjection;\n"
-                                 "uniform vec4 uPalette[16];\n"
                                  "varying vec4 vColour;\n";
 
+// A staged vertex: in eye space, its colour a slot of the palette.
+const char* const StagedVertex = "uniform vec4 uPalette[PaletteSize];\n"
+                                 "#define COLOUR uPalette[int(aNormal.w)]\n"
+                                 "#define POSITION aPosition\n";
+
+// A kept shape's vertex: in object space, moved by its instance's offset (the
+// modelview only translates), its colour the instance's.
+const char* const InstanceVertex = "attribute vec3 aOffset;\n"
+                                   "attribute vec4 aColour;\n"
+                                   "#define COLOUR aColour\n"
+                                   "#define POSITION (aPosition + aOffset)\n";
+
 const char* const LitBody =
-    "uniform vec4 uLight[12];\n"
+    "uniform vec4 uLight[LightSlots];\n"
     "void main() {\n"
-    "    vec4 colour = uPalette[int(aNormal.w)];\n"
+    "    vec3 position = POSITION;\n"
+    "    vec4 colour = COLOUR;\n"
     "    vec3 n = aNormal.xyz * (1.0 / 32767.0);\n"
-    "    vec4 tracking = uLight[10];\n"
-    "    vec4 ambient = mix(uLight[5], colour, tracking.x);\n"
-    "    vec4 diffuse = mix(uLight[6], colour, tracking.y);\n"
-    "    vec4 specular = mix(uLight[7], colour, tracking.z);\n"
-    "    vec4 emission = mix(uLight[8], colour, tracking.w);\n"
-    "    vec3 l = uLight[0].xyz;\n"
-    "    vec3 h = uLight[1].xyz;\n"
-    "    if (uLight[11].y > 0.5) {\n"
-    "        l = normalize(uLight[0].xyz - aPosition);\n"
+    "    vec4 tracking = uLight[ColourTracking];\n"
+    "    vec4 ambient = mix(uLight[MaterialAmbient], colour, tracking.x);\n"
+    "    vec4 diffuse = mix(uLight[MaterialDiffuse], colour, tracking.y);\n"
+    "    vec4 specular = mix(uLight[MaterialSpecular], colour, tracking.z);\n"
+    "    vec4 emission = mix(uLight[MaterialEmission], colour, tracking.w);\n"
+    "    vec3 l = uLight[LightDirection].xyz;\n"
+    "    vec3 h = uLight[LightHalf].xyz;\n"
+    "    if (uLight[LightOptions].y > 0.5) {\n"
+    "        l = normalize(uLight[LightDirection].xyz - position);\n"
     "        h = normalize(l + vec3(0.0, 0.0, 1.0));\n"
     "    }\n"
-    "    vec3 lit = ambient.rgb * uLight[2].rgb;\n"
+    "    vec3 lit = ambient.rgb * uLight[LightAmbient].rgb;\n"
     "    float nl = dot(n, l);\n"
     "    if (nl > 0.0) {\n"
     "        float nh = max(dot(n, h), 0.0);\n"
-    "        float shininess = uLight[11].x;\n"
+    "        float shininess = uLight[LightOptions].x;\n"
     "        float highlight = nh > 0.0 ? pow(nh, shininess) : (shininess == 0.0 ? 1.0 : 0.0);\n"
-    "        lit += nl * diffuse.rgb * uLight[3].rgb + highlight * specular.rgb * uLight[4].rgb;\n"
+    "        lit += nl * diffuse.rgb * uLight[LightDiffuse].rgb +\n"
+    "               highlight * specular.rgb * uLight[LightSpecular].rgb;\n"
     "    }\n"
-    "    vec3 c = emission.rgb + ambient.rgb * uLight[9].rgb + uLight[11].z * lit;\n"
+    "    vec3 c = emission.rgb + ambient.rgb * uLight[ModelAmbient].rgb + uLight[LightOptions].z * "
+    "lit;\n"
     "    vColour = vec4(clamp(c, 0.0, 1.0), clamp(diffuse.a, 0.0, 1.0));\n"
-    "    gl_Position = uProjection * vec4(aPosition, 1.0);\n"
+    "    gl_Position = uProjection * vec4(position, 1.0);\n"
     "}\n";
 
 const char* const UnlitBody = "void main() {\n"
-                              "    vColour = clamp(uPalette[int(aNormal.w)], 0.0, 1.0);\n"
-                              "    gl_Position = uProjection * vec4(aPosition, 1.0);\n"
+                              "    vColour = clamp(COLOUR, 0.0, 1.0);\n"
+                              "    gl_Position = uProjection * vec4(POSITION, 1.0);\n"
                               "}\n";
 
 const char* const FragmentSource = "#version 100\n"
@@ -85,6 +94,16 @@ const char* const FragmentSource = "#version 100\n"
                                    "    gl_FragColor = vColour;\n"
                                    "}\n";
 
+void writeDefinitions() {
+    int at =
+        snprintf(definitions, sizeof definitions, "#define PaletteSize %d\n#define LightSlots %d\n",
+                 PaletteSize, static_cast<int>(LightSlots));
+#define GL11_DEFINE_SLOT(name)                                                                     \
+    at += snprintf(definitions + at, sizeof definitions - at, "#define " #name " %d\n", name);
+    GL11_LIGHT_SLOTS(GL11_DEFINE_SLOT)
+#undef GL11_DEFINE_SLOT
+}
+
 struct Program {
     GLuint id;
     GLint projection, palette, light;
@@ -92,9 +111,18 @@ struct Program {
     uint32_t paletteSerial;
 };
 
-Program lit, unlit;
-GLuint vertexBuffer, indexBuffer;
+Program lit, unlit, litInstanced, unlitInstanced;
+Program* const Programs[] = {&lit, &unlit, &litInstanced, &unlitInstanced};
+GLuint vertexBuffer, indexBuffer;         // the frame's staged vertices and indices
+GLuint meshVertexBuffer, meshIndexBuffer; // the kept meshes', a region each
+GLuint instanceBuffer;                    // the frame's instances of kept meshes
+GLuint* const Buffers[] = {&vertexBuffer, &indexBuffer, &meshVertexBuffer, &meshIndexBuffer,
+                           &instanceBuffer};
 const Program* inUse;
+bool meshBuffersBound; // else the frame's vertex and index buffers are bound
+bool drawsInstances;
+uint32_t regionSerial[MeshRegions]; // of the mesh uploaded there, 0 for none
+Vertex meshStaging[ShapeVertices];
 
 GLuint compile(GLenum type, const char* const* sources, int count, const char* what, char* failure,
                int failureSize) {
@@ -113,9 +141,10 @@ GLuint compile(GLenum type, const char* const* sources, int count, const char* w
     return shader;
 }
 
-bool link(Program& program, const char* body, const char* what, char* failure, int failureSize) {
-    const char* vertexSources[2] = {VertexHeader, body};
-    const GLuint vertex = compile(GL_VERTEX_SHADER, vertexSources, 2, what, failure, failureSize);
+bool link(Program& program, const char* kind, const char* body, const char* what, char* failure,
+          int failureSize) {
+    const char* vertexSources[5] = {VersionLine, definitions, VertexHeader, kind, body};
+    const GLuint vertex = compile(GL_VERTEX_SHADER, vertexSources, 5, what, failure, failureSize);
     if (!vertex) {
         return false;
     }
@@ -128,8 +157,12 @@ bool link(Program& program, const char* body, const char* what, char* failure, i
     program.id = gles.createProgram();
     gles.attachShader(program.id, vertex);
     gles.attachShader(program.id, fragment);
-    gles.bindAttribLocation(program.id, 0, "aPosition");
-    gles.bindAttribLocation(program.id, 1, "aNormal");
+    gles.bindAttribLocation(program.id, PositionAttribute, "aPosition");
+    gles.bindAttribLocation(program.id, NormalAttribute, "aNormal");
+    if (kind == InstanceVertex) {
+        gles.bindAttribLocation(program.id, OffsetAttribute, "aOffset");
+        gles.bindAttribLocation(program.id, ColourAttribute, "aColour");
+    }
     gles.linkProgram(program.id);
     gles.deleteShader(vertex); // flagged: they go with the program
     gles.deleteShader(fragment);
@@ -201,42 +234,129 @@ void uploadLighting(const Program& program) {
                               glState.lights[0] ? 1.0f : 0.0f, 0.0f};
     put(slots, LightOptions, options);
     gles.uniform4fv(program.light, LightSlots, slots[0]);
-    statUniformBytes += sizeof slots;
+    layerStats.uniformBytes += sizeof slots;
+}
+
+// The program in use, with the uniforms of the drawing state of now.
+void useProgram(Program& program, bool litProgram) {
+    if (inUse != &program) {
+        gles.useProgram(program.id);
+        inUse = &program;
+    }
+    if (program.uniformSerial != glState.uniformSerial) {
+        gles.uniformMatrix4fv(program.projection, 1, GL_FALSE, glState.projection.top());
+        layerStats.uniformBytes += 16 * sizeof(float);
+        if (litProgram) {
+            uploadLighting(program);
+        }
+        program.uniformSerial = glState.uniformSerial;
+    }
+}
+
+void bindBuffers(bool meshes) {
+    if (meshBuffersBound != meshes) {
+        gles.bindBuffer(GL_ARRAY_BUFFER, meshes ? meshVertexBuffer : vertexBuffer);
+        gles.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, meshes ? meshIndexBuffer : indexBuffer);
+        meshBuffersBound = meshes;
+    }
+}
+
+void pointVertices(GLintptr base) {
+    gles.vertexAttribPointer(PositionAttribute, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                             reinterpret_cast<const void*>(base));
+    gles.vertexAttribPointer(NormalAttribute, 4, GL_SHORT, GL_FALSE, sizeof(Vertex),
+                             reinterpret_cast<const void*>(base + 12));
+}
+
+// A kept mesh into its region of the static buffers, once (again only when
+// the region holds another mesh, or after a new context).
+void uploadMesh(const ShapeMesh& mesh) {
+    for (int i = 0; i < mesh.vertexCount; ++i) {
+        Vertex& v = meshStaging[i];
+        v.x = mesh.position[i][0];
+        v.y = mesh.position[i][1];
+        v.z = mesh.position[i][2];
+        v.nx = mesh.normalStep[i][0];
+        v.ny = mesh.normalStep[i][1];
+        v.nz = mesh.normalStep[i][2];
+        v.slot = 0;
+    }
+    const GLsizeiptr vertexBytes = static_cast<GLsizeiptr>(mesh.vertexCount) * sizeof(Vertex);
+    const GLsizeiptr indexBytes = static_cast<GLsizeiptr>(mesh.indexCount) * 2;
+    gles.bufferSubData(GL_ARRAY_BUFFER,
+                       static_cast<GLintptr>(mesh.region) * ShapeVertices * sizeof(Vertex),
+                       vertexBytes, meshStaging);
+    gles.bufferSubData(GL_ELEMENT_ARRAY_BUFFER,
+                       static_cast<GLintptr>(mesh.region) * ShapeIndices * 2, indexBytes,
+                       mesh.index);
+    layerStats.vertexBytes += vertexBytes;
+    layerStats.indexBytes += indexBytes;
+    regionSerial[mesh.region] = mesh.serial;
 }
 
 } // namespace
 
+bool instancing() {
+    return drawsInstances;
+}
+
 bool makeGpuObjects(char* failure, int failureSize) {
-    if (!link(lit, LitBody, "lit vertex", failure, failureSize) ||
-        !link(unlit, UnlitBody, "unlit vertex", failure, failureSize)) {
+    writeDefinitions();
+    drawsInstances = gles.drawElementsInstanced && gles.vertexAttribDivisor;
+    if (!link(lit, StagedVertex, LitBody, "lit vertex", failure, failureSize) ||
+        !link(unlit, StagedVertex, UnlitBody, "unlit vertex", failure, failureSize) ||
+        (drawsInstances &&
+         (!link(litInstanced, InstanceVertex, LitBody, "lit instance", failure, failureSize) ||
+          !link(unlitInstanced, InstanceVertex, UnlitBody, "unlit instance", failure,
+                failureSize)))) {
         releaseGpuObjects();
         return false;
     }
-    gles.genBuffers(1, &vertexBuffer);
-    gles.genBuffers(1, &indexBuffer);
+    const struct {
+        GLuint* buffer;
+        GLenum target;
+        int bytes;
+        GLenum usage;
+    } made[] = {{&vertexBuffer, GL_ARRAY_BUFFER, FrameVertexBytes, GL_STREAM_DRAW},
+                {&indexBuffer, GL_ELEMENT_ARRAY_BUFFER, FrameIndexBytes, GL_DYNAMIC_DRAW},
+                {&meshVertexBuffer, GL_ARRAY_BUFFER, MeshVertexBytes, GL_STATIC_DRAW},
+                {&meshIndexBuffer, GL_ELEMENT_ARRAY_BUFFER, MeshIndexBytes, GL_STATIC_DRAW},
+                {&instanceBuffer, GL_ARRAY_BUFFER, FrameInstanceBytes, GL_STREAM_DRAW}};
+    for (const auto& m : made) {
+        if (!drawsInstances && m.buffer != &vertexBuffer && m.buffer != &indexBuffer) {
+            continue;
+        }
+        gles.genBuffers(1, m.buffer);
+        gles.bindBuffer(m.target, *m.buffer);
+        gles.bufferData(m.target, m.bytes, NULL, m.usage);
+    }
     gles.bindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-    gles.bufferData(GL_ARRAY_BUFFER, FrameVertexBytes, NULL, GL_STREAM_DRAW);
     gles.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
-    gles.bufferData(GL_ELEMENT_ARRAY_BUFFER, FrameIndexBytes, NULL, GL_DYNAMIC_DRAW);
-    gles.enableVertexAttribArray(0);
-    gles.enableVertexAttribArray(1);
+    meshBuffersBound = false;
+    gles.enableVertexAttribArray(PositionAttribute);
+    gles.enableVertexAttribArray(NormalAttribute);
+    if (drawsInstances) {
+        gles.vertexAttribDivisor(OffsetAttribute, 1); // enabled for instanced draws only
+        gles.vertexAttribDivisor(ColourAttribute, 1);
+    }
     if (gles.getError() != 0) {
         snprintf(failure, failureSize, "the vertex and index buffers cannot be made");
         releaseGpuObjects();
         return false;
     }
+    memset(regionSerial, 0, sizeof regionSerial);
     inUse = NULL;
     return true;
 }
 
 void releaseGpuObjects() {
-    for (Program* program : {&lit, &unlit}) {
+    for (Program* program : Programs) {
         if (program->id) {
             gles.deleteProgram(program->id);
             program->id = 0;
         }
     }
-    for (GLuint* buffer : {&vertexBuffer, &indexBuffer}) {
+    for (GLuint* buffer : Buffers) {
         if (*buffer) {
             gles.deleteBuffers(1, buffer);
             *buffer = 0;
@@ -245,18 +365,19 @@ void releaseGpuObjects() {
     inUse = NULL;
 }
 
-GLuint layerIndexBuffer() {
+GLuint glLayerIndexBuffer() {
     return indexBuffer;
 }
 
-void forgetGpuState() {
+void forgetGlLayerGpuState() {
     inUse = NULL;
-    for (Program* program : {&lit, &unlit}) {
+    for (Program* program : Programs) {
         program->uniformSerial = 0;
         program->paletteSerial = 0;
     }
     gles.bindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
     gles.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+    meshBuffersBound = false;
     gles.depthFunc(glState.depthFunc);
     if (glState.depthTest) {
         gles.enable(GL_DEPTH_TEST);
@@ -272,23 +393,13 @@ void forgetGpuState() {
 
 void drawBatch(const Batch& batch) {
     Program& program = batch.lit ? lit : unlit;
-    if (inUse != &program) {
-        gles.useProgram(program.id);
-        inUse = &program;
-    }
-    if (program.uniformSerial != glState.uniformSerial) {
-        gles.uniformMatrix4fv(program.projection, 1, GL_FALSE, glState.projection.top());
-        statUniformBytes += 16 * sizeof(float);
-        if (batch.lit) {
-            uploadLighting(program);
-        }
-        program.uniformSerial = glState.uniformSerial;
-    }
+    useProgram(program, batch.lit);
     if (program.paletteSerial != batch.paletteSerial) {
         gles.uniform4fv(program.palette, batch.paletteCount, batch.palette);
-        statUniformBytes += batch.paletteCount * 4 * sizeof(float);
+        layerStats.uniformBytes += batch.paletteCount * 4 * sizeof(float);
         program.paletteSerial = batch.paletteSerial;
     }
+    bindBuffers(false);
     const GLintptr base = static_cast<GLintptr>(batch.vertexBase) * sizeof(Vertex);
     const GLsizeiptr vertexBytes = static_cast<GLsizeiptr>(batch.vertexCount) * sizeof(Vertex);
     gles.bufferSubData(GL_ARRAY_BUFFER, base, vertexBytes, batch.vertices);
@@ -296,17 +407,48 @@ void drawBatch(const Batch& batch) {
         gles.bufferSubData(GL_ELEMENT_ARRAY_BUFFER, batch.dirtyFirst * 2,
                            (batch.dirtyEnd - batch.dirtyFirst) * 2,
                            batch.indices + batch.dirtyFirst);
-        statIndexBytes += (batch.dirtyEnd - batch.dirtyFirst) * 2;
+        layerStats.indexBytes += (batch.dirtyEnd - batch.dirtyFirst) * 2;
     }
-    gles.vertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                             reinterpret_cast<const void*>(base));
-    gles.vertexAttribPointer(1, 4, GL_SHORT, GL_FALSE, sizeof(Vertex),
-                             reinterpret_cast<const void*>(base + 12));
+    pointVertices(base);
     gles.drawElements(GL_TRIANGLES, batch.indexCount, GL_UNSIGNED_SHORT,
                       reinterpret_cast<const void*>(static_cast<GLintptr>(batch.indexStart) * 2));
     // Sent on now: the GPU side draws this batch while the next one is staged.
     gles.flush();
-    statVertexBytes += vertexBytes;
-    statVertices += batch.vertexCount;
-    ++statDraws;
+    layerStats.vertexBytes += vertexBytes;
+    layerStats.vertices += batch.vertexCount;
+    ++layerStats.draws;
 }
+
+void drawInstances(const InstanceRun& run) {
+    const ShapeMesh& mesh = *run.mesh;
+    useProgram(run.lit ? litInstanced : unlitInstanced, run.lit);
+    bindBuffers(true);
+    if (regionSerial[mesh.region] != mesh.serial) {
+        uploadMesh(mesh);
+    }
+    // The instances: each one's offset and colour, per instance.
+    const GLintptr at = static_cast<GLintptr>(run.first) * sizeof(Instance);
+    const GLsizeiptr bytes = static_cast<GLsizeiptr>(run.count) * sizeof(Instance);
+    gles.bindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    gles.bufferSubData(GL_ARRAY_BUFFER, at, bytes, run.instances);
+    gles.vertexAttribPointer(OffsetAttribute, 3, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                             reinterpret_cast<const void*>(at));
+    gles.vertexAttribPointer(ColourAttribute, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                             reinterpret_cast<const void*>(at + 12));
+    gles.bindBuffer(GL_ARRAY_BUFFER, meshVertexBuffer);
+    pointVertices(static_cast<GLintptr>(mesh.region) * ShapeVertices * sizeof(Vertex));
+    gles.enableVertexAttribArray(OffsetAttribute);
+    gles.enableVertexAttribArray(ColourAttribute);
+    gles.drawElementsInstanced(
+        GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT,
+        reinterpret_cast<const void*>(static_cast<GLintptr>(mesh.region) * ShapeIndices * 2),
+        run.count);
+    gles.disableVertexAttribArray(OffsetAttribute);
+    gles.disableVertexAttribArray(ColourAttribute);
+    gles.flush();
+    layerStats.vertexBytes += bytes;
+    layerStats.vertices += static_cast<uint32_t>(mesh.vertexCount) * run.count;
+    ++layerStats.draws;
+}
+
+} // namespace gl11

@@ -8,9 +8,8 @@
 
 #include <emscripten.h>
 
-#ifndef PEGDROP_WEB_STUB_GL
-#include "gllayer.h"
-#endif
+#include "gl11/host.h"
+#include "replay.h"
 
 namespace {
 
@@ -27,10 +26,9 @@ extern "C" void pegdropTestFrameHook() {
     if (frameMillis > longestFrameMillis) {
         longestFrameMillis = frameMillis;
     }
-#ifndef PEGDROP_WEB_STUB_GL
-    const GlLayerStats stats = takeGlLayerStats();
+    endGlFrameCapture(); // the swap ends a frame being recorded for the benchmark's floor
+    const gl11::GlLayerStats stats = gl11::takeGlLayerStats();
     lastFrameBytes = static_cast<double>(stats.vertexBytes + stats.indexBytes + stats.uniformBytes);
-#endif
 }
 
 // Called by GetTickCount when defined: a frozen clock makes every frame 0 ms.
@@ -56,11 +54,6 @@ EMSCRIPTEN_KEEPALIVE void pegdropTestFixScene(int balls) {
 EMSCRIPTEN_KEEPALIVE double pegdropTestFrameBytes() {
     return lastFrameBytes;
 }
-#ifdef PEGDROP_WEB_STUB_GL
-EMSCRIPTEN_KEEPALIVE int pegdropTestDraws() {
-    return 0;
-}
-#else
 EMSCRIPTEN_KEEPALIVE int pegdropTestDraws() {
     return 1;
 }
@@ -75,7 +68,6 @@ EMSCRIPTEN_KEEPALIVE int pegdropTestFrameCaptured() {
 EMSCRIPTEN_KEEPALIVE void pegdropTestReplayFrame() {
     replayGlFrame();
 }
-#endif
 
 EMSCRIPTEN_KEEPALIVE int pegdropTestCaptured() {
     return capturedTotal;

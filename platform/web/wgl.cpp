@@ -6,10 +6,8 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-#ifndef PEGDROP_WEB_STUB_GL
-#include "gles.h"
-#include "gllayer.h"
-#endif
+#include "gl11/gpu.h"
+#include "gl11/host.h"
 
 using namespace pegdrop::web;
 
@@ -35,14 +33,8 @@ bool fromWindow(HDC deviceContext, const char* what) {
 // flushed at each swap, before the browser composites the frame.
 namespace {
 
-#ifdef PEGDROP_WEB_STUB_GL
 bool startLayer() {
-    return true;
-}
-void stopLayer() {}
-void flushLayer() {}
-#else
-bool startLayer() {
+    using namespace gl11;
     bindWebGles();
     // The canvas keeps one WebGL context object for good: errors left from
     // before a loss are not the new context's.
@@ -55,12 +47,11 @@ bool startLayer() {
     return true;
 }
 void stopLayer() {
-    stopGlLayer();
+    gl11::stopGlLayer();
 }
 void flushLayer() {
-    flushGlLayer();
+    gl11::flushGlLayer();
 }
-#endif
 
 bool layerStarted; // in the current context
 int layerContext;  // the context it was started in

@@ -3,7 +3,8 @@
 // last one's primitives uploads no indices, and a recorded frame replayed
 // straight to WebGL draws the same picture with the same uploads.
 #include "comparecases.h"
-#include "gllayer.h"
+#include "gl11/host.h"
+#include "replay.h"
 
 #include "board.h"
 #include "seam.h"
@@ -14,6 +15,8 @@
 
 #include <cstdio>
 #include <string>
+
+using namespace gl11;
 
 namespace {
 
@@ -29,6 +32,7 @@ class FrameTest : public ::testing::Test {
         updateScene(millis);
         drawScene();
         flushGlLayer();
+        endGlFrameCapture();
         SDL_GL_SwapWindow(gl.window);
         return takeGlLayerStats();
     }
@@ -96,8 +100,7 @@ TEST_F(FrameTest, AReplayedFrameDrawsTheSamePictureWithTheSameUploads) {
     }
     ASSERT_FALSE(readBackBuffer().rgb == original.rgb) << "the frames in between look the same";
     takeGlLayerStats();
-    replayGlFrame();
-    const GlLayerStats replayed = takeGlLayerStats();
+    const GlLayerStats replayed = replayGlFrame();
     EXPECT_TRUE(readBackBuffer().rgb == original.rgb);
     EXPECT_EQ(replayed.vertexBytes, recorded.vertexBytes);
     EXPECT_EQ(replayed.indexBytes, recorded.indexBytes);
