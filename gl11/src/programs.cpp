@@ -20,6 +20,9 @@ constexpr int MeshVertexBytes = MeshRegions * ShapeVertices * static_cast<int>(s
 constexpr int MeshIndexBytes = MeshRegions * ShapeIndices * 2;
 constexpr int FrameInstanceBytes = FrameInstances * static_cast<int>(sizeof(Instance));
 
+// Staged vertices of a batch worth sending on to the GPU at once.
+constexpr int LargeBatch = 8192;
+
 // Attribute locations: the vertex's, and an instance's (kept shapes).
 enum { PositionAttribute, NormalAttribute, OffsetAttribute, ColourAttribute };
 
@@ -412,8 +415,12 @@ void drawBatch(const Batch& batch) {
     pointVertices(base);
     gles.drawElements(GL_TRIANGLES, batch.indexCount, GL_UNSIGNED_SHORT,
                       reinterpret_cast<const void*>(static_cast<GLintptr>(batch.indexStart) * 2));
-    // Sent on now: the GPU side draws this batch while the next one is staged.
-    gles.flush();
+    // A large batch is sent on now, so that the GPU side draws it while the
+    // next one is staged; a small one waits for the frame's end (a flush is
+    // a call to the GPU process, costly on a slow CPU).
+    if (batch.vertexCount >= LargeBatch) {
+        gles.flush();
+    }
     layerStats.vertexBytes += vertexBytes;
     layerStats.vertices += batch.vertexCount;
     ++layerStats.draws;
@@ -445,7 +452,6 @@ void drawInstances(const InstanceRun& run) {
         run.count);
     gles.disableVertexAttribArray(OffsetAttribute);
     gles.disableVertexAttribArray(ColourAttribute);
-    gles.flush();
     layerStats.vertexBytes += bytes;
     layerStats.vertices += static_cast<uint32_t>(mesh.vertexCount) * run.count;
     ++layerStats.draws;
