@@ -38,9 +38,9 @@ int currentSlot = -1; // the palette slot of the current colour, -1 to look it u
 Cutter primitive;
 
 // The frame's instances of kept meshes; [runStart, instanceCursor) is the run
-// not drawn yet, all of runMesh. Never pending together with staged indices:
-// either is drawn before the other is added to, so the draws keep the calls'
-// order.
+// not drawn yet, all of runMesh. The draws keep the calls' order: staged
+// primitives are drawn before an instance is added, and drawPending draws
+// the run before the primitives staged after it.
 Instance instances[FrameInstances];
 int runStart, instanceCursor;
 ShapeMesh runMesh;
@@ -269,7 +269,6 @@ void startFrame() {
 }
 
 void beginPrimitive(GLenum mode) {
-    drawRun();
     primitive.start(mode);
     if (batchLit != glState.lighting) {
         drawPending();
@@ -331,7 +330,6 @@ void addShape(const ShapeMesh& mesh) {
         addInstance(mesh, m);
         return;
     }
-    drawRun();
     if (batchLit != glState.lighting || !roomFor(mesh.vertexCount, mesh.indexCount)) {
         drawPending();
     }

@@ -14,11 +14,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 using namespace gl11;
 
 namespace {
+
+bool instancesExpected() {
+    const char* instancing = std::getenv("PEGDROP_WEBGL_INSTANCING");
+    return !instancing || std::strcmp(instancing, "off") != 0;
+}
 
 class FrameTest : public ::testing::Test {
   protected:
@@ -69,6 +76,11 @@ TEST_P(UploadTest, AFrameUploadsAtMostSixMegabytes) {
                 static_cast<unsigned long long>(stats.indexBytes),
                 static_cast<unsigned long long>(stats.uniformBytes), stats.draws);
     EXPECT_LE(total, 6000000u);
+    // Mesa's contexts draw instances: a kept shape under a translation uploads
+    // its offset and colour, not its vertices.
+    if (instancesExpected()) {
+        EXPECT_LE(total, 100000u) << "kept shapes drawn as instances";
+    }
     EXPECT_LE(stats.draws, 8u) << "one draw per state change and 65536 vertices";
     if (u.frameMillis == 0) {
         EXPECT_EQ(stats.indexBytes, 0u) << "the same primitives as the frame before";
