@@ -7,7 +7,7 @@
 // palette of uniforms, and indices compared with a shadow of the index buffer,
 // so that a frame whose primitives repeat the last frame's uploads no indices.
 //
-// A kept shape under a modelview that only translates (a ball, a peg) is an
+// A kept shape under a modelview that only translates (the common case) is an
 // instance of its mesh instead, where the context draws instances: its
 // offset and colour, 28 bytes, and consecutive instances of one mesh are one
 // instanced draw. Its position is the same sum as the staged one (object

@@ -245,7 +245,8 @@ struct Batch {
 };
 void drawBatch(const Batch& batch);
 
-// One ball's place and colour: a kept mesh's offset in eye space.
+// One instance of a kept mesh: its offset in eye space (the modelview's
+// translation) and its colour.
 struct Instance {
     float offset[3];
     float colour[4];
