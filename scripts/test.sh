@@ -89,6 +89,7 @@ web_tests() {
   PEGDROP_WEB_DIR=$root/build-web-test node tests/web/contract.test.mjs || result=1
   node tests/web/runner.test.mjs build-web-test/native/tools/sim-runner/pegdrop-sim \
     build-web-test/pegdrop-sim.js || result=1
+  node tests/web/names.test.mjs build-web-test || result=1
   return $result
 }
 stage "Web" web_tests

@@ -9,10 +9,8 @@
 
 #include <emscripten/html5.h>
 
-#ifndef PEGDROP_WEB_STUB_GL
-#include "gles.h"
-#include "gllayer.h"
-#endif
+#include "gl11/gpu.h"
+#include "gl11/host.h"
 
 using namespace pegdrop::platform;
 using namespace pegdrop::web;
@@ -36,16 +34,16 @@ WindowEntry* fromWindow(HDC deviceContext, const char* what) {
 // flushed at each swap, before the browser composites the frame.
 namespace {
 
-#ifdef PEGDROP_WEB_STUB_GL
-bool startLayer() {
-    return true;
-}
-void stopLayer() {}
-void flushLayer() {}
-#else
-bool startLayer() {
-    bindWebGles();
+// The layer's GPU table bound to WebGL, its viewport drawn at the backing
+// store's resolution.
+void bindGpu() {
+    gl11::bindWebGles();
     drawAtBackingResolution();
+}
+
+bool startLayer() {
+    using namespace gl11;
+    bindGpu();
     // The canvas keeps one WebGL context object for good: errors left from
     // before a loss are not the new context's.
     while (gles.getError() != GL_NO_ERROR) {
@@ -57,10 +55,10 @@ bool startLayer() {
     return true;
 }
 void stopLayer() {
-    stopGlLayer();
+    gl11::stopGlLayer();
 }
 void flushLayer() {
-    flushGlLayer();
+    gl11::flushGlLayer();
 }
 
 // Without a current context the layer's calls reach no WebGL context, as GL
@@ -70,18 +68,16 @@ template <typename Result, typename... Parameters> Result noContext(Parameters..
     return Result();
 }
 void unbindGles() {
+    using gl11::gles;
 #define PEGDROP_GLES_UNBIND(name, field, result, parameters) gles.field = &noContext;
     PEGDROP_GLES_CALLS(PEGDROP_GLES_UNBIND)
 #undef PEGDROP_GLES_UNBIND
 }
 [[maybe_unused]] const bool unboundAtStart = (unbindGles(), true);
-#endif
 
 void noContextCurrent() {
     emscripten_webgl_make_context_current(0);
-#ifndef PEGDROP_WEB_STUB_GL
     unbindGles();
-#endif
 }
 
 bool layerStarted; // in the current context
@@ -158,9 +154,7 @@ BOOL wglMakeCurrent(HDC deviceContext, HGLRC context) {
         layerStarted = true;
         layerContext = state.context;
     }
-#ifndef PEGDROP_WEB_STUB_GL
-    bindWebGles();
-#endif
+    bindGpu();
     return TRUE;
 }
 
@@ -172,9 +166,7 @@ BOOL wglDeleteContext(HGLRC context) {
     }
     if (layerStarted && layerContext == state.context && !state.objectsLost &&
         emscripten_webgl_make_context_current(state.context) == EMSCRIPTEN_RESULT_SUCCESS) {
-#ifndef PEGDROP_WEB_STUB_GL
-        bindWebGles();
-#endif
+        bindGpu();
         stopLayer(); // its buffers and shaders belong to this context (unless lost with it)
     }
     layerStarted = false;

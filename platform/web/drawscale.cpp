@@ -6,12 +6,13 @@
 // Windowed, the two sizes are the same and nothing is scaled.
 #include "state.h"
 
-#include "gles.h"
+#include "gl11/gpu.h"
 
 #include <emscripten/html5.h>
 
 #include <cmath>
 
+using gl11::gles;
 using namespace pegdrop::web;
 
 namespace {

@@ -10,9 +10,8 @@
 
 #include <emscripten.h>
 
-#ifndef PEGDROP_WEB_STUB_GL
-#include "gllayer.h"
-#endif
+#include "gl11/host.h"
+#include "replay.h"
 
 namespace {
 
@@ -25,10 +24,9 @@ void afterSwap() {
     if (frameMillis > longestFrameMillis) {
         longestFrameMillis = frameMillis;
     }
-#ifndef PEGDROP_WEB_STUB_GL
-    const GlLayerStats stats = takeGlLayerStats();
+    endGlFrameCapture(); // the swap ends a frame being recorded for the benchmark's floor
+    const gl11::GlLayerStats stats = gl11::takeGlLayerStats();
     lastFrameBytes = static_cast<double>(stats.vertexBytes + stats.indexBytes + stats.uniformBytes);
-#endif
 }
 
 // Set as the page's program starts, before its first frame.
@@ -51,11 +49,6 @@ EMSCRIPTEN_KEEPALIVE void pegdropTestFixScene(int balls) {
 EMSCRIPTEN_KEEPALIVE double pegdropTestFrameBytes() {
     return lastFrameBytes;
 }
-#ifdef PEGDROP_WEB_STUB_GL
-EMSCRIPTEN_KEEPALIVE int pegdropTestDraws() {
-    return 0;
-}
-#else
 EMSCRIPTEN_KEEPALIVE int pegdropTestDraws() {
     return 1;
 }
@@ -70,7 +63,6 @@ EMSCRIPTEN_KEEPALIVE int pegdropTestFrameCaptured() {
 EMSCRIPTEN_KEEPALIVE void pegdropTestReplayFrame() {
     replayGlFrame();
 }
-#endif
 
 EMSCRIPTEN_KEEPALIVE int pegdropTestCaptured() {
     return capturedTotal;

@@ -3,7 +3,8 @@
 // last one's primitives uploads no indices, and a recorded frame replayed
 // straight to WebGL draws the same picture with the same uploads.
 #include "comparecases.h"
-#include "gllayer.h"
+#include "gl11/host.h"
+#include "replay.h"
 
 #include "board.h"
 #include "seam.h"
@@ -13,9 +14,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
+using namespace gl11;
+
 namespace {
+
+bool instancesExpected() {
+    const char* instancing = std::getenv("PEGDROP_WEBGL_INSTANCING");
+    return !instancing || std::strcmp(instancing, "off") != 0;
+}
 
 class FrameTest : public ::testing::Test {
   protected:
@@ -29,6 +39,7 @@ class FrameTest : public ::testing::Test {
         updateScene(millis);
         drawScene();
         flushGlLayer();
+        endGlFrameCapture();
         SDL_GL_SwapWindow(gl.window);
         return takeGlLayerStats();
     }
@@ -65,6 +76,11 @@ TEST_P(UploadTest, AFrameUploadsAtMostSixMegabytes) {
                 static_cast<unsigned long long>(stats.indexBytes),
                 static_cast<unsigned long long>(stats.uniformBytes), stats.draws);
     EXPECT_LE(total, 6000000u);
+    // Mesa's contexts draw instances: a kept shape under a translation uploads
+    // its offset and colour, not its vertices.
+    if (instancesExpected()) {
+        EXPECT_LE(total, 100000u) << "kept shapes drawn as instances";
+    }
     EXPECT_LE(stats.draws, 8u) << "one draw per state change and 65536 vertices";
     if (u.frameMillis == 0) {
         EXPECT_EQ(stats.indexBytes, 0u) << "the same primitives as the frame before";
@@ -96,8 +112,7 @@ TEST_F(FrameTest, AReplayedFrameDrawsTheSamePictureWithTheSameUploads) {
     }
     ASSERT_FALSE(readBackBuffer().rgb == original.rgb) << "the frames in between look the same";
     takeGlLayerStats();
-    replayGlFrame();
-    const GlLayerStats replayed = takeGlLayerStats();
+    const GlLayerStats replayed = replayGlFrame();
     EXPECT_TRUE(readBackBuffer().rgb == original.rgb);
     EXPECT_EQ(replayed.vertexBytes, recorded.vertexBytes);
     EXPECT_EQ(replayed.indexBytes, recorded.indexBytes);

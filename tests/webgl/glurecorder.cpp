@@ -30,11 +30,15 @@ template <typename... Args> void record(const char* name, Args... args) {
 } // namespace
 
 // Over this recorder nothing is kept: every quadric makes its GL calls.
+namespace gl11 {
 bool drawKeptShape(const ShapeKey&) {
     return false;
 }
 void startKeepingShape(const ShapeKey&) {}
+void keepPrimitive(GLenum) {}
+void keepVertex(float, float, float) {}
 void stopKeepingShape() {}
+} // namespace gl11
 
 std::string describe(const RecordedCall& call) {
     std::string text = call.name + "(";

@@ -4,13 +4,15 @@
 // and the layer started in it. The same pixel format as the scene tests ask.
 #include "glwindow.h"
 
-#include "gles.h"
-#include "gllayer.h"
+#include "gl11/gpu.h"
+#include "gl11/host.h"
 #include "sdlwindow.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+using namespace gl11;
 
 namespace {
 
@@ -42,6 +44,13 @@ bool openGlWindow(GlWindow& gl) {
         std::fprintf(stderr, "the context has no %s\n", missing);
         closeGlWindow(gl);
         return false;
+    }
+    // PEGDROP_WEBGL_INSTANCING=off: a context without instanced drawing, as
+    // a WebGL 1 without ANGLE_instanced_arrays is (kept shapes staged).
+    const char* instancing = std::getenv("PEGDROP_WEBGL_INSTANCING");
+    if (instancing && std::strcmp(instancing, "off") == 0) {
+        gles.drawElementsInstanced = nullptr;
+        gles.vertexAttribDivisor = nullptr;
     }
     if (!startGlLayer()) {
         std::fprintf(stderr, "startGlLayer: %s\n", glLayerFailure());

@@ -2,8 +2,8 @@
 // kept; later calls are drawn from what was kept. Each case draws one shape
 // twice under the same state and expects the same pixels, the same current
 // normal and, the second time, fewer vertices (each distinct one once).
+#include "gl11/host.h"
 #include "glwindow.h"
-#include "gllayer.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -11,6 +11,8 @@
 
 #include <cmath>
 #include <string>
+
+using namespace gl11;
 
 namespace {
 

@@ -1,13 +1,19 @@
-// The benchmark's floor: one frame's WebGL calls recorded as the layer makes
-// them (through the call table, swapped for recorders while capturing) and
-// issued again with nothing of the layer in between. The replay draws from an
-// index buffer of its own, filled once with what the frame's draws read, so
-// that frames the layer draws meanwhile cannot change what it draws.
-#include "gllayer.h"
-#include "layer.h"
+// The page benchmark's floor: one frame's WebGL calls recorded as the layer
+// makes them (through the call table, swapped for recorders while capturing)
+// and issued again with nothing of the layer in between. The replay draws
+// from an index buffer of its own, filled once with what the frame's draws
+// read from the layer's frame index buffer, so that frames the layer draws
+// meanwhile cannot change what it draws. Linked into the test page and the
+// native tests only, never into the shipped page.
+#include "replay.h"
+
+#include "gl11/gpu.h"
+#include "gl11/host.h"
 
 #include <stdlib.h>
 #include <string.h>
+
+using namespace gl11;
 
 namespace {
 
@@ -21,6 +27,8 @@ enum OpKind {
     DepthFunc,
     Enable,
     Disable,
+    EnableVertexAttribArray,
+    DisableVertexAttribArray,
     Viewport,
     UseProgram,
     Uniform4fv,
@@ -28,6 +36,7 @@ enum OpKind {
     BufferSubData,
     VertexAttribPointer,
     DrawElements,
+    DrawElementsInstanced,
     BindBuffer,
     Flush,
 };
@@ -55,7 +64,9 @@ bool capturing;
 bool captured;
 Gles real;
 GLuint replayIndices;
-int indexEnd; // indices the frame's draws read: [0, indexEnd)
+uint32_t replayGeneration; // of the layer's context that holds replayIndices
+int indexEnd;              // indices the frame's draws read from the layer's frame index buffer
+GLuint boundIndices;       // while capturing: the element array buffer bound
 
 Op* next(OpKind kind, const void* data, size_t bytes) {
     if (store->opCount == OpCapacity || store->used + bytes > DataCapacity) {
@@ -113,6 +124,18 @@ void recDisable(GLenum cap) {
     }
     real.disable(cap);
 }
+void recEnableVertexAttribArray(GLuint index) {
+    if (Op* op = next(EnableVertexAttribArray, NULL, 0)) {
+        op->a = index;
+    }
+    real.enableVertexAttribArray(index);
+}
+void recDisableVertexAttribArray(GLuint index) {
+    if (Op* op = next(DisableVertexAttribArray, NULL, 0)) {
+        op->a = index;
+    }
+    real.disableVertexAttribArray(index);
+}
 void recViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
     if (Op* op = next(Viewport, NULL, 0)) {
         op->a = x;
@@ -169,15 +192,31 @@ void recDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indice
         op->b = count;
         op->c = type;
         op->f = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(indices));
-        const int end = static_cast<int>(op->f / 2) + count;
-        indexEnd = end > indexEnd ? end : indexEnd;
+        if (boundIndices == glLayerIndexBuffer()) {
+            const int end = static_cast<int>(op->f / 2) + count;
+            indexEnd = end > indexEnd ? end : indexEnd;
+        }
     }
     real.drawElements(mode, count, type, indices);
+}
+void recDrawElementsInstanced(GLenum mode, GLsizei count, GLenum type, const void* indices,
+                              GLsizei instances) {
+    if (Op* op = next(DrawElementsInstanced, NULL, 0)) {
+        op->a = mode;
+        op->b = count;
+        op->c = type;
+        op->d = instances;
+        op->f = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(indices));
+    }
+    real.drawElementsInstanced(mode, count, type, indices, instances);
 }
 void recBindBuffer(GLenum target, GLuint buffer) {
     if (Op* op = next(BindBuffer, NULL, 0)) {
         op->a = target;
         op->b = buffer;
+    }
+    if (target == GL_ELEMENT_ARRAY_BUFFER) {
+        boundIndices = buffer;
     }
     real.bindBuffer(target, buffer);
 }
@@ -198,16 +237,21 @@ void captureGlFrame() {
     if (capturing) {
         return;
     }
+    if (replayIndices && replayGeneration != glLayerGeneration()) {
+        replayIndices = 0; // it went with the context it was made in
+        captured = false;
+    }
     if (!store) {
         store = static_cast<Store*>(malloc(sizeof(Store))); // once, for the benchmark only
         if (!store) {
             return;
         }
     }
-    drawPending(); // what is batched belongs to the frame before
+    flushGlLayer(); // what is batched belongs to the frame before
     // The frame then sets its program, uniforms and buffers itself, so that
     // the replay needs nothing else.
-    forgetGpuState();
+    forgetGlLayerGpuState();
+    boundIndices = glLayerIndexBuffer();
     store->opCount = 0;
     store->used = 0;
     store->overflow = false;
@@ -220,6 +264,8 @@ void captureGlFrame() {
     gles.depthFunc = recDepthFunc;
     gles.enable = recEnable;
     gles.disable = recDisable;
+    gles.enableVertexAttribArray = recEnableVertexAttribArray;
+    gles.disableVertexAttribArray = recDisableVertexAttribArray;
     gles.viewport = recViewport;
     gles.useProgram = recUseProgram;
     gles.uniform4fv = recUniform4fv;
@@ -227,27 +273,31 @@ void captureGlFrame() {
     gles.bufferSubData = recBufferSubData;
     gles.vertexAttribPointer = recVertexAttribPointer;
     gles.drawElements = recDrawElements;
+    if (gles.drawElementsInstanced) {
+        gles.drawElementsInstanced = recDrawElementsInstanced;
+    }
     gles.bindBuffer = recBindBuffer;
     gles.flush = recFlush;
     capturing = true;
 }
 
-// Called by flushGlLayer after its draw: the frame is complete.
 void endGlFrameCapture() {
     if (!capturing) {
         return;
     }
+    flushGlLayer();
     stopRecording();
     if (store->overflow) {
         return;
     }
     if (!replayIndices) {
         gles.genBuffers(1, &replayIndices);
+        replayGeneration = glLayerGeneration();
     }
     gles.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, replayIndices);
-    gles.bufferData(GL_ELEMENT_ARRAY_BUFFER, indexEnd > 0 ? indexEnd * 2 : 2, indexShadowData(),
+    gles.bufferData(GL_ELEMENT_ARRAY_BUFFER, indexEnd > 0 ? indexEnd * 2 : 2, glLayerIndexShadow(),
                     GL_STATIC_DRAW);
-    gles.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, layerIndexBuffer());
+    forgetGlLayerGpuState(); // the layer's own buffers bound again
     captured = true;
 }
 
@@ -255,11 +305,12 @@ bool glFrameCaptured() {
     return captured;
 }
 
-void replayGlFrame() {
-    if (!captured) {
-        return;
+GlLayerStats replayGlFrame() {
+    GlLayerStats stats = GlLayerStats();
+    if (!captured || replayGeneration != glLayerGeneration()) {
+        return stats;
     }
-    drawPending();
+    flushGlLayer();
     gles.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, replayIndices);
     for (int i = 0; i < store->opCount; ++i) {
         const Op& op = store->ops[i];
@@ -283,6 +334,12 @@ void replayGlFrame() {
         case Disable:
             gles.disable(op.a);
             break;
+        case EnableVertexAttribArray:
+            gles.enableVertexAttribArray(op.a);
+            break;
+        case DisableVertexAttribArray:
+            gles.disableVertexAttribArray(op.a);
+            break;
         case Viewport:
             gles.viewport(op.a, op.b, op.c, op.d);
             break;
@@ -291,15 +348,15 @@ void replayGlFrame() {
             break;
         case Uniform4fv:
             gles.uniform4fv(op.a, op.b, static_cast<const float*>(data));
-            statUniformBytes += op.bytes;
+            stats.uniformBytes += op.bytes;
             break;
         case UniformMatrix4fv:
             gles.uniformMatrix4fv(op.a, op.b, op.c, static_cast<const float*>(data));
-            statUniformBytes += op.bytes;
+            stats.uniformBytes += op.bytes;
             break;
         case BufferSubData:
             gles.bufferSubData(op.a, op.b, op.bytes, data);
-            (op.a == GL_ARRAY_BUFFER ? statVertexBytes : statIndexBytes) += op.bytes;
+            (op.a == GL_ARRAY_BUFFER ? stats.vertexBytes : stats.indexBytes) += op.bytes;
             break;
         case VertexAttribPointer:
             gles.vertexAttribPointer(op.a, op.b, op.c, op.d, op.e,
@@ -308,27 +365,36 @@ void replayGlFrame() {
         case DrawElements:
             gles.drawElements(op.a, op.b, op.c,
                               reinterpret_cast<const void*>(static_cast<uintptr_t>(op.f)));
-            ++statDraws;
+            ++stats.draws;
             break;
-        case BindBuffer:
-            gles.bindBuffer(op.a, op.a == GL_ELEMENT_ARRAY_BUFFER ? replayIndices : op.b);
+        case DrawElementsInstanced:
+            gles.drawElementsInstanced(op.a, op.b, op.c,
+                                       reinterpret_cast<const void*>(static_cast<uintptr_t>(op.f)),
+                                       op.d);
+            ++stats.draws;
+            break;
+        case BindBuffer: // the frame's indices from the replay's own copy
+            gles.bindBuffer(op.a, op.a == GL_ELEMENT_ARRAY_BUFFER && op.b == glLayerIndexBuffer()
+                                      ? replayIndices
+                                      : op.b);
             break;
         case Flush:
             gles.flush();
             break;
         }
     }
-    forgetGpuState(); // the layer sets its own program, uniforms and buffers again
+    forgetGlLayerGpuState(); // the layer sets its own program, uniforms and buffers again
+    return stats;
 }
 
 void dropGlFrame() {
     if (capturing) {
         stopRecording();
     }
-    if (replayIndices) {
+    if (replayIndices && replayGeneration == glLayerGeneration()) {
         gles.deleteBuffers(1, &replayIndices);
-        replayIndices = 0;
     }
+    replayIndices = 0;
     free(store);
     store = NULL;
     captured = false;

@@ -1,6 +1,6 @@
 // The OpenGL 1.1 subset of the web target: the calls the scene, the view and
 // their tests make, with the values GL gives them. Implemented over WebGL by
-// platform/web/gl (see README.md there).
+// gl11 (see gl11/README.md).
 #pragma once
 
 #include <stddef.h>

@@ -12,22 +12,25 @@
 // outer ring, or one strip between the outer and the inner ring. Both cover
 // the same pixels as the loops (the same boundary, and rasterisation covers
 // a region's pixels once whatever its triangles), in the same colour.
-#include "layer.h"
+//
+// Each kept mesh has a region of the static buffers (programs.cpp), where it
+// is uploaded once and drawn as instances.
+#include "internal.h"
 #include "shapes.h"
 
 #include <string.h>
 
+namespace gl11 {
 namespace {
 
-constexpr int ShapeSlots = 4;
-constexpr int ShapeVertices = 2048;
-constexpr int ShapeIndices = 6 * ShapeVertices;
 constexpr int HashSize = 4096; // twice the vertices: short probes
 
 constexpr int RingSize = 241; // GLU's tables hold at most 240 slices, and the ring closes
 
 // A mesh in object space as addShape stages it: its vertices and triangles.
 template <int Vertices, int Indices> struct StoredMesh {
+    int region;
+    uint32_t serial; // raised each time the mesh is kept anew
     int vertexCount, indexCount;
     float position[Vertices][3];
     float normal[Vertices][3];
@@ -35,7 +38,7 @@ template <int Vertices, int Indices> struct StoredMesh {
     uint16_t index[Indices];
 
     ShapeMesh view() const {
-        return {vertexCount, indexCount, position, normal, normalStep, index};
+        return {region, serial, vertexCount, indexCount, position, normal, normalStep, index};
     }
     // False, adding nothing, when the indices are full.
     bool addTriangle(int a, int b, int c) {
@@ -74,6 +77,7 @@ DiskRings rings;
 
 KeptShape shapes[ShapeSlots];
 int nextSlot;
+uint32_t lastSerial;
 KeptShape* keeping;
 Cutter cutter;
 uint16_t hashed[HashSize]; // vertex number + 1 of the shape being kept; 0 is free
@@ -221,8 +225,6 @@ bool shadesAlike() {
 
 } // namespace
 
-bool keepingShape;
-
 bool drawKeptShape(const ShapeKey& key) {
     if (glState.inBegin) {
         return false; // the calls themselves give GL's error
@@ -252,7 +254,6 @@ void startKeepingShape(const ShapeKey& key) {
     rings.centre = -1;
     rings.outerCount = rings.innerCount = 0;
     keeping = &shape;
-    keepingShape = true;
 }
 
 void stopKeepingShape() {
@@ -265,17 +266,27 @@ void stopKeepingShape() {
         }
         makeOutline(*keeping);
         memcpy(keeping->endNormal, glState.normal, sizeof keeping->endNormal);
+        const int slot = static_cast<int>(keeping - shapes);
+        keeping->whole.region = 2 * slot;
+        keeping->outline.region = 2 * slot + 1;
+        keeping->whole.serial = ++lastSerial;
+        keeping->outline.serial = ++lastSerial;
     }
     keeping = nullptr;
-    keepingShape = false;
 }
 
 void keepPrimitive(GLenum mode) {
+    if (!keeping) {
+        return;
+    }
     cutter.start(mode);
     ++rings.primitives;
 }
 
 void keepVertex(float x, float y, float z) {
+    if (!keeping) {
+        return;
+    }
     KeptShape& shape = *keeping;
     if (shape.state != KeptShape::Keeping) {
         return;
@@ -292,3 +303,5 @@ void keepVertex(float x, float y, float z) {
         }
     });
 }
+
+} // namespace gl11

@@ -4,9 +4,9 @@
 // whole frame with its own WebGL calls dropped and the floor's replay issued
 // in their place at its swap (so the program's CPU work and pacing stay, only
 // the calls change).
-//   node glstream.mjs WEB-DIR [BALLS] [ROUNDS]
+//   node bench/page/glstream.mjs WEB-DIR [BALLS] [ROUNDS]
 import path from "node:path";
-import { answerBox, launch, newPage, serve, setPageHidden, sleep, state, waitFor } from "./lib.mjs";
+import { answerBox, launch, newPage, serve, setPageHidden, sleep, state, waitFor } from "../../tests/web/lib.mjs";
 
 const [webDir, ballsArg, roundsArg] = process.argv.slice(2);
 const balls = Number(ballsArg || 70);

@@ -28,6 +28,8 @@ typedef ptrdiff_t GLsizeiptr;
 #define GL_COMPILE_STATUS 0x8B81
 #define GL_LINK_STATUS 0x8B82
 #define GL_PACK_ALIGNMENT 0x0D05
+#define GL_VERSION 0x1F02
+#define GL_EXTENSIONS 0x1F03
 
 // X(GL name, table field, result, parameters)
 #define PEGDROP_GLES_CALLS(X)                                                                      \
@@ -47,6 +49,7 @@ typedef ptrdiff_t GLsizeiptr;
     X(glDeleteShader, deleteShader, void, (GLuint))                                                \
     X(glDepthFunc, depthFunc, void, (GLenum))                                                      \
     X(glDisable, disable, void, (GLenum))                                                          \
+    X(glDisableVertexAttribArray, disableVertexAttribArray, void, (GLuint))                        \
     X(glDrawElements, drawElements, void, (GLenum, GLsizei, GLenum, const void*))                  \
     X(glEnable, enable, void, (GLenum))                                                            \
     X(glEnableVertexAttribArray, enableVertexAttribArray, void, (GLuint))                          \
@@ -59,6 +62,7 @@ typedef ptrdiff_t GLsizeiptr;
     X(glGetProgramiv, getProgramiv, void, (GLuint, GLenum, GLint*))                                \
     X(glGetShaderInfoLog, getShaderInfoLog, void, (GLuint, GLsizei, GLsizei*, GLchar*))            \
     X(glGetShaderiv, getShaderiv, void, (GLuint, GLenum, GLint*))                                  \
+    X(glGetString, getString, const GLubyte*, (GLenum))                                            \
     X(glGetUniformLocation, getUniformLocation, GLint, (GLuint, const GLchar*))                    \
     X(glLinkProgram, linkProgram, void, (GLuint))                                                  \
     X(glPixelStorei, pixelStorei, void, (GLenum, GLint))                                           \
@@ -71,19 +75,35 @@ typedef ptrdiff_t GLsizeiptr;
       (GLuint, GLint, GLenum, GLboolean, GLsizei, const void*))                                    \
     X(glViewport, viewport, void, (GLint, GLint, GLsizei, GLsizei))
 
+// The calls of instanced drawing (ANGLE_instanced_arrays, WebGL 2, GLES 3,
+// desktop GL 3.3): null where the context does not offer them, and then kept
+// shapes are staged as other vertices are.
+#define PEGDROP_GLES_INSTANCED_CALLS(X)                                                            \
+    X(glDrawElementsInstanced, drawElementsInstanced, void,                                        \
+      (GLenum, GLsizei, GLenum, const void*, GLsizei))                                             \
+    X(glVertexAttribDivisor, vertexAttribDivisor, void, (GLuint, GLuint))
+
+namespace gl11 {
+
 struct Gles {
 #define PEGDROP_GLES_FIELD(name, field, result, parameters) result(*field) parameters;
     PEGDROP_GLES_CALLS(PEGDROP_GLES_FIELD)
+    PEGDROP_GLES_INSTANCED_CALLS(PEGDROP_GLES_FIELD)
 #undef PEGDROP_GLES_FIELD
 };
 
 extern Gles gles;
 
 // Fills the table through getProc (SDL_GL_GetProcAddress, eglGetProcAddress,
-// ...); the name of the first call it cannot find, or null when all are there.
+// ...) from the current context; the name of the first call it cannot find,
+// or null when all are there. The instanced calls are taken when the context
+// offers them (core or an extension), and left null otherwise.
 const char* loadGles(void* (*getProc)(const char* name));
 
 #ifdef __EMSCRIPTEN__
-// Fills the table with the browser's WebGL calls.
+// Fills the table with the browser's WebGL calls (the instanced ones where the
+// current context has ANGLE_instanced_arrays or is WebGL 2).
 void bindWebGles();
 #endif
+
+} // namespace gl11

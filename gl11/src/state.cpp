@@ -1,20 +1,17 @@
 // The GL 1.1 state that is not the matrices or the vertex stream: enables,
 // lights, materials, depth, clears, and what glGet* reads back.
-#include "gllayer.h"
-#include "layer.h"
+#include "internal.h"
 
 #include <math.h>
 #include <string.h>
 
 #include <initializer_list>
 
+namespace gl11 {
+
 GlState glState;
 
-void resetMatrices();
-
 namespace {
-
-char failure[256];
 
 void copy4(float* to, float a, float b, float c, float d) {
     to[0] = a;
@@ -22,6 +19,8 @@ void copy4(float* to, float a, float b, float c, float d) {
     to[2] = c;
     to[3] = d;
 }
+
+} // namespace
 
 void resetState() {
     memset(&glState, 0, sizeof glState);
@@ -51,6 +50,8 @@ void resetState() {
     copy4(glState.modelAmbient, 0.2f, 0.2f, 0.2f, 1.0f);
     resetMatrices();
 }
+
+namespace {
 
 bool* capability(GLenum cap) {
     switch (cap) {
@@ -226,41 +227,9 @@ void setCapability(GLenum cap, bool on) {
 
 } // namespace
 
-bool startGlLayer() {
-    failure[0] = '\0';
-    resetState();
-    resetBatcher();
-    if (!makeGpuObjects(failure, sizeof failure)) {
-        return false;
-    }
-    gles.getIntegerv(GL_VIEWPORT, glState.viewport);
-    return true;
-}
+} // namespace gl11
 
-void stopGlLayer() {
-    dropGlFrame(); // its buffer and store go with the context
-    releaseGpuObjects();
-    resetBatcher();
-}
-
-const char* glLayerFailure() {
-    return failure;
-}
-
-void endGlFrameCapture();
-
-void flushGlLayer() {
-    drawPending();
-    endGlFrameCapture();
-}
-
-GlLayerStats takeGlLayerStats() {
-    GlLayerStats stats = {statVertexBytes, statIndexBytes, statUniformBytes, statDraws,
-                          statVertices};
-    statVertexBytes = statIndexBytes = statUniformBytes = 0;
-    statDraws = statVertices = 0;
-    return stats;
-}
+using namespace gl11;
 
 extern "C" {
 

@@ -1,16 +1,30 @@
 // Benchmark (not a test): the page's frame rate, uncapped, with a fixed pool
 // of 0, 70 and 500 balls (frames of 0 ms: the same pool drawn every frame),
-// against the native build's (pegdrop-framebench, the same pools), in
-// interleaved repeats; and the page's load to its box and to its first frame.
-//   node bench.mjs WEB-DIR NATIVE-FRAMEBENCH [REPEATS]
+// against its floor (the same frame's WebGL calls replayed, bench/page/
+// replay.cpp in the test page) and the native build's (pegdrop-framebench,
+// the same pools), in interleaved repeats; the bytes uploaded and the
+// program's own time a frame; and the page's load to its box and to its
+// first frame.
+//   node bench/page/bench.mjs WEB-DIR NATIVE-FRAMEBENCH [REPEATS] [--throttle RATE] [--balls N,...]
+// --throttle slows the page's CPU RATE times (a slow tablet with a real GPU:
+// CDP's Emulation.setCPUThrottlingRate); NATIVE-FRAMEBENCH may be "-" (none).
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
-import { answerBox, launch, newPage, serve, setPageHidden, sleep, state, waitFor } from "./lib.mjs";
+import { answerBox, launch, newPage, serve, setPageHidden, sleep, state, waitFor } from "../../tests/web/lib.mjs";
 
-const [webDir, framebench, repeatsArg] = process.argv.slice(2);
+const positional = [];
+const options = { throttle: 1, balls: "0,70,500" };
+for (let i = 2; i < process.argv.length; ++i) {
+  const a = process.argv[i];
+  if (a === "--throttle" || a === "--balls") options[a.slice(2)] = process.argv[++i];
+  else positional.push(a);
+}
+const [webDir, framebench, repeatsArg] = positional;
 const repeats = Number(repeatsArg || 5);
-const loads = [0, 70, 500];
+const throttle = Number(options.throttle);
+const loads = options.balls.split(",").map(Number);
+const haveNative = framebench && framebench !== "-";
 const Uncapped = ["--disable-gpu-vsync", "--disable-frame-rate-limit"];
 const server = await serve(path.resolve(webDir));
 
@@ -43,6 +57,10 @@ async function pageRun(balls) {
   const { browser, close } = await launch(Uncapped);
   try {
     const { page, times } = await answeredPage(browser, 10);
+    if (throttle !== 1) {
+      const cdp = await page.target().createCDPSession();
+      await cdp.send("Emulation.setCPUThrottlingRate", { rate: throttle });
+    }
     await page.evaluate((n) => Module._pegdropTestFixScene(n), balls);
     await sleep(1000);
     const count = () => page.evaluate(() => [pegdropPage.frames, performance.now()]);
@@ -98,6 +116,7 @@ async function floorRun(page) {
 }
 
 function nativeRun(balls) {
+  if (!haveNative) return NaN;
   const out = execFileSync(framebench, ["--repeats", "1", "--settle", "0", String(balls)], { encoding: "utf8" });
   const line = out.split("\n").find((l) => l.startsWith(`load ${balls} balls`));
   return Number(line.match(/ fps ([0-9.]+)/)[1]);
@@ -139,6 +158,7 @@ for (let r = 0; r < repeats; ++r) {
 server.close();
 const f = (x) => (x < 10 ? x.toFixed(2) : x.toFixed(1));
 const mmm = (s) => `${f(s.min)} / ${f(s.median)} / ${f(s.max)}`;
+if (throttle !== 1) console.log(`CPU throttled ${throttle}x; ${repeats} repeats; min / median / max`);
 console.log(`| balls | page fps | floor fps | page / floor | native fps | page / native | bytes uploaded a frame | program ms a frame |`);
 console.log(`|---|---|---|---|---|---|---|---|`);
 for (const balls of loads) {
@@ -147,7 +167,7 @@ for (const balls of loads) {
   const n = stats(native[balls]);
   const ratio = (a, b) => stats(a.map((x, i) => x / b[i]));
   console.log(`| ${balls} | ${mmm(w)} | ${mmm(fl)} | ${mmm(ratio(web[balls], floor[balls]))} | ${mmm(n)} | ` +
-    `${(w.median / n.median).toFixed(2)} | ${stats(bytes[balls]).median} | ${mmm(stats(work[balls]))} |`);
+    `${(w.median / n.median).toFixed(2)} | ${mmm(stats(bytes[balls]))} | ${mmm(stats(work[balls]))} |`);
 }
 const b = stats(toBox);
 const ff = stats(toFirst);

@@ -2,7 +2,7 @@
 # Frame rates of the Linux build and of both Windows builds under Wine, each
 # against its own floor (the same GL calls with nothing of ours behind them),
 # on one virtual X screen, at the same loads:
-#   framebench.sh [--frames N] [--repeats R] [BALLS...]   (default: 60 frames,
+#   bench/frame/framebench.sh [--frames N] [--repeats R] [BALLS...]   (default: 60 frames,
 #                                                          5 repeats, 0 40 500)
 # Builds all three in Release (out/framebench/linux, i686, x86_64), lets the
 # Linux build's own frame loop settle from an empty board and keeps that pool
@@ -16,9 +16,9 @@ root=$PWD
 out=$root/out/framebench
 builds=(linux i686 x86_64)
 declare -A programs=(
-  [linux]=$out/linux/tools/framebench/pegdrop-framebench
-  [i686]=$out/i686/tools/framebench/pegdrop-framebench.exe
-  [x86_64]=$out/x86_64/tools/framebench/pegdrop-framebench.exe
+  [linux]=$out/linux/bench/frame/pegdrop-framebench
+  [i686]=$out/i686/bench/frame/pegdrop-framebench.exe
+  [x86_64]=$out/x86_64/bench/frame/pegdrop-framebench.exe
 )
 
 # Second stage, on the X server: the settling, then the rounds.

@@ -6,17 +6,19 @@
 // Uploads are kept small: 20 bytes a vertex, colours as slots of a small
 // palette of uniforms, and indices compared with a shadow of the index buffer,
 // so that a frame whose primitives repeat the last frame's uploads no indices.
-#include "layer.h"
+//
+// A kept shape under a modelview that only translates (the common case) is an
+// instance of its mesh instead, where the context draws instances: its
+// offset and colour, 28 bytes, and consecutive instances of one mesh are one
+// instanced draw. Its position is the same sum as the staged one (object
+// space plus the translation, one addition), so its pixels are the same.
+#include "internal.h"
 
 #include <math.h>
 #include <string.h>
 
+namespace gl11 {
 namespace {
-
-constexpr int BatchVertices = 65536;   // 16-bit indices
-constexpr int FrameVertices = 1 << 19; // the vertex buffer, batches side by side
-constexpr int FrameIndices = 1 << 21;  // the index buffer
-constexpr int MostIndicesPerVertex = 6;
 
 Vertex staged[BatchVertices];
 uint16_t indexShadow[FrameIndices];
@@ -34,6 +36,24 @@ int currentSlot = -1; // the palette slot of the current colour, -1 to look it u
 
 // The primitive being cut into triangles; held[] are staged vertices.
 Cutter primitive;
+
+// The frame's instances of kept meshes; [runStart, instanceCursor) is the run
+// not drawn yet, all of runMesh. The draws keep the calls' order: staged
+// primitives are drawn before an instance is added, and drawPending draws
+// the run before the primitives staged after it.
+Instance instances[FrameInstances];
+int runStart, instanceCursor;
+ShapeMesh runMesh;
+bool runLit;
+
+void drawRun() {
+    if (instanceCursor > runStart) {
+        const InstanceRun run = {runLit, &runMesh, runStart, instanceCursor - runStart,
+                                 instances + runStart};
+        drawInstances(run);
+    }
+    runStart = instanceCursor;
+}
 
 void markIndex(int at, uint16_t value) {
     if (at >= shadowValid || indexShadow[at] != value) {
@@ -190,10 +210,7 @@ int16_t normalStep(float value) {
     return static_cast<int16_t>(rintf(scaled)); // rintf, not lrintf: one wasm instruction
 }
 
-uint64_t statVertexBytes, statIndexBytes, statUniformBytes;
-uint32_t statDraws, statVertices;
-
-const uint16_t* indexShadowData() {
+const uint16_t* glLayerIndexShadow() {
     return indexShadow;
 }
 
@@ -211,10 +228,12 @@ void resetBatcher() {
     ++paletteSerial;
     primitive.start(0);
     shadowValid = 0; // the new index buffer holds nothing known
+    runStart = instanceCursor = 0;
     startBatch();
 }
 
 void drawPending() {
+    drawRun();
     const int count = indexCursor - indexStart;
     if (count > 0) {
         Batch batch;
@@ -245,6 +264,7 @@ void startFrame() {
     drawPending();
     vertexBase = 0;
     indexCursor = 0;
+    runStart = instanceCursor = 0;
     startBatch();
 }
 
@@ -252,9 +272,6 @@ void beginPrimitive(GLenum mode) {
     primitive.start(mode);
     if (batchLit != glState.lighting) {
         drawPending();
-    }
-    if (keepingShape) {
-        keepPrimitive(mode);
     }
 }
 
@@ -266,9 +283,6 @@ void addVertex(float x, float y, float z) {
     if (!roomFor(1, MostIndicesPerVertex)) {
         breakBatch(false);
     }
-    if (keepingShape) {
-        keepVertex(x, y, z);
-    }
     const int slot = colourSlot();
     if (glState.normalMatrixDirty) {
         updateNormalMatrix();
@@ -278,20 +292,51 @@ void addVertex(float x, float y, float z) {
     primitive.add(k, [](int a, int b, int c) { triangle(a, b, c); });
 }
 
-void addShape(const ShapeMesh& mesh) {
-    if (batchLit != glState.lighting || !roomFor(mesh.vertexCount, mesh.indexCount)) {
-        drawPending();
+namespace {
+
+void addInstance(const ShapeMesh& mesh, const float* m) {
+    if (indexCursor > indexStart) {
+        drawPending(); // the staged primitives go first
     }
-    const int slot = colourSlot(); // a full palette starts a new batch, with room
+    if (instanceCursor > runStart && (runLit != glState.lighting || runMesh.region != mesh.region ||
+                                      runMesh.serial != mesh.serial)) {
+        drawRun();
+    }
+    if (instanceCursor == FrameInstances) {
+        drawRun();
+        runStart = instanceCursor = 0; // the ring starts over
+    }
+    if (instanceCursor == runStart) {
+        runMesh = mesh;
+        runLit = glState.lighting;
+    }
+    Instance& instance = instances[instanceCursor++];
+    memcpy(instance.offset, m + 12, sizeof instance.offset);
+    memcpy(instance.colour, glState.colour, sizeof instance.colour);
+}
+
+} // namespace
+
+void addShape(const ShapeMesh& mesh) {
     if (glState.normalMatrixDirty) {
         updateNormalMatrix();
     }
     float m[16];
     memcpy(m, glState.modelview.top(), sizeof m);
+    // The upper 3x3 is the identity when the normal matrix is.
+    const bool translates = glState.normalMatrixIdentity && m[3] == 0.0f && m[7] == 0.0f &&
+                            m[11] == 0.0f && m[15] == 1.0f;
+    if (translates && instancing()) {
+        addInstance(mesh, m);
+        return;
+    }
+    if (batchLit != glState.lighting || !roomFor(mesh.vertexCount, mesh.indexCount)) {
+        drawPending();
+    }
+    const int slot = colourSlot(); // a full palette starts a new batch, with room
     const int first = stagedCount;
     Vertex* out = staged + first;
-    if (glState.normalMatrixIdentity && m[3] == 0.0f && m[7] == 0.0f && m[11] == 0.0f &&
-        m[15] == 1.0f) {
+    if (translates) {
         // The common case (a translated shape) in a loop of its own: no
         // divide, the normals already in steps. The same sums as stage's.
         // A translation alone adds: products by 1 and 0 change nothing in a
@@ -362,6 +407,10 @@ void addShape(const ShapeMesh& mesh) {
     }
     indexCursor = at + count;
 }
+
+} // namespace gl11
+
+using namespace gl11;
 
 extern "C" {
 

@@ -1,13 +1,56 @@
-// The layer's GL 1.1 state and the batcher, shared by its source files.
+// The layer's internal header: its sizes, its GL 1.1 state, the batcher, the
+// kept shapes' meshes and the draws, shared by its source files (the host's
+// interface is gl11/host.h; the GPU's call table gl11/gpu.h).
 #pragma once
 
-#include "gles.h"
+#include "gl11/gpu.h"
+#include "gl11/host.h"
 
 #include <stdint.h>
 
+namespace gl11 {
+
 constexpr int StackDepth = 32;
 constexpr int LightCount = 8;
-constexpr int PaletteSize = 16;
+constexpr int PaletteSize = 16; // also the shaders' uPalette[PaletteSize]
+
+// The buffers: a batch of 16-bit indices, the frame's vertex buffer (batches
+// side by side) and its index buffer.
+constexpr int BatchVertices = 65536;
+constexpr int FrameVertices = 1 << 19;
+constexpr int FrameIndices = 1 << 21;
+constexpr int MostIndicesPerVertex = 6;
+
+// Kept shapes: slots, and the room of each kept mesh (in the static buffers
+// too: one region per mesh, whole or outline).
+constexpr int ShapeSlots = 4;
+constexpr int ShapeVertices = 2048;
+constexpr int ShapeIndices = 6 * ShapeVertices;
+constexpr int MeshRegions = 2 * ShapeSlots;
+// Instances of kept shapes a frame (the ring of the instance buffer).
+constexpr int FrameInstances = 4096;
+
+// The lit shader's uniform vec4 uLight[LightSlots], slot by slot; the shader
+// text reads the same names (programs.cpp defines them for it).
+#define GL11_LIGHT_SLOTS(X)                                                                        \
+    X(LightDirection) /* eye space; a position when the light is positional */                     \
+    X(LightHalf)      /* the half vector of a directional light and the viewer */                  \
+    X(LightAmbient)                                                                                \
+    X(LightDiffuse)                                                                                \
+    X(LightSpecular)                                                                               \
+    X(MaterialAmbient)                                                                             \
+    X(MaterialDiffuse)                                                                             \
+    X(MaterialSpecular)                                                                            \
+    X(MaterialEmission)                                                                            \
+    X(ModelAmbient)                                                                                \
+    X(ColourTracking) /* 1 where the vertex colour stands for ambient, diffuse, ... */             \
+    X(LightOptions)   /* shininess, positional, light 0 on */
+enum LightSlot {
+#define GL11_LIGHT_SLOT(name) name,
+    GL11_LIGHT_SLOTS(GL11_LIGHT_SLOT)
+#undef GL11_LIGHT_SLOT
+        LightSlots
+};
 
 struct MatrixStack {
     float m[StackDepth][16]; // column by column, as GL stores them
@@ -52,6 +95,14 @@ struct GlState {
 };
 
 extern GlState glState;
+
+// What went to the GPU since the host last took it (lifecycle.cpp keeps it;
+// only the draws in programs.cpp add to it).
+extern GlLayerStats layerStats;
+
+// Every GL 1.1 state back to its default (state.cpp, matrix.cpp).
+void resetState();
+void resetMatrices();
 
 void setGlError(GLenum error);
 // False (and GL_INVALID_OPERATION) between glBegin and glEnd.
@@ -147,8 +198,11 @@ struct Cutter {
 int16_t normalStep(float value);
 
 // A shape kept by shapes.cpp, in object space: its distinct vertices and the
-// triangles its primitives were cut into, numbered from 0.
+// triangles its primitives were cut into, numbered from 0. region is its
+// place in the static buffers, serial changes whenever the region's mesh does.
 struct ShapeMesh {
+    int region;
+    uint32_t serial;
     int vertexCount, indexCount;
     const float (*position)[3];
     const float (*normal)[3];
@@ -166,16 +220,16 @@ void colourChanged();
 void beginPrimitive(GLenum mode);
 void endPrimitive();
 void addVertex(float x, float y, float z);
-// Stages a kept shape as its vertices would have been, outside glBegin/glEnd.
+// Draws a kept shape as its vertices would have been, outside glBegin/glEnd:
+// an instance of its static mesh where the context draws instances and the
+// modelview only translates, staged through the modelview otherwise.
 void addShape(const ShapeMesh& mesh);
-// While a shape is being kept, its primitives and vertices go to shapes.cpp too.
-extern bool keepingShape;
-void keepPrimitive(GLenum mode);
-void keepVertex(float x, float y, float z);
 
-// Shaders and GPU buffers.
+// Shaders and GPU buffers; instancing tells whether kept shapes are drawn as
+// instances (the context offers it and the host left the calls in the table).
 bool makeGpuObjects(char* failure, int failureSize);
 void releaseGpuObjects();
+bool instancing();
 struct Batch {
     bool lit;
     int vertexBase;  // first vertex of the batch in the vertex buffer
@@ -190,10 +244,21 @@ struct Batch {
     uint32_t paletteSerial;
 };
 void drawBatch(const Batch& batch);
-// For the frame replay: the index buffer and its shadow, and a way to make the
-// layer set its program, uniforms and fixed state again at its next draw.
-GLuint layerIndexBuffer();
-const uint16_t* indexShadowData();
-void forgetGpuState();
-extern uint64_t statVertexBytes, statIndexBytes, statUniformBytes;
-extern uint32_t statDraws, statVertices;
+
+// One instance of a kept mesh: its offset in eye space (the modelview's
+// translation) and its colour.
+struct Instance {
+    float offset[3];
+    float colour[4];
+};
+// Consecutive instances of one kept mesh, drawn with one instanced draw.
+struct InstanceRun {
+    bool lit;
+    const ShapeMesh* mesh;
+    int first; // in the frame's instance buffer
+    int count;
+    const Instance* instances; // the run's own, count of them
+};
+void drawInstances(const InstanceRun& run);
+
+} // namespace gl11

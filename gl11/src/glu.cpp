@@ -2,6 +2,7 @@
 // calls with the same values, bit for bit, as the system's GLU: angles are
 // single-precision values whose sine and cosine come from the double
 // functions, tables of single-precision values, products in single precision.
+// A quadric's primitives and vertices go to GL and to the shape being kept.
 #include "shapes.h"
 
 #include <GL/glu.h>
@@ -23,7 +24,19 @@ double cosine(float angle) {
     return cos(static_cast<double>(angle));
 }
 
+void begin(GLenum mode) {
+    glBegin(mode);
+    gl11::keepPrimitive(mode);
+}
+
+void vertex(float x, float y, float z) {
+    glVertex3f(x, y, z);
+    gl11::keepVertex(x, y, z);
+}
+
 } // namespace
+
+using gl11::ShapeKey;
 
 struct GLUquadric {
     GLenum normals;
@@ -81,17 +94,17 @@ void gluDisk(GLUquadric* quadric, GLdouble inner, GLdouble outer, GLint slices, 
     if (slices < 2 || loops < 1 || outer <= 0.0 || inner < 0.0 || inner > outer) {
         return;
     }
-    const ShapeKey key = {ShapeDisk,
+    const ShapeKey key = {gl11::ShapeDisk,
                           inner,
                           outer,
                           slices,
                           loops,
                           quadric->normals != GLU_NONE,
                           quadric->texture != GL_FALSE};
-    if (drawKeptShape(key)) {
+    if (gl11::drawKeptShape(key)) {
         return;
     }
-    startKeepingShape(key);
+    gl11::startKeepingShape(key);
     float sines[TableSize], cosines[TableSize];
     for (int i = 0; i < slices; ++i) {
         const float angle = 2 * Pi * i / slices;
@@ -108,18 +121,18 @@ void gluDisk(GLUquadric* quadric, GLdouble inner, GLdouble outer, GLint slices, 
     if (inner == 0.0) {
         // The centre as a fan, the loops around it as quad strips.
         finish = loops - 1;
-        glBegin(GL_TRIANGLE_FAN);
+        begin(GL_TRIANGLE_FAN);
         if (quadric->texture) {
             glTexCoord2f(0.5, 0.5);
         }
-        glVertex3f(0.0, 0.0, 0.0);
+        vertex(0.0, 0.0, 0.0);
         const float radiusLow = outer - deltaRadius * ((float)(loops - 1) / loops);
         const float texLow = radiusLow / outer / 2;
         for (int i = slices; i >= 0; --i) {
             if (quadric->texture) {
                 glTexCoord2f(texLow * sines[i] + 0.5, texLow * cosines[i] + 0.5);
             }
-            glVertex3f(radiusLow * sines[i], radiusLow * cosines[i], 0.0);
+            vertex(radiusLow * sines[i], radiusLow * cosines[i], 0.0);
         }
         glEnd();
     }
@@ -128,20 +141,20 @@ void gluDisk(GLUquadric* quadric, GLdouble inner, GLdouble outer, GLint slices, 
         const float radiusHigh = outer - deltaRadius * ((float)(j + 1) / loops);
         const float texLow = radiusLow / outer / 2;
         const float texHigh = radiusHigh / outer / 2;
-        glBegin(GL_QUAD_STRIP);
+        begin(GL_QUAD_STRIP);
         for (int i = 0; i <= slices; ++i) {
             if (quadric->texture) {
                 glTexCoord2f(texLow * sines[i] + 0.5, texLow * cosines[i] + 0.5);
             }
-            glVertex3f(radiusLow * sines[i], radiusLow * cosines[i], 0.0);
+            vertex(radiusLow * sines[i], radiusLow * cosines[i], 0.0);
             if (quadric->texture) {
                 glTexCoord2f(texHigh * sines[i] + 0.5, texHigh * cosines[i] + 0.5);
             }
-            glVertex3f(radiusHigh * sines[i], radiusHigh * cosines[i], 0.0);
+            vertex(radiusHigh * sines[i], radiusHigh * cosines[i], 0.0);
         }
         glEnd();
     }
-    stopKeepingShape();
+    gl11::stopKeepingShape();
 }
 
 // Smooth normals; flat ones are drawn as smooth in this subset.
@@ -157,11 +170,11 @@ void gluSphere(GLUquadric* quadric, GLdouble radius, GLint slices, GLint stacks)
     }
     const bool normals = quadric->normals != GLU_NONE;
     const bool texture = quadric->texture;
-    const ShapeKey key = {ShapeSphere, radius, 0.0, slices, stacks, normals, texture};
-    if (drawKeptShape(key)) {
+    const ShapeKey key = {gl11::ShapeSphere, radius, 0.0, slices, stacks, normals, texture};
+    if (gl11::drawKeptShape(key)) {
         return;
     }
-    startKeepingShape(key);
+    gl11::startKeepingShape(key);
     float sliceSines[TableSize], sliceCosines[TableSize];
     float stackSines[TableSize], stackCosines[TableSize]; // of the normals
     float ringRadius[TableSize], ringZ[TableSize];        // of the vertices
@@ -196,13 +209,13 @@ void gluSphere(GLUquadric* quadric, GLdouble radius, GLint slices, GLint stacks)
             glNormal3f(sliceSines[0] * stackSines[0], sliceCosines[0] * stackSines[0],
                        stackCosines[0]);
         }
-        glBegin(GL_TRIANGLE_FAN);
-        glVertex3f(0.0, 0.0, radius);
+        begin(GL_TRIANGLE_FAN);
+        vertex(0.0, 0.0, radius);
         for (int i = slices; i >= 0; --i) {
             if (normals) {
                 glNormal3f(sliceSines[i] * normalSine, sliceCosines[i] * normalSine, normalCosine);
             }
-            glVertex3f(ring * sliceSines[i], ring * sliceCosines[i], z);
+            vertex(ring * sliceSines[i], ring * sliceCosines[i], z);
         }
         glEnd();
 
@@ -217,13 +230,13 @@ void gluSphere(GLUquadric* quadric, GLdouble radius, GLint slices, GLint stacks)
             glNormal3f(sliceSines[at] * stackSines[stacks], sliceCosines[at] * stackSines[stacks],
                        stackCosines[stacks]);
         }
-        glBegin(GL_TRIANGLE_FAN);
-        glVertex3f(0.0, 0.0, -radius);
+        begin(GL_TRIANGLE_FAN);
+        vertex(0.0, 0.0, -radius);
         for (int i = 0; i <= slices; ++i) {
             if (normals) {
                 glNormal3f(sliceSines[i] * normalSine, sliceCosines[i] * normalSine, normalCosine);
             }
-            glVertex3f(ring * sliceSines[i], ring * sliceCosines[i], z);
+            vertex(ring * sliceSines[i], ring * sliceCosines[i], z);
         }
         glEnd();
     }
@@ -232,7 +245,7 @@ void gluSphere(GLUquadric* quadric, GLdouble radius, GLint slices, GLint stacks)
         const float zHigh = ringZ[j + 1];
         const float ringLow = ringRadius[j];
         const float ringHigh = ringRadius[j + 1];
-        glBegin(GL_QUAD_STRIP);
+        begin(GL_QUAD_STRIP);
         for (int i = 0; i <= slices; ++i) {
             if (normals) {
                 glNormal3f(sliceSines[i] * stackSines[j + 1], sliceCosines[i] * stackSines[j + 1],
@@ -241,7 +254,7 @@ void gluSphere(GLUquadric* quadric, GLdouble radius, GLint slices, GLint stacks)
             if (texture) {
                 glTexCoord2f(1 - (float)i / slices, 1 - (float)(j + 1) / stacks);
             }
-            glVertex3f(ringHigh * sliceSines[i], ringHigh * sliceCosines[i], zHigh);
+            vertex(ringHigh * sliceSines[i], ringHigh * sliceCosines[i], zHigh);
             if (normals) {
                 glNormal3f(sliceSines[i] * stackSines[j], sliceCosines[i] * stackSines[j],
                            stackCosines[j]);
@@ -249,10 +262,10 @@ void gluSphere(GLUquadric* quadric, GLdouble radius, GLint slices, GLint stacks)
             if (texture) {
                 glTexCoord2f(1 - (float)i / slices, 1 - (float)j / stacks);
             }
-            glVertex3f(ringLow * sliceSines[i], ringLow * sliceCosines[i], zLow);
+            vertex(ringLow * sliceSines[i], ringLow * sliceCosines[i], zLow);
         }
         glEnd();
     }
-    stopKeepingShape();
+    gl11::stopKeepingShape();
 }
 }

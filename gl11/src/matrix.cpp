@@ -1,10 +1,11 @@
 // The matrix stacks on the CPU. The modelview never reaches the GPU: vertices
 // and normals go there in eye space. A projection change draws the pending
 // batch first, since the shader reads the projection.
-#include "layer.h"
+#include "internal.h"
 
 #include <string.h>
 
+namespace gl11 {
 namespace {
 
 const float Identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -36,6 +37,19 @@ void multiply(float* m, const float* b) {
 }
 
 } // namespace
+
+void resetMatrices() {
+    memcpy(glState.modelview.m[0], Identity, sizeof Identity);
+    memcpy(glState.projection.m[0], Identity, sizeof Identity);
+    glState.modelview.depth = 1;
+    glState.projection.depth = 1;
+    glState.matrixMode = GL_MODELVIEW;
+    glState.normalMatrixDirty = true;
+}
+
+} // namespace gl11
+
+using namespace gl11;
 
 extern "C" {
 
@@ -119,13 +133,4 @@ void glMultMatrixd(const GLdouble* values) {
     }
     multiply(current().top(), b);
 }
-}
-
-void resetMatrices() {
-    memcpy(glState.modelview.m[0], Identity, sizeof Identity);
-    memcpy(glState.projection.m[0], Identity, sizeof Identity);
-    glState.modelview.depth = 1;
-    glState.projection.depth = 1;
-    glState.matrixMode = GL_MODELVIEW;
-    glState.normalMatrixDirty = true;
 }

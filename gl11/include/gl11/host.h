@@ -1,0 +1,48 @@
+// The layer's interface for the context code that hosts it (the web backend's
+// wgl*, the native tests) and for tools over it. One context at a time: the
+// GL 1.1 state lives in the layer, the GPU objects in the current context.
+#pragma once
+
+#include <GL/gl.h>
+
+#include <stdint.h>
+
+namespace gl11 {
+
+// After the call table (gl11/gpu.h) is filled and a GLES 2 / WebGL context is
+// current: every GL 1.1 state back to its default (as a new context has it),
+// the shaders and buffers made. False on failure; glLayerFailure says why.
+bool startGlLayer();
+// Releases the GPU objects; the context must still be current.
+void stopGlLayer();
+// Why the last startGlLayer failed (empty after a success).
+const char* glLayerFailure();
+// Raised by every startGlLayer: GPU objects a tool made before belong to a
+// context that is gone.
+uint32_t glLayerGeneration();
+
+// Draws whatever is batched but not yet drawn (a buffer swap needs it; glFlush
+// and glFinish do it too).
+void flushGlLayer();
+
+// What went to the GPU since the previous call (a frame, when called at each
+// swap): bytes uploaded into vertex and index buffers and as uniforms, draws,
+// and the vertices drawn (a kept shape's instance counts its mesh's).
+struct GlLayerStats {
+    uint64_t vertexBytes;
+    uint64_t indexBytes;
+    uint64_t uniformBytes;
+    uint32_t draws;
+    uint32_t vertices;
+};
+GlLayerStats takeGlLayerStats();
+
+// For a tool that issues the layer's GPU calls again (the benchmark's floor):
+// the frame's index buffer and the layer's copy of its contents, and a way to
+// make the layer set its program, uniforms, buffers and fixed state again at
+// its next draw (after the tool made calls of its own).
+GLuint glLayerIndexBuffer();
+const uint16_t* glLayerIndexShadow();
+void forgetGlLayerGpuState();
+
+} // namespace gl11
