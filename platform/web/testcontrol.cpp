@@ -40,8 +40,6 @@ extern "C" DWORD pegdropTestTick(DWORD tick) {
 
 extern "C" {
 
-// The fixed picture of the board: the clock stops (frames of 0 ms) and the
-// pool and counts are set as the native picture has them.
 // The clock stopped: every frame is 0 ms, so nothing moves, is released or counted.
 EMSCRIPTEN_KEEPALIVE void pegdropTestFreezeClock() {
     if (!clockFrozen) {
@@ -49,6 +47,7 @@ EMSCRIPTEN_KEEPALIVE void pegdropTestFreezeClock() {
         clockFrozen = true;
     }
 }
+// The fixed picture of the board: the clock stopped, the pool and counts as the native one's.
 EMSCRIPTEN_KEEPALIVE void pegdropTestFixScene(int balls) {
     pegdropTestFreezeClock();
     setFixedScene(balls);
