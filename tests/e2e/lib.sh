@@ -50,13 +50,13 @@ outer_shares_kept() {
   done
 }
 
-# balls_kept WHAT: the last screenshot shows at least 70 % of the ball pixels
+# balls_kept WHAT: the last screenshot shows at least 60 % of the ball pixels
 # of "before". A pause of 3 s given to one frame drops most of the balls in
 # flight through the pegs into the bins at once (some 40 of 65, too close to
-# the middle to reach the outer bins); a few slow frames of a busy machine
-# take only a few of them.
+# the middle to reach the outer bins): 37 to 41 % are left, in either build.
+# The slow frames of a sanitized build on a busy machine leave 83 % or more.
 balls_kept() {
-  ((balls * 10 >= beforeBalls * 7)) ||
+  ((balls * 10 >= beforeBalls * 6)) ||
     fail "ball pixels went from $beforeBalls to $balls across $1: balls in flight fell through at once"
 }
 
