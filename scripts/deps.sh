@@ -5,7 +5,7 @@
 #   deps.sh windows   mingw-w64 cross compilers and Wine (32- and 64-bit)
 #   deps.sh cross     only the mingw-w64 cross compilers (building the zip)
 #   deps.sh package   Debian package tools and lintian, desktop-file-validate,
-#                     appstreamcli, zip/unzip, icotool (for the icon)
+#                     appstreamcli, zip/unzip, icotool and rsvg-convert (for the icons)
 #   deps.sh webbuild  emscripten and node (building the page)
 #   deps.sh web       the same and Debian's headless Chromium (the page's browser
 #                     tests; npm packages come from the lock file)
@@ -18,7 +18,7 @@ declare -A groups=(
   [x]="xvfb xdotool x11-utils imagemagick"
   [windows]="g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine64 wine32:i386"
   [cross]="g++-mingw-w64-i686 g++-mingw-w64-x86-64"
-  [package]="dpkg-dev lintian desktop-file-utils appstream zip unzip icoutils"
+  [package]="dpkg-dev lintian desktop-file-utils appstream zip unzip icoutils librsvg2-bin"
   [webbuild]="emscripten nodejs"
   [web]="emscripten nodejs chromium-headless-shell"
   [web-npm]="npm"

@@ -12,6 +12,9 @@ scripts/deps.sh build x windows package web || exit 1
 command -v npm >/dev/null || scripts/deps.sh web-npm || exit 1
 
 jobs=$(nproc)
+# Every build of the run treats a warning as an error (the Windows builds read
+# it from the environment).
+export PEGDROP_WERROR=ON
 declare -a results=() times=()
 begun=$EPOCHREALTIME
 status=0
@@ -44,7 +47,7 @@ linux_build() {
     ctest --test-dir "$dir" --output-on-failure -j"$jobs"
 }
 
-stage "Linux" linux_build build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo
+stage "Linux" linux_build build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPEGDROP_WERROR=ON
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
@@ -55,38 +58,34 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # check run on every test, the real program's end-to-end runs included.
 export GALLIUM_DRIVER=softpipe
 stage "Linux, sanitized" linux_build build-asan -DCMAKE_BUILD_TYPE=Debug \
-  -DPEGDROP_SANITIZE=ON -DPEGDROP_BENCH=OFF
+  -DPEGDROP_SANITIZE=ON -DPEGDROP_BENCH=OFF -DPEGDROP_WERROR=ON
 unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS GALLIUM_DRIVER
 
 stage "Windows under Wine" scripts/windows/test.sh
 
 stage "Packaging" tests/packaging/check.sh
 
-# The page (emscripten) and its test page, the runner as wasm and natively,
-# then the browser tests and the runner's byte-for-byte comparison.
+# The page (emscripten) and its test page, and the runner as wasm; the native
+# programs the browser tests compare with come from the Linux stage's tree
+# (built there already, so building them again here is only a check). Then
+# every browser test file, their cases side by side (tests/web/run.mjs).
 web_tests() {
+  local native=$root/build-test frames=$root/build-web-test/native-frames balls
   npm ci --no-audit --no-fund --silent &&
     NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B build-web-test -DCMAKE_BUILD_TYPE=MinSizeRel \
-      >/dev/null &&
-    cmake --build build-web-test -j"$jobs" >/dev/null &&
-    cmake -S . -B build-web-test/native -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPEGDROP_BENCH=OFF \
-      >/dev/null &&
-    cmake --build build-web-test/native --target pegdrop-sim web_native_frame pegdrop-e2e-probe \
-      -j"$jobs" \
-      >/dev/null || return 1
-  local frames=$root/build-web-test/native-frames balls
+      -DPEGDROP_WERROR=ON >/dev/null &&
+    cmake --build build-web-test -j"$jobs" &&
+    cmake --build "$native" --target pegdrop-sim web_native_frame pegdrop-e2e-probe -j"$jobs" ||
+    return 1
   mkdir -p "$frames"
   for balls in 0 70; do
-    tests/with-xvfb.sh 1024x768 build-web-test/native/tests/web/web_native_frame \
-      "$frames/frame-$balls.ppm" "$balls" || return 1
+    tests/with-xvfb.sh 1024x768 "$native/tests/web/web_native_frame" "$frames/frame-$balls.ppm" \
+      "$balls" || return 1
   done
-  local result=0
   PEGDROP_WEB_DIR=$root/build-web-test PEGDROP_NATIVE_FRAME_DIR=$frames \
-    PEGDROP_PROBE=$root/build-web-test/native/tests/e2e/pegdrop-e2e-probe \
-    node tests/web/page.test.mjs || result=1
-  node tests/web/runner.test.mjs build-web-test/native/tools/sim-runner/pegdrop-sim \
-    build-web-test/pegdrop-sim.js || result=1
-  return $result
+    PEGDROP_PROBE=$native/tests/e2e/pegdrop-e2e-probe \
+    PEGDROP_SIM=$native/tools/sim-runner/pegdrop-sim PEGDROP_SIM_JS=$root/build-web-test/pegdrop-sim.js \
+    node tests/web/run.mjs
 }
 stage "Web" web_tests
 
