@@ -5,7 +5,11 @@
 # the program.
 source "$(dirname "$0")/lib.sh"
 
-# Processor time the program takes over the given seconds, in clock ticks.
+# Processor time the program takes over the given seconds, in clock ticks
+# (100 a second). Drawing frames takes tens of them a second, fewer when the
+# machine is busy with other tests (19 seen at a load of three times its
+# processors); a minimised window takes none.
+DrawingTicks=10
 ticks_over() {
   local from
   from=$(cpu_ticks)
@@ -19,7 +23,7 @@ read -r left top width height < <(geometry "$win")
 sleep 0.5
 running=$(ticks_over 1)
 echo "   running: $running ticks in 1 s"
-((running >= 20)) || fail "only $running ticks while drawing frames"
+((running >= DrawingTicks)) || fail "only $running ticks while drawing frames"
 counted_a_while "$left" "$top"
 
 step "minimise for 3 s"
@@ -47,7 +51,7 @@ outer_shares_kept "the minimised time"
 echo "   outer bins' shares before ${before[0]} ${before[6]}, after ${shares[0]} ${shares[6]}"
 resumed=$(ticks_over 1)
 echo "   restored: $resumed ticks in 1 s"
-((resumed >= 20)) || fail "only $resumed ticks after restoring"
+((resumed >= DrawingTicks)) || fail "only $resumed ticks after restoring"
 still_moving first "$left" "$top" "restoring"
 closed_by_button "$win"
 echo "PASS"
