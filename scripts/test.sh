@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the Linux build, the same build under
-# AddressSanitizer + UndefinedBehaviorSanitizer, then the Windows executables
-# under Wine, then the release packages (built, unpacked and run), then the
-# page in headless Chromium and the runner as wasm under node. Each stage
-# ends with ctest's closing line (or one in its style); a summary follows.
+# Builds and runs every test: the Linux build first; then the same build under
+# AddressSanitizer + UndefinedBehaviorSanitizer and the page in headless
+# Chromium with the runner as wasm under node, while beside them the Windows
+# executables run under Wine and the release packages are built, unpacked and
+# run. Each stage ends with ctest's closing line (or one in its style); a
+# summary follows.
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit 1
 root=$PWD
@@ -12,12 +13,17 @@ scripts/deps.sh build x windows package web || exit 1
 command -v npm >/dev/null || scripts/deps.sh web-npm || exit 1
 
 jobs=$(nproc)
+# Every build of the run treats a warning as an error (the Windows builds read
+# it from the environment).
+export PEGDROP_WERROR=ON
 declare -a results=() times=()
 begun=$EPOCHREALTIME
 status=0
 
 log=$(mktemp)
-trap 'rm -f "$log"' EXIT
+lane=$(mktemp -d)
+lane_pid=""
+trap '[[ -n $lane_pid ]] && kill "$lane_pid" 2>/dev/null; rm -rf "$log" "$lane"' EXIT
 
 # stage NAME COMMAND [ARGS...]: one stage of the run, its output kept for the
 # summary and its wall-clock time for the table of times.
@@ -36,6 +42,35 @@ stage() {
     printf "%-28s %7.1f s", n ":", e - s }')")
 }
 
+# background_stage N NAME COMMAND [ARGS...]: a stage of the lane that runs
+# beside the others (in a subshell of its own), its output kept in the lane's
+# folder under N until show_background_stages shows it; a line says when it
+# has ended. Its command runs with the environment of the lane's start.
+background_stage() {
+  local n=$1 name=$2 start=$EPOCHREALTIME result=passed
+  shift 2
+  "$@" >"$lane/$n.log" 2>&1 || result=FAILED
+  echo "$name" >"$lane/$n.name"
+  echo "$result" >"$lane/$n.result"
+  awk -v s="$start" -v e="$EPOCHREALTIME" 'BEGIN { printf "%.1f", e - s }' >"$lane/$n.time"
+  echo "--- ($name, beside the others: $result in $(cat "$lane/$n.time") s; shown at the end)"
+}
+show_background_stages() {
+  wait "$lane_pid"
+  lane_pid=""
+  local n name
+  for n in 1 2; do
+    [[ -f $lane/$n.name ]] || continue
+    name=$(cat "$lane/$n.name")
+    echo
+    echo "=== $name (ran beside the stages above) ==="
+    tee -a "$log" <"$lane/$n.log"
+    results+=("$name: $(cat "$lane/$n.result")")
+    [[ $(cat "$lane/$n.result") == passed ]] || status=1
+    times+=("$(printf "%-28s %7.1f s (beside)" "$name:" "$(cat "$lane/$n.time")")")
+  done
+}
+
 linux_build() {
   local dir=$1
   shift
@@ -44,7 +79,17 @@ linux_build() {
     ctest --test-dir "$dir" --output-on-failure -j"$jobs"
 }
 
-stage "Linux" linux_build build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo
+stage "Linux" linux_build build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPEGDROP_WERROR=ON
+
+# The Wine and packaging stages wait mostly on Wine and on each program's
+# start, not on the processors: they run beside the sanitized and web stages.
+# The packaging stage uses the Windows stage's trees, so it comes after it;
+# both take the end-to-end probe from build-test/, which is built by now.
+(
+  background_stage 1 "Windows under Wine" scripts/windows/test.sh
+  background_stage 2 "Packaging" tests/packaging/check.sh
+) &
+lane_pid=$!
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
@@ -55,44 +100,35 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # check run on every test, the real program's end-to-end runs included.
 export GALLIUM_DRIVER=softpipe
 stage "Linux, sanitized" linux_build build-asan -DCMAKE_BUILD_TYPE=Debug \
-  -DPEGDROP_SANITIZE=ON -DPEGDROP_BENCH=OFF
+  -DPEGDROP_SANITIZE=ON -DPEGDROP_BENCH=OFF -DPEGDROP_WERROR=ON
 unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS GALLIUM_DRIVER
 
-stage "Windows under Wine" scripts/windows/test.sh
-
-stage "Packaging" tests/packaging/check.sh
-
-# The page (emscripten) and its test page, the runner as wasm and natively,
-# then the browser tests and the runner's byte-for-byte comparison.
+# The page (emscripten) and its test page, and the runner as wasm; the native
+# programs the browser tests compare with are the Linux stage's (build-test/,
+# not built again here: the packaging stage may be using that tree). Then
+# every browser test file, their cases side by side (tests/web/run.mjs).
 web_tests() {
+  local native=$root/build-test frames=$root/build-web-test/native-frames balls program
+  for program in tools/sim-runner/pegdrop-sim tests/web/web_native_frame tests/e2e/pegdrop-e2e-probe; do
+    [[ -x $native/$program ]] || { echo "no $native/$program: the Linux stage did not build it"; return 1; }
+  done
   npm ci --no-audit --no-fund --silent &&
     NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B build-web-test -DCMAKE_BUILD_TYPE=MinSizeRel \
-      >/dev/null &&
-    cmake --build build-web-test -j"$jobs" >/dev/null &&
-    cmake -S . -B build-web-test/native -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPEGDROP_BENCH=OFF \
-      >/dev/null &&
-    cmake --build build-web-test/native --target pegdrop-sim web_native_frame pegdrop-e2e-probe \
-      -j"$jobs" \
-      >/dev/null || return 1
-  local frames=$root/build-web-test/native-frames balls
+      -DPEGDROP_WERROR=ON >/dev/null &&
+    cmake --build build-web-test -j"$jobs" || return 1
   mkdir -p "$frames"
   for balls in 0 70; do
-    tests/with-xvfb.sh 1024x768 build-web-test/native/tests/web/web_native_frame \
-      "$frames/frame-$balls.ppm" "$balls" || return 1
+    tests/with-xvfb.sh 1024x768 "$native/tests/web/web_native_frame" "$frames/frame-$balls.ppm" \
+      "$balls" || return 1
   done
-  local result=0
   PEGDROP_WEB_DIR=$root/build-web-test PEGDROP_NATIVE_FRAME_DIR=$frames \
-    PEGDROP_PROBE=$root/build-web-test/native/tests/e2e/pegdrop-e2e-probe \
-    node tests/web/page.test.mjs || result=1
-  PEGDROP_WEB_DIR=$root/build-web-test node tests/web/layout.test.mjs || result=1
-  PEGDROP_WEB_DIR=$root/build-web-test node tests/web/controls.test.mjs || result=1
-  PEGDROP_WEB_DIR=$root/build-web-test node tests/web/contract.test.mjs || result=1
-  node tests/web/runner.test.mjs build-web-test/native/tools/sim-runner/pegdrop-sim \
-    build-web-test/pegdrop-sim.js || result=1
-  node tests/web/names.test.mjs build-web-test || result=1
-  return $result
+    PEGDROP_PROBE=$native/tests/e2e/pegdrop-e2e-probe \
+    PEGDROP_SIM=$native/tools/sim-runner/pegdrop-sim PEGDROP_SIM_JS=$root/build-web-test/pegdrop-sim.js \
+    node tests/web/run.mjs
 }
 stage "Web" web_tests
+
+show_background_stages
 
 # Adds up ctest's closing lines ("N% tests passed, F tests failed out of T").
 read -r passed failed < <(awk '/tests passed, [0-9]+ tests? failed out of/ {

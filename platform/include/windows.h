@@ -1,6 +1,7 @@
 // The Win32 subset that the shell uses, declared for non-Windows builds and
-// implemented over SDL2. Names, values and field orders are the platform's,
-// so the shell's source is the same for both systems.
+// implemented by each backend under platform/ (over SDL2 and X on Linux, over
+// the page in the browser). Names, values and field orders are the platform's,
+// so the shell's source is the same for every build.
 #pragma once
 
 #include <cstddef>

@@ -5,6 +5,7 @@
 # same cross compiler into out/windows/TARGET/googletest, then the project in
 # out/windows/TARGET/build (tests included), and copies of pegdrop.exe and the
 # tools next to it in out/windows/TARGET/. i686 is the reference build.
+# PEGDROP_WERROR=ON (scripts/test.sh sets it) makes every warning an error.
 set -euo pipefail
 cd "$(dirname "$0")/../.." || exit 1
 root=$PWD
@@ -34,7 +35,8 @@ for target in "${targets[@]}"; do
   echo "--- building for $target-w64-mingw32 in $out"
   build_googletest "$target" "$prefix"
   cmake -S . -B "$out/build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-$target.cmake" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_PREFIX_PATH="$prefix" -DPEGDROP_TESTS=ON >/dev/null
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_PREFIX_PATH="$prefix" -DPEGDROP_TESTS=ON \
+    -DPEGDROP_WERROR="${PEGDROP_WERROR:-OFF}" >/dev/null
   cmake --build "$out/build" -j"$jobs"
   find "$out/build" -name '*.exe' -not -path '*/CMakeFiles/*' -exec cp {} "$out/" \;
   echo "--- $out/pegdrop.exe"

@@ -38,10 +38,9 @@ open_answered() {
 # outer_shares_kept WHAT: the outer bars of the last screenshot (bars) stand
 # within two pixels of those in beforeBars (a pixel of bar is 0.0107 of share,
 # the finest a screenshot tells); `before` and `shares` are named in the
-# failure. The balls counted in the second or two of frames around a pause
-# move an outer bar by a pixel, by two in a slow (sanitized) build on a busy
-# machine, where ten seconds count fewer balls; a pause given to one frame
-# moves both outer bars by seven or more.
+# failure. The balls counted in the frames around a pause move an outer bar by
+# a pixel, by two in a slow (sanitized) build on a busy machine; a pause of
+# 15 s or more given to one frame moves both outer bars by seven or more.
 outer_shares_kept() {
   local i d
   for i in 0 6; do
@@ -51,14 +50,43 @@ outer_shares_kept() {
   done
 }
 
-# counted_a_while LEFT TOP: some ten seconds of counting, so that the balls in
-# flight are a small part of all; then the screenshot "before", kept in before
-# and beforeBars for outer_shares_kept.
+# balls_kept WHAT: the last screenshot shows at least 60 % of the ball pixels
+# of "before". A pause of 3 s given to one frame drops most of the balls in
+# flight through the pegs into the bins at once (some 40 of 65, too close to
+# the middle to reach the outer bins): 37 to 41 % are left, in either build.
+# The slow frames of a sanitized build on a busy machine leave 83 % or more.
+balls_kept() {
+  ((balls * 10 >= beforeBalls * 6)) ||
+    fail "ball pixels went from $beforeBalls to $balls across $1: balls in flight fell through at once"
+}
+
+# counted_a_while LEFT TOP: some ten seconds of counting, so that the bars
+# stand on a few dozen balls; then the screenshot "before", kept in before,
+# beforeBars and beforeBalls for outer_shares_kept and balls_kept.
 counted_a_while() {
   wait_bars "$1" "$2" || fail "no bars within 30 s"
   sleep 7
   shoot before "$1" "$2"
-  before=("${shares[@]}") beforeBars=("${bars[@]}")
+  before=("${shares[@]}") beforeBars=("${bars[@]}") beforeBalls=$balls
+}
+
+# shoot_after_frames NAME LEFT TOP: screenshots until the balls have moved
+# between three pairs of them, so that at least three frames have been drawn
+# since the first; the last one is NAME. A count of frames, not a time: a
+# busy machine draws fewer of them a second, and every second counts more
+# balls into the bars that outer_shares_kept compares.
+shoot_after_frames() {
+  local name=$1 left=$2 top=$3 seen=0 n changed
+  shoot "$name-0" "$left" "$top" >/dev/null
+  for ((n = 1; seen < 3; n++)); do
+    ((n <= 100)) || fail "$name: the balls moved in only $seen of 100 screenshots"
+    shoot "$name-$n" "$left" "$top" >/dev/null
+    changed=$("$probe" balldiff "$work/$name-$((n - 1)).ppm" "$work/$name-$n.ppm" "$left" "$top" |
+      awk '{print $2}')
+    ((changed > 0)) && seen=$((seen + 1))
+  done
+  cp "$work/$name-$((n - 1)).ppm" "$work/$name.ppm"
+  echo "   $name: pegs $pegs, ball pixels $balls, bars ${bars[*]} ($n screenshots)"
 }
 
 # still_moving SHOT LEFT TOP WHAT: a screenshot 0.3 s after the one named SHOT

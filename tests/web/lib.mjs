@@ -6,6 +6,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import puppeteer from "puppeteer-core";
+import { acquireSlot } from "./slots.mjs";
 
 export const BoxQuestion = "Would You Like To Run In Fullscreen Mode?";
 // The program's window title, as shell/programsettings.cpp writes it.
@@ -231,15 +232,18 @@ export function barPixels(shot) {
   return count;
 }
 
-// Runs the named cases in turn (or those matching argv[2]) and ends with a
-// closing line in ctest's words, which the test script adds up.
+// Runs the named cases (or those matching argv[2]), several side by side,
+// each in its own browser (slots.mjs says how many); a line for each as it
+// ends, then a closing line in ctest's words, which the test script adds up.
 export async function runCases(cases) {
   const only = process.argv[2] ? new RegExp(process.argv[2]) : null;
   const chosen = cases.filter(([name]) => !only || only.test(name));
   let failed = 0;
   let skipped = 0;
-  for (let i = 0; i < chosen.length; ++i) {
-    const [name, body] = chosen[i];
+  let ended = 0;
+  const report = (i, text) => console.log(`${String(++ended).padStart(2)}/${chosen.length} Test #${i + 1}: ${text}`);
+  const runOne = async ([name, body], i) => {
+    const release = await acquireSlot();
     const started = Date.now();
     let outcome = "Passed";
     try {
@@ -247,16 +251,19 @@ export async function runCases(cases) {
     } catch (error) {
       if (error instanceof Skip) {
         skipped++;
-        console.log(`${String(i + 1).padStart(2)}/${chosen.length} Test: ${name} ... Skipped (${error.message})`);
-        continue;
+        report(i, `${name} ... Skipped (${error.message})`);
+        return;
       }
       outcome = "***Failed";
       failed++;
-      console.log(`    ${error && error.stack ? error.stack.split("\n").slice(0, 3).join("\n    ") : error}`);
+      console.log(`    #${i + 1}: ${error && error.stack ? error.stack.split("\n").slice(0, 3).join("\n    ") : error}`);
+    } finally {
+      release();
     }
     const seconds = ((Date.now() - started) / 1000).toFixed(2);
-    console.log(`${String(i + 1).padStart(2)}/${chosen.length} Test: ${name} ... ${outcome}  ${seconds} sec`);
-  }
+    report(i, `${name} ... ${outcome}  ${seconds} sec`);
+  };
+  await Promise.all(chosen.map(runOne));
   const total = chosen.length - skipped;
   if (skipped) console.log(`\n${skipped} tests skipped`);
   const percent = total === 0 ? 100 : Math.floor((100 * (total - failed)) / total);

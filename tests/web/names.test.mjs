@@ -4,13 +4,12 @@
 // replay of the benchmark's floor and no test control or hook. The test
 // page, built from the same sources with both, shows that the check sees
 // them.
-//   node tests/web/names.test.mjs WEB-DIR
+//   PEGDROP_WEB_DIR=WEB-DIR node tests/web/names.test.mjs
 import fs from "node:fs";
 import path from "node:path";
 import { check, runCases } from "./lib.mjs";
 
-const webDir = process.argv[2];
-process.argv.length = 2; // no name filter for runCases
+const webDir = process.env.PEGDROP_WEB_DIR || "build-web";
 
 // What must not be in the shipped page.
 const Forbidden = [

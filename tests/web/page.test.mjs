@@ -317,7 +317,8 @@ const cases = [
     await sleep(200);
     const before = await state(page);
     await page.evaluate(() => Module._pegdropTestTakeLongestFrame());
-    await sleep(20000);
+    // 3 s hidden: a frame given that time would be three times the limit below.
+    await sleep(3000);
     const after = await state(page);
     checkEqual(after.frames, before.frames, "frames while hidden");
     checkEqual(after.bins, before.bins, "counts while hidden");

@@ -1,14 +1,20 @@
 // The simulation compiled to wasm (the runner under node) against the native
 // runner: the same text, byte for byte, for the same seeds and generator.
 //   node runner.test.mjs NATIVE-RUNNER WASM-RUNNER.js
-import { execFileSync } from "node:child_process";
+// (or PEGDROP_SIM and PEGDROP_SIM_JS for the two, as run.mjs starts it)
+import { execFile } from "node:child_process";
+import { promisify } from "node:util";
 import { checkEqual, runCases } from "./lib.mjs";
 
-const [nativeRunner, wasmRunner] = process.argv.slice(2);
-const run = (command, args) => execFileSync(command, args, { encoding: "utf8", maxBuffer: 1 << 26 });
-const compare = (args) => () => {
-  const native = run(nativeRunner, args);
-  const wasm = run(process.execPath, [wasmRunner, ...args]);
+// The two paths are taken off the command line, so that runCases sees only a
+// name pattern after them.
+const [nativeRunner, wasmRunner] = process.argv.length >= 4 ? process.argv.splice(2, 2)
+  : [process.env.PEGDROP_SIM, process.env.PEGDROP_SIM_JS];
+if (!nativeRunner || !wasmRunner) throw new Error("no runners: give their paths, or PEGDROP_SIM and PEGDROP_SIM_JS");
+const run = async (command, args) =>
+  (await promisify(execFile)(command, args, { encoding: "utf8", maxBuffer: 1 << 26 })).stdout;
+const compare = (args) => async () => {
+  const [native, wasm] = await Promise.all([run(nativeRunner, args), run(process.execPath, [wasmRunner, ...args])]);
   if (native !== wasm) {
     const a = native.split("\n");
     const b = wasm.split("\n");
@@ -18,7 +24,6 @@ const compare = (args) => () => {
   checkEqual(native.length > 1000, true, "a full report");
 };
 
-process.argv.length = 2; // no name filter for runCases
 await runCases([
   ["--seed 1 --dump", compare(["--seed", "1", "--dump"])],
   ["--seed 3 --dump", compare(["--seed", "3", "--dump"])],
