@@ -22,6 +22,25 @@ bool hasExtension(const char* extensions, const char* name) {
     return false;
 }
 
+// The leading "major.minor" of a version's text (no scanf: it would more
+// than double the page's code).
+bool readVersion(const char* text, int& major, int& minor) {
+    major = minor = 0;
+    if (*text < '0' || *text > '9') {
+        return false;
+    }
+    while (*text >= '0' && *text <= '9') {
+        major = major * 10 + (*text++ - '0');
+    }
+    if (*text++ != '.' || *text < '0' || *text > '9') {
+        return false;
+    }
+    while (*text >= '0' && *text <= '9') {
+        minor = minor * 10 + (*text++ - '0');
+    }
+    return true;
+}
+
 // The suffix of the current context's instanced calls ("" where they are
 // core), or null when it has none. GLES 3 and GL 3.3 have them in core; WebGL
 // 2 reports itself as GLES 3.
@@ -32,7 +51,7 @@ const char* instancedSuffix() {
         const char* es = strstr(version, "OpenGL ES ");
         const char* number = es ? es + strlen("OpenGL ES ") : version;
         int major = 0, minor = 0;
-        if (sscanf(number, "%d.%d", &major, &minor) == 2 &&
+        if (readVersion(number, major, minor) &&
             (es ? major >= 3 : major > 3 || (major == 3 && minor >= 3))) {
             return "";
         }

@@ -4,9 +4,9 @@
 // diffuse and specular terms, the material's colours taken from the vertex
 // colour where colour material says so; Gouraud shading between vertices.
 #include "internal.h"
+#include "text.h"
 
 #include <math.h>
-#include <stdio.h>
 #include <string.h>
 
 #include <initializer_list>
@@ -97,12 +97,20 @@ const char* const FragmentSource = "#version 100\n"
                                    "    gl_FragColor = vColour;\n"
                                    "}\n";
 
+// "#define NAME value" and a line end, after what the definitions hold.
+int define(int at, const char* name, int value) {
+    const int size = sizeof definitions;
+    at = appendText(definitions, size, at, "#define ");
+    at = appendText(definitions, size, at, name);
+    at = appendText(definitions, size, at, " ");
+    at = appendNumber(definitions, size, at, value);
+    return appendText(definitions, size, at, "\n");
+}
+
 void writeDefinitions() {
-    int at =
-        snprintf(definitions, sizeof definitions, "#define PaletteSize %d\n#define LightSlots %d\n",
-                 PaletteSize, static_cast<int>(LightSlots));
-#define GL11_DEFINE_SLOT(name)                                                                     \
-    at += snprintf(definitions + at, sizeof definitions - at, "#define " #name " %d\n", name);
+    int at = define(0, "PaletteSize", PaletteSize);
+    at = define(at, "LightSlots", static_cast<int>(LightSlots));
+#define GL11_DEFINE_SLOT(name) at = define(at, #name, name);
     GL11_LIGHT_SLOTS(GL11_DEFINE_SLOT)
 #undef GL11_DEFINE_SLOT
 }
@@ -137,7 +145,10 @@ GLuint compile(GLenum type, const char* const* sources, int count, const char* w
     if (!ok) {
         char log[200] = "";
         gles.getShaderInfoLog(shader, sizeof log, NULL, log);
-        snprintf(failure, failureSize, "the %s shader does not compile: %s", what, log);
+        int at = appendText(failure, failureSize, 0, "the ");
+        at = appendText(failure, failureSize, at, what);
+        at = appendText(failure, failureSize, at, " shader does not compile: ");
+        appendText(failure, failureSize, at, log);
         gles.deleteShader(shader);
         return 0;
     }
@@ -174,7 +185,10 @@ bool link(Program& program, const char* kind, const char* body, const char* what
     if (!ok) {
         char log[200] = "";
         gles.getProgramInfoLog(program.id, sizeof log, NULL, log);
-        snprintf(failure, failureSize, "the %s program does not link: %s", what, log);
+        int at = appendText(failure, failureSize, 0, "the ");
+        at = appendText(failure, failureSize, at, what);
+        at = appendText(failure, failureSize, at, " program does not link: ");
+        appendText(failure, failureSize, at, log);
         gles.deleteProgram(program.id);
         program.id = 0;
         return false;
@@ -343,7 +357,7 @@ bool makeGpuObjects(char* failure, int failureSize) {
         gles.vertexAttribDivisor(ColourAttribute, 1);
     }
     if (gles.getError() != 0) {
-        snprintf(failure, failureSize, "the vertex and index buffers cannot be made");
+        appendText(failure, failureSize, 0, "the vertex and index buffers cannot be made");
         releaseGpuObjects();
         return false;
     }

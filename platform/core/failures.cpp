@@ -16,10 +16,35 @@ char unshownReason[512];
 
 } // namespace
 
+size_t appendText(char* buffer, size_t size, size_t at, const char* text) {
+    while (text && *text && at + 1 < size) {
+        buffer[at++] = *text++;
+    }
+    if (size > 0) {
+        buffer[at] = '\0';
+    }
+    return at;
+}
+
+const char* unsignedText(unsigned long value, char (&text)[24]) {
+    char* at = text + sizeof text - 1;
+    *at = '\0';
+    do {
+        *--at = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    return at;
+}
+
 void reportFailure(const char* what, const char* reason) {
-    std::snprintf(unshownReason, sizeof unshownReason, "pegdrop: %s: %s", what,
-                  reason && *reason ? reason : "no reason given");
-    std::fprintf(stderr, "%s\n", unshownReason);
+    // Joined by hand: printf's formatting would be the largest code in the page.
+    size_t at = appendText(unshownReason, sizeof unshownReason, 0, "pegdrop: ");
+    at = appendText(unshownReason, sizeof unshownReason, at, what);
+    at = appendText(unshownReason, sizeof unshownReason, at, ": ");
+    appendText(unshownReason, sizeof unshownReason, at,
+               reason && *reason ? reason : "no reason given");
+    std::fputs(unshownReason, stderr);
+    std::fputc('\n', stderr);
     noteFailure(unshownReason);
 }
 
@@ -27,7 +52,7 @@ bool takeUnshownReason(char* line, size_t size) {
     if (unshownReason[0] == '\0' || size == 0) {
         return false;
     }
-    std::snprintf(line, size, "%s", unshownReason);
+    appendText(line, size, 0, unshownReason);
     unshownReason[0] = '\0';
     return true;
 }

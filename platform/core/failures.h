@@ -6,6 +6,12 @@
 
 namespace pegdrop::platform {
 
+// Appends text at `at` (the buffer's length so far), cut to fit and always
+// ended; returns the new length.
+size_t appendText(char* buffer, size_t size, size_t at, const char* text);
+// The decimal digits of a number, in `text`.
+const char* unsignedText(unsigned long value, char (&text)[24]);
+
 // "pegdrop: <what>: <reason>" on stderr, for each failure the layer meets.
 void reportFailure(const char* what, const char* reason);
 // The newest failure line not yet shown in a box, copied into `line` and

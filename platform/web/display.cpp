@@ -8,8 +8,6 @@
 #include "pageprotocol.h"
 #include "state.h"
 
-#include <cstdio>
-
 using namespace pegdrop::platform;
 using namespace pegdrop::web;
 
@@ -34,9 +32,11 @@ LONG pegdrop::platform::backend::switchMode(const DEVMODEA& request) {
     if (mode->dmPelsWidth == 0 || mode->dmPelsHeight == 0 || mode->dmPelsWidth > 8192 ||
         mode->dmPelsHeight > 8192) {
         char reason[128];
-        std::snprintf(reason, sizeof reason, "the page offers no mode of %lux%lu",
-                      static_cast<unsigned long>(mode->dmPelsWidth),
-                      static_cast<unsigned long>(mode->dmPelsHeight));
+        char number[24];
+        size_t at = appendText(reason, sizeof reason, 0, "the page offers no mode of ");
+        at = appendText(reason, sizeof reason, at, unsignedText(mode->dmPelsWidth, number));
+        at = appendText(reason, sizeof reason, at, "x");
+        appendText(reason, sizeof reason, at, unsignedText(mode->dmPelsHeight, number));
         reportFailure(CannotSwitch, reason);
         return DISP_CHANGE_BADMODE;
     }
