@@ -3,6 +3,7 @@
 #include "numbers.h"
 #include "report.h"
 #include "stats.h"
+#include "summary.h"
 
 #include <cmath>
 
@@ -96,15 +97,10 @@ std::string jsonReport(const RunOptions& options, const std::vector<BoardRun>& r
                jsonRunFields(options, runs[n], "      ") + "    }";
     }
     out += "],\n";
-    const ShareSpread spread = shareSpread(runs);
-    out += "  \"summary\": {\n    \"runs\": " + std::to_string(runs.size()) +
-           ",\n    \"first_seed\": " + std::to_string(runs.front().seed) +
-           ",\n    \"last_seed\": " + std::to_string(runs.back().seed) + ",\n    \"bins\": [";
-    for (int k = 0; k < BinCount; ++k) {
-        out += std::string(k == 0 ? "" : ",") + "\n      {\"bin\": " + std::to_string(k) +
-               ", \"mean_share\": " + shortest(spread.mean[k]) +
-               ", \"sd_share\": " + shortest(spread.sd[k]) +
-               ", \"ideal_share\": " + shortest(idealShare(k)) + "}";
-    }
-    return out + "]\n  }\n}\n";
+    const StudySummary summary = summarise(talliesOf(runs), studyReference(options));
+    return out + "  \"summary\": {\n" + summaryJsonFields(summary, "    ") + "  }\n}\n";
+}
+
+std::string jsonRunMembers(const RunOptions& options, const BoardRun& run, const char* indent) {
+    return jsonRunFields(options, run, indent);
 }

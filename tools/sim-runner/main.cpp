@@ -3,11 +3,15 @@
 // those of an ideal board.
 #include "ballpass.h"
 #include "ballrecords.h"
+#include "jsonl.h"
+#include "merge.h"
 #include "options.h"
 #include "progress.h"
 #include "report.h"
 #include "run.h"
 #include "sink.h"
+#include "study.h"
+#include "summary.h"
 #include "svg.h"
 
 #include <cstdio>
@@ -118,6 +122,10 @@ int main(int argc, char** argv) {
         }
         sinks.push_back(sink);
     }
+    if (!options.merge.empty()) {
+        const int merged = mergeStudy(options, report);
+        return merged != 0 ? merged : finishAll({&report}) ? 0 : 1;
+    }
 
     BallRecords* records = nullptr;
     BallRecords ballRecords(ballFile); // writes its header only to an open file
@@ -126,11 +134,24 @@ int main(int argc, char** argv) {
     }
     ProgressLine progress(options, standardErrorIsTerminal());
     std::vector<BoardRun> runs;
+    std::vector<RunTally> tallies;
     int status = 0;
-    for (uint32_t n = 0; n < options.runs; ++n) {
-        runs.push_back(runBoard(options, int(n + 1), options.seed + n, records, progress));
-        status = runs.back().stoppedAtLimit ? 3 : status;
-    }
+    // JSON lines go out as each run is taken, in seed order; the other
+    // layouts are made of all the runs at the end.
+    const bool lines = options.format == RunOptions::Format::Jsonl;
+    runBoards(options, records, progress, [&](BoardRun& run) {
+        std::fputs(run.notice.c_str(), stderr);
+        status = run.stoppedAtLimit ? 3 : status;
+        if (lines) {
+            report.write(jsonlRun(options, run));
+            tallies.push_back(tallyOf(run));
+            run.series.clear();
+        }
+        if (!lines || !options.svg.empty()) {
+            runs.push_back(std::move(run));
+        }
+        return !report.failed();
+    });
 
     switch (options.format) {
     case RunOptions::Format::Text:
@@ -141,6 +162,10 @@ int main(int argc, char** argv) {
         break;
     case RunOptions::Format::Json:
         report.write(jsonReport(options, runs));
+        break;
+    case RunOptions::Format::Jsonl:
+        report.write(
+            jsonlSummary(jsonlSettings(options), summarise(tallies, studyReference(options))));
         break;
     }
     if (!options.svg.empty()) {

@@ -11,6 +11,7 @@ constexpr uint64_t MaxUint32 = 4294967295u;
 constexpr uint64_t MaxInt32 = 2147483647u;
 constexpr uint64_t MaxFrameCount = 1000000000000000u;
 constexpr uint64_t MaxRuns = 1000000u;
+constexpr uint64_t MaxJobs = 1024u;
 
 // A value as the error quotes it: an argument can be any length, the error
 // stays one readable line. The cut falls between characters, not inside one.
@@ -182,8 +183,9 @@ const char* usageText() {
            "                   --frame-ms-file FILE]\n"
            "                   [--frames N | --balls N [--max-frames N]]\n"
            "                   [--generator common|crt] [--runs N] [--every K]\n"
-           "                   [--format text|csv|json] [--output FILE] [--balls-out FILE]\n"
-           "                   [--svg FILE] [--dump] [--help]\n"
+           "                   [--jobs N] [--format text|csv|json|jsonl] [--output FILE]\n"
+           "                   [--balls-out FILE] [--svg FILE] [--dump] [--help]\n"
+           "       pegdrop-sim --merge FILE... [--format text|jsonl] [--output FILE]\n"
            "       pegdrop-sim --version\n"
            "Runs the bean machine without a window, frame by frame, and prints the bins\n"
            "beside those of an ideal board.\n"
@@ -202,11 +204,18 @@ const char* usageText() {
            "  --runs N              N boards from seeds S, S + 1, ... (S: --seed), each\n"
            "                        reported, then each bin's mean share across them\n"
            "  --every K             also the counts after every K balls counted\n"
-           "  --format FORMAT       text (default), csv or json\n"
+           "  --jobs N              run N boards of --runs side by side (default: one per\n"
+           "                        core; one with --generator crt or --balls-out); the\n"
+           "                        report is the same for every N\n"
+           "  --format FORMAT       text (default), csv, json or jsonl (one JSON object\n"
+           "                        per run, in seed order, then the summary)\n"
            "  --output FILE         write the report to FILE instead of standard output\n"
            "  --balls-out FILE      one CSV row per ball released, to FILE\n"
            "  --svg FILE            the histogram as an SVG picture, to FILE\n"
            "  --dump                after the last frame, print every slot of the pool\n"
+           "  --merge FILE...       join the jsonl files of one study's seed ranges: the\n"
+           "                        summary (text) or the whole study (jsonl), as one\n"
+           "                        run over all the seeds gives it\n"
            "  --help                print this text\n"
            "  --version             print the version\n"
            "Numbers are decimal; times and the seed go up to 4294967295. Files are written\n"
@@ -233,9 +242,29 @@ uint64_t frameLimit(const RunOptions& options) {
 bool parseOptions(int argc, const char* const* argv, RunOptions& options, std::string& error) {
     bool frameMsGiven = false, listGiven = false, framesGiven = false, ballsGiven = false,
          maxGiven = false, generatorGiven = false, formatGiven = false, outputGiven = false,
-         fileGiven = false, everyGiven = false, ballsOutGiven = false, svgGiven = false;
+         fileGiven = false, everyGiven = false, ballsOutGiven = false, svgGiven = false,
+         jobsGiven = false;
+    std::string boardOption; // the first option that only a run takes, for --merge
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
+        if (option == "--merge") {
+            if (!options.merge.empty()) {
+                error = "--merge given twice";
+                return false;
+            }
+            while (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0) {
+                options.merge.push_back(argv[++i]);
+            }
+            if (options.merge.empty()) {
+                error = "--merge needs the files of the study";
+                return false;
+            }
+            continue;
+        }
+        if (boardOption.empty() && option != "--format" && option != "--output" &&
+            option != "--help" && option != "--version") {
+            boardOption = option;
+        }
         // --help is noted and the rest still read: a command line with a
         // mistake is refused wherever --help stands, with the usage shown.
         if (option == "--help") {
@@ -279,6 +308,8 @@ bool parseOptions(int argc, const char* const* argv, RunOptions& options, std::s
             given = &ballsOutGiven;
         } else if (option == "--svg") {
             given = &svgGiven;
+        } else if (option == "--jobs") {
+            given = &jobsGiven;
         } else {
             error = "unknown option " + quoted(option);
             return false;
@@ -315,7 +346,7 @@ bool parseOptions(int argc, const char* const* argv, RunOptions& options, std::s
             options.generator = index == 0 ? Generator::Common : Generator::Crt;
         } else if (option == "--format") {
             int index = 0;
-            ok = oneOf(option, text, {"text", "csv", "json"}, index, error);
+            ok = oneOf(option, text, {"text", "csv", "json", "jsonl"}, index, error);
             options.format = static_cast<RunOptions::Format>(index);
         } else if (option == "--output" || option == "--balls-out" || option == "--svg" ||
                    option == "--frame-ms-file") {
@@ -333,11 +364,26 @@ bool parseOptions(int argc, const char* const* argv, RunOptions& options, std::s
         } else if (option == "--every") {
             ok = parseNumber(option, text, 1, MaxInt32, value, error);
             options.every = static_cast<uint32_t>(value);
+        } else if (option == "--jobs") {
+            ok = parseNumber(option, text, 1, MaxJobs, value, error);
+            options.jobs = static_cast<unsigned>(value);
         } else {
             ok = parseNumber(option, text, 1, MaxFrameCount, value, error);
             options.maxFrames = value;
         }
         if (!ok) {
+            return false;
+        }
+    }
+    if (!options.merge.empty()) {
+        if (!boardOption.empty()) {
+            error = "--merge takes only --format and --output, not " + boardOption +
+                    ": the study's settings come from its files";
+            return false;
+        }
+        if (options.format != RunOptions::Format::Text &&
+            options.format != RunOptions::Format::Jsonl) {
+            error = "--merge writes the summary as text or the whole study as jsonl";
             return false;
         }
     }

@@ -2,6 +2,7 @@
 
 #include "numbers.h"
 #include "stats.h"
+#include "summary.h"
 
 #include <cmath>
 #include <cstdio>
@@ -89,25 +90,6 @@ void textRun(std::string& out, const RunOptions& options, const BoardRun& run) {
 
 } // namespace
 
-ShareSpread shareSpread(const std::vector<BoardRun>& runs) {
-    ShareSpread spread{};
-    const double n = double(runs.size());
-    for (int k = 0; k < BinCount; ++k) {
-        double sum = 0.0;
-        for (const BoardRun& run : runs) {
-            sum += shareOf(run.counts[k], run.total);
-        }
-        spread.mean[k] = sum / n;
-        double squares = 0.0;
-        for (const BoardRun& run : runs) {
-            const double gap = shareOf(run.counts[k], run.total) - spread.mean[k];
-            squares += gap * gap;
-        }
-        spread.sd[k] = runs.size() > 1 ? std::sqrt(squares / (n - 1.0)) : 0.0;
-    }
-    return spread;
-}
-
 std::string textReport(const RunOptions& options, const std::vector<BoardRun>& runs) {
     std::string out;
     for (size_t i = 0; i < runs.size(); ++i) {
@@ -117,15 +99,7 @@ std::string textReport(const RunOptions& options, const std::vector<BoardRun>& r
         textRun(out, options, runs[i]);
     }
     if (options.runsGiven) {
-        const ShareSpread spread = shareSpread(runs);
-        out += format("\n%zu runs, seeds %lu to %lu: each bin's share across the runs\n",
-                      runs.size(), static_cast<unsigned long>(runs.front().seed),
-                      static_cast<unsigned long>(runs.back().seed));
-        out += format("%3s  %10s  %6s  %5s\n", "bin", "mean share", "s.d.", "ideal");
-        for (int k = 0; k < BinCount; ++k) {
-            out += format("%3d  %9.2f%%  %5.2f%%  %4.1f%%\n", k, 100.0 * spread.mean[k],
-                          100.0 * spread.sd[k], 100.0 * idealShare(k));
-        }
+        out += "\n" + summaryText(summarise(talliesOf(runs), studyReference(options)));
     }
     return out;
 }
@@ -165,4 +139,8 @@ std::string poolDump() {
                "\n";
     }
     return out;
+}
+
+std::string pValueText(double p) {
+    return pText(p);
 }

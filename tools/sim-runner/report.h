@@ -20,9 +20,9 @@ inline double shareOf(int64_t count, int64_t total) {
 // Each slot of the pool as --dump prints it.
 std::string poolDump();
 
-// Each bin's share across the runs: mean and sample standard deviation.
-struct ShareSpread {
-    double mean[BinCount];
-    double sd[BinCount]; // 0 for a single run
-};
-ShareSpread shareSpread(const std::vector<BoardRun>& runs);
+// A p-value as the text prints it ("p 0.0123", "p < 1e-300").
+std::string pValueText(double p);
+
+// The members of one run's JSON object after "run", one per line, each line
+// starting with `indent`.
+std::string jsonRunMembers(const RunOptions& options, const BoardRun& run, const char* indent);

@@ -1,6 +1,7 @@
 #include "run.h"
 
 #include "ballrecords.h"
+#include "numbers.h"
 #include "report.h"
 #include "progress.h"
 #include "scenario.h"
@@ -34,13 +35,12 @@ BoardRun runBoard(const RunOptions& options, int number, uint32_t seed, BallReco
     while (options.countFrames ? run.frames < limit : capturedTotal < int64_t{options.balls}) {
         if (!options.countFrames && run.frames == limit) {
             progress.finish(run.frames);
-            std::fprintf(
-                stderr,
-                "pegdrop-sim: stopped at the frame limit of %llu frames (%s) with "
-                "%ld of %lu balls counted\n",
-                static_cast<unsigned long long>(limit),
-                options.maxFrames != 0 ? "--max-frames" : "default: 100000 + 1000 per ball",
-                static_cast<long>(capturedTotal), static_cast<unsigned long>(options.balls));
+            run.notice =
+                format("pegdrop-sim: stopped at the frame limit of %llu frames (%s) with "
+                       "%ld of %lu balls counted\n",
+                       static_cast<unsigned long long>(limit),
+                       options.maxFrames != 0 ? "--max-frames" : "default: 100000 + 1000 per ball",
+                       static_cast<long>(capturedTotal), static_cast<unsigned long>(options.balls));
             run.stoppedAtLimit = true;
             break;
         }

@@ -6,6 +6,7 @@
 #include "options.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class BallRecords;
@@ -27,6 +28,7 @@ struct BoardRun {
     bool stoppedAtLimit = false;
     std::vector<SeriesPoint> series; // --every
     std::string dump;                // --dump: every slot after the last frame
+    std::string notice;              // for standard error, when the run is reported
 };
 
 // Runs one board from `seed`; `records` (may be null) sees the pool between

@@ -1,0 +1,44 @@
+#include "jsonl.h"
+
+#include "report.h"
+
+std::string oneLine(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\n') {
+            out += text[i];
+            continue;
+        }
+        const bool afterComma = !out.empty() && out.back() == ',';
+        while (i + 1 < text.size() && text[i + 1] == ' ') {
+            ++i;
+        }
+        if (afterComma && i + 1 < text.size()) {
+            out += ' ';
+        }
+    }
+    return out;
+}
+
+std::string jsonlRun(const RunOptions& options, const BoardRun& run) {
+    return "{\"run\": " + std::to_string(run.number) + ", " +
+           oneLine(jsonRunMembers(options, run, "")) + "}\n";
+}
+
+std::string jsonlSettings(const RunOptions& options) {
+    std::string out = std::string("\"version\": \"") + PEGDROP_VERSION + "\", \"generator\": \"" +
+                      generatorName(options.generator) + "\", \"frame_ms\": [";
+    for (size_t i = 0; i < options.frameTimes.size(); ++i) {
+        out += (i == 0 ? "" : ", ") + std::to_string(options.frameTimes[i]);
+    }
+    out += "], ";
+    if (options.countFrames) {
+        return out + "\"frames\": " + std::to_string(options.frames);
+    }
+    return out + "\"balls\": " + std::to_string(options.balls) +
+           ", \"max_frames\": " + std::to_string(frameLimit(options));
+}
+
+std::string jsonlSummary(const std::string& settings, const StudySummary& summary) {
+    return "{\"summary\": {" + settings + ", " + oneLine(summaryJsonFields(summary, "")) + "}}\n";
+}
