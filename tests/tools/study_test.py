@@ -100,7 +100,8 @@ def jsonl_is_a_line_per_run_in_seed_order_then_the_summary():
     lines = lines_of(out)
     check(len(lines) == 7, len(lines))
     check([r["run"] for r in lines[:-1]] == [1, 2, 3, 4, 5, 6] and
-          [r["seed"] for r in lines[:-1]] == [11, 12, 13, 14, 15, 16], lines[:-1])
+          [r["seed"] for r in lines[:-1]] == [11, 12, 13, 14, 15, 16],
+          [(r["run"], r["seed"]) for r in lines[:-1]])
     summary = lines[-1]["summary"]
     check({k: summary[k] for k in ["generator", "frame_ms", "balls", "reference"]} ==
           {"generator": "common", "frame_ms": [16, 17], "balls": 400, "reference": "ideal"},
@@ -108,7 +109,7 @@ def jsonl_is_a_line_per_run_in_seed_order_then_the_summary():
     # The same summary as the JSON report's, which has the settings above it.
     _, whole, _ = run(*args, "--format", "json")
     report = json.loads(whole)
-    check(all(summary[k] == v for k, v in report["summary"].items()), report["summary"])
+    check(all(summary[k] == v for k, v in report["summary"].items()), "summaries differ")
     check([r for r in report["runs"]] == lines[:-1], "runs differ from the JSON report's")
 
 
