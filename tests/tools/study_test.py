@@ -224,6 +224,7 @@ def merge_refuses_files_that_are_not_one_study():
         overlap = study(folder, "overlap.jsonl", 8, 3)
         gap = study(folder, "gap.jsonl", 13, 2)
         other = study(folder, "other.jsonl", 9, 3, "--frame-ms", "17")
+        marked = study(folder, "marked.jsonl", 9, 3, "--every", "100")
         with open(b, "rb") as f:
             lines = f.read().splitlines(keepends=True)
 
@@ -240,6 +241,7 @@ def merge_refuses_files_that_are_not_one_study():
         cases = [([a, overlap], "seeds 8 to 8 are in both"),
                  ([a, gap], "seeds 9 to 12 are in none of the files"),
                  ([a, other], "are not of one study: their settings differ"),
+                 ([a, marked], "are not of one study: their settings differ"),
                  ([a, cut], "has no summary line (the run that wrote it did not finish)"),
                  ([a, garbage], "garbage.jsonl:2: not a run or summary line"),
                  ([a, after], "after.jsonl:5: a line after the summary"),

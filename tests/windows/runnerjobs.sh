@@ -31,8 +31,8 @@ for layout in text csv json jsonl; do
   expect "$layout: --jobs 1 and --jobs 4 write the same file" $? "$(cmp "$work/$layout-1" "$work/$layout-4" 2>&1)"
 done
 
-wine "$exe" --seed 3 --balls 400 --runs 3 --format jsonl --output "$work/a.jsonl"
-wine "$exe" --seed 6 --balls 400 --runs 5 --format jsonl --output "$work/b.jsonl"
+wine "$exe" --seed 3 --balls 400 --runs 3 --every 150 --format jsonl --output "$work/a.jsonl"
+wine "$exe" --seed 6 --balls 400 --runs 5 --every 150 --format jsonl --output "$work/b.jsonl"
 wine "$exe" --merge "$work/b.jsonl" "$work/a.jsonl" --format jsonl --output "$work/merged.jsonl" \
   2>"$work/err"
 cmp -s "$work/merged.jsonl" "$work/jsonl-1"

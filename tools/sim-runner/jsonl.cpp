@@ -32,11 +32,11 @@ std::string jsonlSettings(const RunOptions& options) {
         out += (i == 0 ? "" : ", ") + std::to_string(options.frameTimes[i]);
     }
     out += "], ";
-    if (options.countFrames) {
-        return out + "\"frames\": " + std::to_string(options.frames);
-    }
-    return out + "\"balls\": " + std::to_string(options.balls) +
-           ", \"max_frames\": " + std::to_string(frameLimit(options));
+    out += options.countFrames ? "\"frames\": " + std::to_string(options.frames)
+                               : "\"balls\": " + std::to_string(options.balls) +
+                                     ", \"max_frames\": " + std::to_string(frameLimit(options));
+    // The runs' lines carry the series: parts with other marks are no one study.
+    return options.every != 0 ? out + ", \"every\": " + std::to_string(options.every) : out;
 }
 
 std::string jsonlSummary(const std::string& settings, const StudySummary& summary) {

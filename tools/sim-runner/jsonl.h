@@ -18,7 +18,7 @@ std::string oneLine(const std::string& text);
 std::string jsonlRun(const RunOptions& options, const BoardRun& run);
 
 // The settings that every run of a study shares, as JSON members on one line:
-// the version, generator, frame times, the target and the reference.
+// the version, generator, frame times, the target and --every.
 std::string jsonlSettings(const RunOptions& options);
 
 // {"summary": {SETTINGS, "runs": ..., ...}} and a line end.
