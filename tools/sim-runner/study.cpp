@@ -4,7 +4,7 @@
 #include "progress.h"
 
 unsigned jobsFor(const RunOptions& options) {
-    if (!options.ballsOut.empty() || options.generator == Generator::Crt) {
+    if (!options.ballsOut.empty() || options.generator == Generator::Crt || defaultJobs() == 1) {
         return 1;
     }
     const unsigned jobs = options.jobs != 0 ? options.jobs : defaultJobs();

@@ -15,6 +15,7 @@ class ProgressLine;
 // there are boards. One where the boards cannot be apart: --balls-out follows
 // the frames of one board at a time, and the C library's generator
 // (--generator crt) has one state for the whole process on some systems.
+// One on a single core, and in the web build, which has no threads.
 unsigned jobsFor(const RunOptions& options);
 
 // Runs every board and hands each to take() in seed order, on this thread;
