@@ -198,19 +198,18 @@ int mergeStudy(const RunOptions& options, Sink& report) {
             return 2;
         }
     }
+    // Every check is done: what follows is written as it is made.
     std::vector<RunTally> tallies;
-    std::string out;
     const bool lines = options.format == RunOptions::Format::Jsonl;
     for (const Part& part : parts) {
         for (size_t i = 0; i < part.tallies.size(); ++i) {
             tallies.push_back(part.tallies[i]);
             if (lines) {
-                out += RunStart + std::to_string(tallies.size()) + part.runRest[i] + "\n";
+                report.write(RunStart + std::to_string(tallies.size()) + part.runRest[i] + "\n");
             }
         }
     }
     const StudySummary summary = summarise(tallies, parts[0].reference);
-    out += lines ? jsonlSummary(parts[0].settings, summary) : summaryText(summary);
-    report.write(out);
+    report.write(lines ? jsonlSummary(parts[0].settings, summary) : summaryText(summary));
     return 0;
 }
