@@ -67,11 +67,10 @@ void resolveContact(Ball& ball, const Peg& peg, float side) {
 // This thread's tables (board.h), reached once per pass and handed down:
 // where a thread's variable costs a call to reach (the Windows builds keep
 // them in emulated thread storage), the pass pays it once, not per peg or ball.
+// The counters are reached only when a ball is caught.
 struct Tables {
     const Peg* pegs;
     int32_t pegCount;
-    int32_t* binCounts;
-    int32_t* capturedTotal;
 };
 
 // The pegs in columns, so that the reach test of one ball against every peg
@@ -127,8 +126,8 @@ void captureIfBelow(Ball& ball, const Tables& tables) {
         // binEdge(k) and binEdge(k + 1), from the tables at hand.
         const Peg* const edges = tables.pegs + FirstEdgePeg;
         if (edges[k].x < ball.x && ball.x < edges[k + 1].x) {
-            tables.binCounts[k] += 1;
-            *tables.capturedTotal += 1;
+            binCounts[k] += 1;
+            capturedTotal += 1;
         }
     }
 }
@@ -151,7 +150,7 @@ struct Above {
 } // namespace
 
 void stepBalls() {
-    const Tables tables{pegs, pegCount, binCounts, &capturedTotal};
+    const Tables tables{pegs, pegCount};
     Ball* const pool = balls;
     const double h = frameMillis;
     PegColumns columns;
