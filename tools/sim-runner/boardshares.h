@@ -1,0 +1,37 @@
+// This board's own distribution of the bins, computed rather than sampled:
+// one ball from every drop position the generator can produce, each alone on
+// an empty board, weighted by how often the generator produces it. Balls
+// never meet, so a ball's bin depends only on its drop position, the frame
+// times it sees from its release on and, for a ball that comes to stand
+// exactly above a peg, its slot's parity (the ball pass nudges it right from
+// an even slot, left from an odd one).
+#pragma once
+
+#include "board.h"
+#include "generator.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct BoardShares {
+    bool available = false;
+    std::string unavailable;     // why not, one line, when not available
+    double share[BinCount] = {}; // of the balls counted in the bins
+    double mean = 0.0;           // bin index
+    double sd = 0.0;
+    double lostShare = 0.0;     // of the balls released: past the outer edges or on an edge
+    double branchedShare = 0.0; // of the balls released: the bin depends on the slot's parity
+    double evenSlotShare = 0.0; // releases into an even slot, sampled
+    double shareError = 0.0;    // standard error of each share from that sample
+    int phases = 0;             // points of the frame-time list releases start at
+    int positions = 0;          // drop positions followed at each of them
+};
+
+// The distribution for frame times used in turn from the first, as a run
+// uses them. The simulation's tables are used for the computation and left
+// as they were. Not available when no ball could ever fall, or when the
+// releases start at more points of the list than are followed (`MaxPhases`).
+BoardShares boardShares(const std::vector<uint32_t>& frameTimes, Generator generator);
+
+constexpr int MaxBoardPhases = 8;
