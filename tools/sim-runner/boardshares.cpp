@@ -98,7 +98,7 @@ int8_t binAt(float x) {
 // out[2 * position + parity].
 void followAll(const std::vector<uint32_t>& times, size_t phase, Flight* out) {
     const size_t length = times.size();
-    int next[2] = {0, 0};    // the next position for an even, an odd slot
+    int next[2] = {0, 0}; // the next position for an even, an odd slot
     int position[BallCapacity];
     int64_t start[BallCapacity];
     double startMillis[BallCapacity];
@@ -227,8 +227,8 @@ ParitySample sampleParity(const std::vector<size_t>& cycle, const std::vector<in
                 ++slot;
             }
             if (slot < BallCapacity) { // a full pool holds the release back: never on this board
-                const Flight& flight = flights[(k * PositionCount + size_t(position)) * 2 +
-                                               size_t(slot % 2)];
+                const Flight& flight =
+                    flights[(k * PositionCount + size_t(position)) * 2 + size_t(slot % 2)];
                 busyUntil[slot] = flight.bin == Never ? std::numeric_limits<int64_t>::max()
                                                       : frame + flight.frames - 1;
                 batchEven[k][batch] += slot % 2 == 0;
@@ -313,8 +313,8 @@ BoardShares boardShares(const std::vector<uint32_t>& frameTimes, Generator gener
         }
         const double pe = parity.even[k];
         for (int o = 0; o < BinCount + 2; ++o) {
-            released[o] += (pe * double(sums[0][o]) + (1.0 - pe) * double(sums[1][o])) /
-                           allWeight / double(c);
+            released[o] +=
+                (pe * double(sums[0][o]) + (1.0 - pe) * double(sums[1][o])) / allWeight / double(c);
         }
         branched += double(split) / allWeight / double(c);
         error += double(split) / allWeight / double(c) * parity.error[k];

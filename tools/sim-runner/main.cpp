@@ -3,6 +3,7 @@
 // those of an ideal board.
 #include "ballpass.h"
 #include "ballrecords.h"
+#include "boardonly.h"
 #include "options.h"
 #include "progress.h"
 #include "report.h"
@@ -124,6 +125,17 @@ int main(int argc, char** argv) {
     if (!options.ballsOut.empty()) {
         records = &ballRecords;
     }
+    if (options.boardOnly) {
+        const std::vector<BoardRow> rows = boardRows(options);
+        report.write(options.format == RunOptions::Format::Text  ? boardOnlyText(options, rows)
+                     : options.format == RunOptions::Format::Csv ? boardOnlyCsv(options, rows)
+                                                                 : boardOnlyJson(options, rows));
+        if (!options.svg.empty()) {
+            picture.write(boardOnlySvg(options, rows));
+        }
+        std::vector<Sink*> order(sinks.rbegin(), sinks.rend());
+        return finishAll(order) ? 0 : 1;
+    }
     ProgressLine progress(options, standardErrorIsTerminal());
     std::vector<BoardRun> runs;
     int status = 0;
@@ -132,19 +144,20 @@ int main(int argc, char** argv) {
         status = runs.back().stoppedAtLimit ? 3 : status;
     }
 
+    const BoardShares board = boardShares(options.frameTimes, options.generator);
     switch (options.format) {
     case RunOptions::Format::Text:
-        report.write(textReport(options, runs));
+        report.write(textReport(options, runs, board));
         break;
     case RunOptions::Format::Csv:
-        report.write(csvReport(options, runs));
+        report.write(csvReport(options, runs, board));
         break;
     case RunOptions::Format::Json:
-        report.write(jsonReport(options, runs));
+        report.write(jsonReport(options, runs, board));
         break;
     }
     if (!options.svg.empty()) {
-        picture.write(svgHistogram(options, runs));
+        picture.write(svgHistogram(options, runs, board));
     }
     // Standard output last: the files are complete before the report says so.
     std::vector<Sink*> order(sinks.rbegin(), sinks.rend());

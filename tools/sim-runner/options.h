@@ -27,6 +27,9 @@ struct RunOptions {
     uint32_t every = 0;     // --every: cumulative counts after every this many balls
     std::string ballsOut;   // --balls-out: one CSV row per ball released
     std::string svg;        // --svg: the histogram as a picture
+    bool boardOnly = false; // --board-only: this board's own distribution, no run
+    uint32_t rangeLast = 0; // --frame-ms A:B[:STEP] (--board-only): frameTimes is {A}
+    uint32_t rangeStep = 0; // 0: no range
 };
 
 // Fills `options` from the arguments; on a mistake returns false with a

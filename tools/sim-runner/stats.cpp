@@ -54,8 +54,9 @@ double lowerSeries(double a, double x, double logPrefix) {
     return sum * std::exp(logPrefix);
 }
 
-// Q(a, x) by its continued fraction, evaluated with the modified Lentz method.
-double upperFraction(double a, double x, double logPrefix) {
+// Q(a, x) / exp(logPrefix) by its continued fraction, evaluated with the
+// modified Lentz method.
+double upperFraction(double a, double x) {
     double b = x + 1.0 - a;
     double c = 1.0 / Tiny;
     double d = 1.0 / b;
@@ -74,7 +75,7 @@ double upperFraction(double a, double x, double logPrefix) {
             break;
         }
     }
-    return std::exp(logPrefix) * h;
+    return h;
 }
 
 } // namespace
@@ -93,9 +94,24 @@ double regularisedGammaQ(double a, double x) {
     if (x < a + 1.0) {
         return 1.0 - lowerSeries(a, x, logPrefix);
     }
-    return upperFraction(a, x, logPrefix);
+    return std::exp(logPrefix) * upperFraction(a, x);
+}
+
+double logRegularisedGammaQ(double a, double x) {
+    if (!(a > 0.0) || !(x >= 0.0) || x == 0.0 || std::isinf(x)) {
+        return std::log(regularisedGammaQ(a, x));
+    }
+    const double logPrefix = a * std::log(x) - x - std::lgamma(a);
+    if (x < a + 1.0) {
+        return std::log(1.0 - lowerSeries(a, x, logPrefix)); // Q is not small here
+    }
+    return logPrefix + std::log(upperFraction(a, x));
 }
 
 double chiSquareUpperTail(double chi2, int dof) {
     return regularisedGammaQ(dof / 2.0, chi2 / 2.0);
+}
+
+double log10ChiSquareUpperTail(double chi2, int dof) {
+    return logRegularisedGammaQ(dof / 2.0, chi2 / 2.0) / std::log(10.0);
 }
