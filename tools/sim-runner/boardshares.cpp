@@ -5,6 +5,7 @@
 #include "emit.h"
 #include "frametime.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +27,7 @@ constexpr int SampleBatchSize = 16384;
 
 constexpr int8_t Lost = -1;  // captured outside every bin
 constexpr int8_t Never = -2; // still in flight when given up
+constexpr int8_t Unfollowed = -3;
 
 struct Flight {
     int8_t bin;
@@ -91,53 +93,114 @@ int8_t binAt(float x) {
     return Lost;
 }
 
-// Every position once in an even and once in an odd slot, each released at
-// list index `phase`: a slot whose ball is captured takes the next position
-// of its parity at the next frame that is at that index of the list again, so
-// every ball sees the frames a ball released there sees. Results go to
+// Whether a ball meets at most one peg in a ball pass: when no two pegs'
+// reach boxes (the pass's prefilter) can hold the same ball centre, with a
+// margin for rounding, the pass resolves one contact at most, with the x the
+// ball had before the pass; after it the ball stands at the contact's reach,
+// inside no other box.
+bool onePegAtATime(float ballRadius) {
+    for (int i = 0; i < pegCount; ++i) {
+        for (int j = i + 1; j < pegCount; ++j) {
+            const double both = 2.0 * ballRadius + pegs[i].radius + pegs[j].radius + 0.01;
+            if (std::fabs(double(pegs[i].x) - pegs[j].x) < both &&
+                std::fabs(double(pegs[i].y) - pegs[j].y) < both) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Whether the slot's parity can matter in the coming pass: the pass nudges a
+// ball only at a contact where its centre is exactly above or below the
+// peg's. `pegX` holds the pegs' x, sorted, without repeats.
+bool mayBeNudged(const Ball& ball, const std::vector<float>& pegX) {
+    return std::binary_search(pegX.begin(), pegX.end(), ball.x);
+}
+
+// Every position followed from list index `phase`: a slot whose ball is
+// captured takes the next position at the next frame at that index of the
+// list again, so that every ball sees the frames a ball released there sees.
+// A ball's parity only matters through a nudge: a ball that could never have
+// been nudged gives both parities' result at once; one that could is
+// followed again in a slot of the other parity. Results go to
 // out[2 * position + parity].
 void followAll(const std::vector<uint32_t>& times, size_t phase, Flight* out) {
+    placeAt(balls[0], 0);
+    const bool oneAtATime = onePegAtATime(balls[0].radius);
+    std::vector<float> pegX;
+    for (int i = 0; i < pegCount; ++i) {
+        pegX.push_back(pegs[i].x);
+    }
+    std::sort(pegX.begin(), pegX.end());
+    pegX.erase(std::unique(pegX.begin(), pegX.end()), pegX.end());
     const size_t length = times.size();
-    int next[2] = {0, 0}; // the next position for an even, an odd slot
+    // Positions still to follow: in a slot of either parity, then those
+    // wanting an even or an odd one.
+    std::vector<int> either, wanting[2];
+    for (int p = PositionCount - 1; p >= 0; --p) {
+        (oneAtATime ? either : wanting[0]).push_back(p);
+        if (!oneAtATime) {
+            wanting[1].push_back(p);
+        }
+    }
     int position[BallCapacity];
-    int64_t start[BallCapacity];
-    double startMillis[BallCapacity];
-    int remaining = 2 * PositionCount;
+    bool nudgeable[BallCapacity];
+    int64_t start[BallCapacity] = {};
+    double startMillis[BallCapacity] = {};
+    int flying = 0;
     for (int s = 0; s < BallCapacity; ++s) {
         position[s] = -1;
         placeAt(balls[s], 0); // a free slot rests out of reach
         balls[s].active = 0;
     }
     double elapsed = 0.0;
-    for (int64_t frame = 0; remaining > 0; ++frame) {
+    for (int64_t frame = 0;; ++frame) {
         const size_t at = size_t((phase + uint64_t(frame)) % length);
-        if (at == phase) {
-            for (int s = 0; s < BallCapacity; ++s) {
-                if (position[s] < 0 && next[s % 2] < PositionCount) {
-                    position[s] = next[s % 2]++;
-                    start[s] = frame;
-                    startMillis[s] = elapsed;
-                    placeAt(balls[s], position[s]);
-                    balls[s].active = 1;
-                }
+        for (int s = 0; at == phase && s < BallCapacity; ++s) {
+            std::vector<int>& queue = wanting[s % 2].empty() ? either : wanting[s % 2];
+            if (position[s] >= 0 || queue.empty()) {
+                continue;
             }
+            position[s] = queue.back();
+            queue.pop_back();
+            nudgeable[s] = !oneAtATime;
+            start[s] = frame;
+            startMillis[s] = elapsed;
+            placeAt(balls[s], position[s]);
+            balls[s].active = 1;
+            ++flying;
+        }
+        if (flying == 0 && either.empty() && wanting[0].empty() && wanting[1].empty()) {
+            return;
+        }
+        for (int s = 0; oneAtATime && s < BallCapacity; ++s) {
+            nudgeable[s] = nudgeable[s] || (position[s] >= 0 && mayBeNudged(balls[s], pegX));
         }
         frameMillis = toFrameMillis(times[at]);
         stepBalls();
         elapsed += times[at];
         for (int s = 0; s < BallCapacity; ++s) {
-            const bool givingUp = elapsed - startMillis[s] >= MaxFlightMillis ||
-                                  uint64_t(frame - start[s]) >= MaxFlightFrames;
-            if (position[s] < 0 || (balls[s].active == 1 && !givingUp)) {
+            if (position[s] < 0) {
                 continue;
             }
             // A flight still going here has lasted far longer than any on this board.
             const bool captured = balls[s].active == 0;
-            out[2 * position[s] + s % 2] =
-                Flight{captured ? binAt(balls[s].x) : Never, frame + 1 - start[s]};
+            if (!captured && elapsed - startMillis[s] < MaxFlightMillis &&
+                uint64_t(frame - start[s]) < MaxFlightFrames) {
+                continue;
+            }
+            const int p = position[s], parity = s % 2;
+            const Flight flight{captured ? binAt(balls[s].x) : Never, frame + 1 - start[s]};
+            out[2 * p + parity] = flight;
+            if (!nudgeable[s]) {
+                out[2 * p + 1 - parity] = flight; // no nudge: the other parity's flight is this one
+            } else if (oneAtATime && out[2 * p + 1 - parity].bin == Unfollowed) {
+                wanting[1 - parity].push_back(p);
+            }
             balls[s].active = 0;
             position[s] = -1;
-            --remaining;
+            --flying;
         }
     }
 }
@@ -280,7 +343,7 @@ BoardShares boardShares(const std::vector<uint32_t>& frameTimes, Generator gener
         return result;
     }
     const size_t c = cycle.size();
-    std::vector<Flight> flights(c * PositionCount * 2);
+    std::vector<Flight> flights(c * PositionCount * 2, Flight{Unfollowed, 0});
     for (size_t k = 0; k < c; ++k) {
         followAll(frameTimes, cycle[k], &flights[k * PositionCount * 2]);
     }
