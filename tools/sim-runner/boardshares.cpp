@@ -324,6 +324,20 @@ uint64_t drawsGiving(uint64_t remainder, uint64_t m, uint64_t maxDraw) {
 
 } // namespace
 
+std::vector<DropOutcome> dropOutcomes(const std::vector<uint32_t>& frameTimes, size_t phase) {
+    const SavedSimulation saved;
+    layoutPegs();
+    placementDraw = queuedDraw;
+    std::vector<Flight> flights(PositionCount * 2, Flight{Unfollowed, 0});
+    followAll(frameTimes, phase, flights.data());
+    std::vector<DropOutcome> outcomes(PositionCount);
+    for (int p = 0; p < PositionCount; ++p) {
+        outcomes[size_t(p)] =
+            DropOutcome{{flights[size_t(2 * p)].bin, flights[size_t(2 * p + 1)].bin}};
+    }
+    return outcomes;
+}
+
 BoardShares boardShares(const std::vector<uint32_t>& frameTimes, Generator generator) {
     BoardShares result;
     bool anyTime = false;

@@ -35,3 +35,14 @@ struct BoardShares {
 BoardShares boardShares(const std::vector<uint32_t>& frameTimes, Generator generator);
 
 constexpr int MaxBoardPhases = 8;
+
+// Where a ball from each drop position ends when it is released at entry
+// `phase` of the frame-time list (0 for a single frame time): bin[0] from an
+// even slot, bin[1] from an odd one; 0 to 6 a bin, -1 past the outer edges,
+// -2 still in flight after ten minutes of frame time. Position x * 100 + y
+// for the draws x % 200 and y % 100. The tables are left as they were.
+struct DropOutcome {
+    int8_t bin[2];
+};
+constexpr int DropPositions = 200 * 100;
+std::vector<DropOutcome> dropOutcomes(const std::vector<uint32_t>& frameTimes, size_t phase);
