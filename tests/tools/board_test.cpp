@@ -166,4 +166,31 @@ TEST(BoardShares, SharesAreOfTheBallsCountedAndTheSlotShareIsReported) {
     EXPECT_EQ(b.positions, 20000);
 }
 
+TEST(BoardShares, AreTheDropPositionsOutcomesWeightedAsTheGeneratorGivesThem) {
+    // The weights counted draw by draw over everything the common generator
+    // yields (0 to 32767): 164 or 163 draws give each x, 328 or 327 each y.
+    double xWeight[200] = {}, yWeight[100] = {};
+    for (int draw = 0; draw <= 32767; ++draw) {
+        xWeight[draw % 200] += 1.0 / 32768;
+        yWeight[draw % 100] += 1.0 / 32768;
+    }
+    const BoardShares b = boardShares({16}, Generator::Common);
+    const std::vector<DropOutcome> outcomes = dropOutcomes({16}, 0);
+    double released[BinCount + 1] = {}; // the bins, then lost
+    for (int p = 0; p < DropPositions; ++p) {
+        const double w = xWeight[p / 100] * yWeight[p % 100];
+        for (int parity = 0; parity < 2; ++parity) {
+            const int bin = outcomes[size_t(p)].bin[parity];
+            ASSERT_GE(bin, -1) << "position " << p << " never ends";
+            released[bin >= 0 ? bin : BinCount] +=
+                w * (parity == 0 ? b.evenSlotShare : 1.0 - b.evenSlotShare);
+        }
+    }
+    const double counted = 1.0 - released[BinCount];
+    for (int k = 0; k < BinCount; ++k) {
+        EXPECT_NEAR(b.share[k], released[k] / counted, 1e-12) << "bin " << k;
+    }
+    EXPECT_NEAR(b.lostShare, released[BinCount], 1e-12);
+}
+
 } // namespace
