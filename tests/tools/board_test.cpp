@@ -126,7 +126,8 @@ TEST_P(BoardAgainstRealRuns, EveryBallEndsWhereItsDropPositionAndSlotSay) {
 INSTANTIATE_TEST_SUITE_P(FrameTimes, BoardAgainstRealRuns,
                          testing::Values(RealRun{{16}, 1, 30000}, RealRun{{50}, 2, 30000},
                                          RealRun{{4}, 3, 8000}, RealRun{{100}, 4, 30000},
-                                         RealRun{{16, 17, 33, 1}, 5, 30000}),
+                                         RealRun{{16, 17, 33, 1}, 5, 30000},
+                                         RealRun{{16, 17, 33}, 6, 20000}),
                          [](const testing::TestParamInfo<RealRun>& info) {
                              std::string name;
                              for (uint32_t ms : info.param.times) {
