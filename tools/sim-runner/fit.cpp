@@ -1,6 +1,7 @@
 #include "fit.h"
 
 #include "numbers.h"
+#include "portablemath.h"
 #include "stats.h"
 
 #include <cmath>
@@ -34,8 +35,8 @@ Fit fitCounts(const int64_t counts[BinCount], const double share[BinCount]) {
         ++filled;
         const double gap = double(counts[k]) - expected;
         fit.chi2 += gap * gap / expected;
-        fit.g +=
-            counts[k] > 0 ? 2.0 * double(counts[k]) * std::log(double(counts[k]) / expected) : 0.0;
+        fit.g += counts[k] > 0 ? 2.0 * double(counts[k]) * portableLog(double(counts[k]) / expected)
+                               : 0.0;
         fit.rough = fit.rough || expected < 5.0;
     }
     fit.dof = filled - 1;
@@ -81,7 +82,7 @@ std::string pValueText(double p, double log10P) {
         return format("p %.4g", p);
     }
     double exponent = std::floor(log10P);
-    double mantissa = std::pow(10.0, log10P - exponent);
+    double mantissa = portableExp((log10P - exponent) * 2.302585092994045684);
     if (mantissa >= 9.9995) { // would print as 10
         mantissa = 1.0;
         exponent += 1.0;

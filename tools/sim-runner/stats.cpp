@@ -1,5 +1,7 @@
 #include "stats.h"
 
+#include "portablemath.h"
+
 #include <cmath>
 #include <limits>
 
@@ -51,7 +53,7 @@ double lowerSeries(double a, double x, double logPrefix) {
             break;
         }
     }
-    return sum * std::exp(logPrefix);
+    return sum * portableExp(logPrefix);
 }
 
 // Q(a, x) / exp(logPrefix) by its continued fraction, evaluated with the
@@ -90,22 +92,22 @@ double regularisedGammaQ(double a, double x) {
     if (std::isinf(x)) {
         return 0.0;
     }
-    const double logPrefix = a * std::log(x) - x - std::lgamma(a);
+    const double logPrefix = a * portableLog(x) - x - portableLogGamma(a);
     if (x < a + 1.0) {
         return 1.0 - lowerSeries(a, x, logPrefix);
     }
-    return std::exp(logPrefix) * upperFraction(a, x);
+    return portableExp(logPrefix) * upperFraction(a, x);
 }
 
 double logRegularisedGammaQ(double a, double x) {
     if (!(a > 0.0) || !(x >= 0.0) || x == 0.0 || std::isinf(x)) {
-        return std::log(regularisedGammaQ(a, x));
+        return portableLog(regularisedGammaQ(a, x));
     }
-    const double logPrefix = a * std::log(x) - x - std::lgamma(a);
+    const double logPrefix = a * portableLog(x) - x - portableLogGamma(a);
     if (x < a + 1.0) {
-        return std::log(1.0 - lowerSeries(a, x, logPrefix)); // Q is not small here
+        return portableLog(1.0 - lowerSeries(a, x, logPrefix)); // Q is not small here
     }
-    return logPrefix + std::log(upperFraction(a, x));
+    return logPrefix + portableLog(upperFraction(a, x));
 }
 
 double chiSquareUpperTail(double chi2, int dof) {
@@ -113,5 +115,5 @@ double chiSquareUpperTail(double chi2, int dof) {
 }
 
 double log10ChiSquareUpperTail(double chi2, int dof) {
-    return logRegularisedGammaQ(dof / 2.0, chi2 / 2.0) / std::log(10.0);
+    return logRegularisedGammaQ(dof / 2.0, chi2 / 2.0) / 2.302585092994045684;
 }
