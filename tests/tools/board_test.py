@@ -156,8 +156,8 @@ def every_layout_shows_counted_this_board_and_ideal_with_both_tests():
               cells)
         check(cells[8] == f"{100 * board['shares'][k]:.2f}%", cells)
         check(cells[9] == f"{100 * IDEAL[k]:.2f}%", cells)
-    check(f"against this board: chi-square {chi2:.1f}, G {g:.1f}, 6 degrees of freedom" in text,
-          text)
+    check(f"against this board: chi-square {chi2:.1f} (p {report['board_p']:.4g}), "
+          f"G {g:.1f} (p {report['board_g_p']:.4g}), 6 degrees of freedom" in text, text)
     check(f"mean bin index {report['mean']:.3f} (this board {mean:.3f}, ideal 3.000)" in text,
           text)
     check(f"standard deviation {report['sd']:.3f} (this board {sd:.3f}, ideal 1.225)" in text,

@@ -67,11 +67,11 @@ void textRun(std::string& out, const RunOptions& options, const BoardRun& run,
                       boardSd.c_str(), IdealSd);
         if (board.available) {
             const Fit f = fitCounts(run.counts, board.share);
-            out += format("against this board: chi-square %.1f, G %.1f, %d degrees of freedom, "
-                          "%s (chi-square), %s (G)%s\n",
-                          f.chi2, f.g, f.dof, pValueText(f.p, f.log10P).c_str(),
-                          pValueText(f.gP, f.gLog10P).c_str(),
-                          f.rough ? " (rough: some bin expects fewer than 5 balls)" : "");
+            out += format("against this board: chi-square %.1f (%s), G %.1f (%s), %d degrees of "
+                          "freedom%s\n",
+                          f.chi2, pValueText(f.p, f.log10P).c_str(), f.g,
+                          pValueText(f.gP, f.gLog10P).c_str(), f.dof,
+                          f.rough ? "\n  (rough: some bin expects fewer than 5 balls)" : "");
         }
         const Fit ideal = fitCounts(run.counts, idealShares().share);
         out += format("against the ideal board: chi-square %.1f, %d degrees of freedom, %s%s\n",
