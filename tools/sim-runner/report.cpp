@@ -50,11 +50,15 @@ void textRun(std::string& out, const RunOptions& options, const BoardRun& run,
         const int bar =
             largest > 0 ? int(std::lround(double(BarWidth) * run.counts[k] / largest)) : 0;
         const Interval interval = wilsonInterval(run.counts[k], run.total);
-        out += format("%3d  %5g %4g %7lld  %6.2f%%  %6.2f%% to %6.2f%%  %s %6.2f%%", k,
-                      double(binEdge(k)), double(binEdge(k + 1)),
-                      static_cast<long long>(run.counts[k]),
-                      100.0 * shareOf(run.counts[k], run.total), 100.0 * interval.low,
-                      100.0 * interval.high, boardCell(board, k).c_str(), 100.0 * idealShare(k));
+        // No ball counted: no share, and no interval.
+        const std::string share =
+            run.total > 0
+                ? format("%6.2f%%  %6.2f%% to %6.2f%%", 100.0 * shareOf(run.counts[k], run.total),
+                         100.0 * interval.low, 100.0 * interval.high)
+                : format("%7s  %17s", "-", "-");
+        out += format("%3d  %5g %4g %7lld  %s  %s %6.2f%%", k, double(binEdge(k)),
+                      double(binEdge(k + 1)), static_cast<long long>(run.counts[k]), share.c_str(),
+                      boardCell(board, k).c_str(), 100.0 * idealShare(k));
         out += bar > 0 ? "  " + std::string(bar, '#') + "\n" : "\n";
     }
     const BinStats s = binStats(run.counts);
