@@ -3,6 +3,8 @@
 // for its drop position, its slot's parity and the list entry it was
 // released at, and the tables must be left as they were.
 #include "boardshares.h"
+#include "fit.h"
+#include "portablemath.h"
 
 #include "ballpass.h"
 #include "board.h"
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <string>
@@ -192,6 +195,45 @@ TEST(BoardShares, AreTheDropPositionsOutcomesWeightedAsTheGeneratorGivesThem) {
         EXPECT_NEAR(b.share[k], released[k] / counted, 1e-12) << "bin " << k;
     }
     EXPECT_NEAR(b.lostShare, released[BinCount], 1e-12);
+}
+
+TEST(Fit, WilsonIntervalsPValueTextAndBinsTheDistributionNeverFills) {
+    // Textbook values: 0 of 10 and 5 of 10 at 95 %.
+    const Interval none = wilsonInterval(0, 10), half = wilsonInterval(5, 10);
+    EXPECT_EQ(none.low, 0.0);
+    EXPECT_NEAR(none.high, 0.27753, 1e-5);
+    EXPECT_NEAR(half.low, 0.23659, 1e-5);
+    EXPECT_NEAR(half.high, 0.76341, 1e-5);
+    EXPECT_EQ(pValueText(0.01234567, -1.9085), "p 0.01235");
+    EXPECT_EQ(pValueText(0.0, -2538.1066), "p 7.823e-2539");
+    EXPECT_EQ(pValueText(0.0, -1000.00001), "p 1e-1000"); // a mantissa that rounds to 10
+    // A bin the distribution never fills leaves the test; a ball in it is impossible.
+    const double shares[BinCount] = {0.0, 0.1, 0.2, 0.4, 0.2, 0.1, 0.0};
+    const int64_t fits[BinCount] = {0, 10, 20, 40, 20, 10, 0};
+    const Fit f = fitCounts(fits, shares);
+    EXPECT_EQ(f.dof, 4);
+    EXPECT_EQ(f.chi2, 0.0);
+    EXPECT_EQ(f.p, 1.0);
+    const int64_t impossible[BinCount] = {1, 10, 20, 40, 20, 10, 0};
+    const Fit g = fitCounts(impossible, shares);
+    EXPECT_TRUE(std::isinf(g.chi2) && std::isinf(g.g));
+    EXPECT_EQ(g.p, 0.0);
+}
+
+TEST(PortableMath, AgreesWithTheLibraryToAFewUnitsInTheLastPlace) {
+    for (double x : {1e-300, 1e-10, 0.1, 0.5, 0.70710678, 1.0, 1.0000001, 2.0, 10.0, 1e10, 1e300}) {
+        EXPECT_NEAR(portableLog(x), std::log(x), 4e-16 * std::fmax(1.0, std::fabs(std::log(x))))
+            << x;
+    }
+    for (double x : {-745.0, -700.0, -1.0, -1e-9, 0.0, 1e-9, 0.5, 1.0, 10.0, 700.0}) {
+        EXPECT_NEAR(portableExp(x) / std::exp(x), 1.0, 1e-15) << x;
+    }
+    EXPECT_EQ(portableExp(-800.0), 0.0);
+    EXPECT_TRUE(std::isinf(portableExp(800.0)));
+    for (double a : {0.5, 1.0, 1.5, 2.0, 3.0, 3.5, 10.0, 50.5}) {
+        EXPECT_NEAR(portableLogGamma(a), std::lgamma(a), 1e-13 * std::fmax(1.0, std::lgamma(a)))
+            << a;
+    }
 }
 
 } // namespace
