@@ -4,7 +4,10 @@ parsers and checked against independent computations; the proof that it is
 the distribution real runs follow (the p-values of 200 runs are uniform
 against it); --board-only in every layout.
 
-    board_test.py PEGDROP-SIM
+    board_test.py PEGDROP-SIM [--sanitized]
+
+--sanitized (a sanitized build, many times slower) leaves out the two long
+cases: the 200 runs and the run of 100000 balls.
 """
 import csv
 import io
@@ -18,6 +21,7 @@ import tempfile
 import xml.etree.ElementTree as ElementTree
 
 SIM = sys.argv[1]
+SANITIZED = "--sanitized" in sys.argv[2:]
 IDEAL = [w / 64 for w in (1, 6, 15, 20, 15, 6, 1)]
 Z95 = 1.959963984540054
 NS = "{http://www.w3.org/2000/svg}"
@@ -167,6 +171,9 @@ def every_layout_shows_counted_this_board_and_ideal_with_both_tests():
 
 @case
 def a_p_below_the_smallest_double_keeps_its_power_of_ten():
+    if SANITIZED:
+        print("      left out in a sanitized build")
+        return
     args = ["--seed", "7", "--balls", "100000"]
     report = json.loads(run(*args, "--format", "json"))
     counts = [b["count"] for b in report["bins"]]
@@ -182,6 +189,9 @@ def a_p_below_the_smallest_double_keeps_its_power_of_ten():
 
 @case
 def p_values_of_two_hundred_runs_are_uniform_against_this_board():
+    if SANITIZED:
+        print("      left out in a sanitized build")
+        return
     report = json.loads(run("--seed", "1", "--runs", "200", "--balls", "2000", "--format", "json"))
     runs = report["runs"]
     check([r["seed"] for r in runs] == list(range(1, 201)), "seeds 1 to 200")
