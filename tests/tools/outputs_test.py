@@ -19,7 +19,11 @@ import xml.etree.ElementTree as ElementTree
 
 SIM = sys.argv[1]
 IDEAL = [w / 64 for w in (1, 6, 15, 20, 15, 6, 1)]
-HEADER = ["run", "seed", "bin", "left", "right", "count", "share", "ideal_share"]
+HEADER = ["run", "seed", "generator", "frame_ms", "bin", "left", "right", "count", "share",
+          "share_low", "share_high", "board_share", "ideal_share", "balls_counted",
+          "balls_released", "balls_lost", "mean", "sd", "board_mean", "board_sd", "board_chi2",
+          "board_g", "board_dof", "board_p", "board_log10_p", "board_g_p", "board_g_log10_p",
+          "board_rough", "chi2", "dof", "p", "log10_p", "rough"]
 results = []
 
 

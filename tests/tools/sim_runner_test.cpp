@@ -289,7 +289,9 @@ TEST(SimRunner, ReadableHistogramComesBeforeTheMachineLines) {
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<std::string> lines = linesOf(run.out);
     ASSERT_GE(lines.size(), 11u);
-    const std::regex binRow(R"(\s*(\d)\s+-?\d+\s+-?\d+\s+(\d+)\s+(\d+\.\d)%\s+\d+\.\d%(  #+)?)");
+    // Bin, edges, count, share, its interval, this board's share, the ideal one, the bar.
+    const std::regex binRow(R"(\s*(\d)\s+-?\d+\s+-?\d+\s+(\d+)\s+(\d+\.\d\d)%\s+\d+\.\d\d% to\s+)"
+                            R"(\d+\.\d\d%\s+\d+\.\d\d%\s+\d+\.\d\d%(  #+)?)");
     int rows = 0, sum = 0;
     for (const std::string& line : lines) {
         std::smatch m;

@@ -86,7 +86,7 @@ def each_run_of_a_study_is_its_seed_run_alone():
         _, alone, _ = run("--seed", str(line["seed"]), "--balls", "500", "--every", "200",
                           "--format", "json")
         single = json.loads(alone)
-        for key in ["version", "generator", "frame_ms"]:
+        for key in ["version", "generator", "frame_ms", "board"]:
             del single[key]
         number = line.pop("run")
         check(line == single, f"run {number}, seed {line['seed']}")
@@ -104,7 +104,7 @@ def jsonl_is_a_line_per_run_in_seed_order_then_the_summary():
           [(r["run"], r["seed"]) for r in lines[:-1]])
     summary = lines[-1]["summary"]
     check({k: summary[k] for k in ["generator", "frame_ms", "balls", "reference"]} ==
-          {"generator": "common", "frame_ms": [16, 17], "balls": 400, "reference": "ideal"},
+          {"generator": "common", "frame_ms": [16, 17], "balls": 400, "reference": "board"},
           summary)
     # The same summary as the JSON report's, which has the settings above it.
     _, whole, _ = run(*args, "--format", "json")
@@ -119,6 +119,7 @@ def summary_has_mean_spread_interval_and_pooled_chi_square():
     check(status == 0, status)
     report = json.loads(out)
     runs, summary = report["runs"], report["summary"]
+    board = report["board"]["shares"]
     n = len(runs)
     pooled = [sum(r["bins"][k]["count"] for r in runs) for k in range(7)]
     for k, b in enumerate(summary["bins"]):
@@ -129,17 +130,37 @@ def summary_has_mean_spread_interval_and_pooled_chi_square():
         check(close(b["mean_share"], mean) and close(b["sd_share"], sd), (k, b, mean, sd))
         check(math.isclose(b["mean_share_low"], max(0, mean - half), rel_tol=1e-9) and
               math.isclose(b["mean_share_high"], min(1, mean + half), rel_tol=1e-9), (k, b))
-        check(b["reference_share"] == IDEAL[k] == b["ideal_share"], b)
+        # Against this board's own distribution, the ideal beside it.
+        check(b["reference_share"] == board[k] and b["ideal_share"] == IDEAL[k], b)
     total = sum(pooled)
-    chi2 = sum((pooled[k] - total * IDEAL[k]) ** 2 / (total * IDEAL[k]) for k in range(7))
+    chi2 = sum((pooled[k] - total * board[k]) ** 2 / (total * board[k]) for k in range(7))
     p = summary["pooled"]
+    rough = min(board) * total < 5
     check(p["balls"] == total and close(p["chi2"], chi2) and p["dof"] == 6 and
-          p["rough"] is False, (p, chi2))
-    check(summary["runs_without_balls"] == 0 and summary["reference"] == "ideal", summary)
+          p["rough"] is rough, (p, chi2))
+    check(summary["runs_without_balls"] == 0 and summary["reference"] == "board", summary)
     _, text, _ = run("--seed", "30", "--balls", "600", "--runs", "10")
     text = text.decode()
-    check(f"chi-square of the pooled {total} balls against the ideal board, Binomial(6, 1/2):"
+    check(f"chi-square of the pooled {total} balls against this board's own distribution:"
           in text and f"\n{chi2:.1f}, 6 degrees of freedom, p " in text, text[-400:])
+    rows = text[text.index("10 runs, seeds 30 to 39: each bin's share"):].splitlines()[1:9]
+    check(rows[0].split()[-2:] == ["board", "ideal"], rows[0])
+    for k in range(7):
+        check(rows[k + 1].split()[-2:] == [f"{100 * board[k]:.1f}%", f"{100 * IDEAL[k]:.1f}%"],
+              rows[k + 1])
+
+
+@case
+def summary_is_against_the_ideal_where_this_board_is_not_available():
+    # 7 and 11 ms frames in turn, 40 entries: releases fall on too many of them to follow.
+    times = ",".join("7" if i % 2 == 0 else "11" for i in range(40))
+    status, out, _ = run("--seed", "3", "--balls", "300", "--runs", "3", "--frame-ms-list", times,
+                         "--format", "json")
+    check(status == 0, status)
+    report = json.loads(out)
+    summary = report["summary"]
+    check(not report["board"]["available"] and summary["reference"] == "ideal" and
+          [b["reference_share"] for b in summary["bins"]] == IDEAL, summary)
 
 
 @case

@@ -20,9 +20,9 @@ std::string oneLine(const std::string& text) {
     return out;
 }
 
-std::string jsonlRun(const RunOptions& options, const BoardRun& run) {
+std::string jsonlRun(const RunOptions& options, const BoardRun& run, const BoardShares& board) {
     return "{\"run\": " + std::to_string(run.number) + ", " +
-           oneLine(jsonRunMembers(options, run, "")) + "}\n";
+           oneLine(jsonRunMembers(options, run, board, "")) + "}\n";
 }
 
 std::string jsonlSettings(const RunOptions& options) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "options.h"
+#include "boardshares.h"
 #include "run.h"
 #include "summary.h"
 
@@ -15,7 +16,7 @@
 std::string oneLine(const std::string& text);
 
 // {"run": N, "seed": ..., ...} and a line end.
-std::string jsonlRun(const RunOptions& options, const BoardRun& run);
+std::string jsonlRun(const RunOptions& options, const BoardRun& run, const BoardShares& board);
 
 // The settings that every run of a study shares, as JSON members on one line:
 // the version, generator, frame times, the target and --every.

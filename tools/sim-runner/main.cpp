@@ -5,6 +5,7 @@
 #include "ballrecords.h"
 #include "jsonl.h"
 #include "merge.h"
+#include "boardonly.h"
 #include "options.h"
 #include "progress.h"
 #include "report.h"
@@ -132,6 +133,17 @@ int main(int argc, char** argv) {
     if (!options.ballsOut.empty()) {
         records = &ballRecords;
     }
+    if (options.boardOnly) {
+        const std::vector<BoardRow> rows = boardRows(options);
+        report.write(options.format == RunOptions::Format::Text  ? boardOnlyText(options, rows)
+                     : options.format == RunOptions::Format::Csv ? boardOnlyCsv(options, rows)
+                                                                 : boardOnlyJson(options, rows));
+        if (!options.svg.empty()) {
+            picture.write(boardOnlySvg(options, rows));
+        }
+        std::vector<Sink*> order(sinks.rbegin(), sinks.rend());
+        return finishAll(order) ? 0 : 1;
+    }
     ProgressLine progress(options, standardErrorIsTerminal());
     std::vector<BoardRun> runs;
     std::vector<RunTally> tallies;
@@ -139,11 +151,14 @@ int main(int argc, char** argv) {
     // JSON lines go out as each run is taken, in seed order; the other
     // layouts are made of all the runs at the end.
     const bool lines = options.format == RunOptions::Format::Jsonl;
+    // Once for the process: every run and the summary compare with it.
+    const BoardShares board =
+        cachedBoardShares(options.frameTimes, options.generator, boardJobs(options));
     runBoards(options, records, progress, [&](BoardRun& run) {
         std::fputs(run.notice.c_str(), stderr);
         status = run.stoppedAtLimit ? 3 : status;
         if (lines) {
-            report.write(jsonlRun(options, run));
+            report.write(jsonlRun(options, run, board));
             tallies.push_back(tallyOf(run));
             run.series.clear();
         }
@@ -155,13 +170,13 @@ int main(int argc, char** argv) {
 
     switch (options.format) {
     case RunOptions::Format::Text:
-        report.write(textReport(options, runs));
+        report.write(textReport(options, runs, board));
         break;
     case RunOptions::Format::Csv:
-        report.write(csvReport(options, runs));
+        report.write(csvReport(options, runs, board));
         break;
     case RunOptions::Format::Json:
-        report.write(jsonReport(options, runs));
+        report.write(jsonReport(options, runs, board));
         break;
     case RunOptions::Format::Jsonl:
         report.write(
@@ -169,7 +184,7 @@ int main(int argc, char** argv) {
         break;
     }
     if (!options.svg.empty()) {
-        picture.write(svgHistogram(options, runs));
+        picture.write(svgHistogram(options, runs, board));
     }
     // Standard output last: the files are complete before the report says so.
     std::vector<Sink*> order(sinks.rbegin(), sinks.rend());

@@ -12,6 +12,7 @@ constexpr uint64_t MaxInt32 = 2147483647u;
 constexpr uint64_t MaxFrameCount = 1000000000000000u;
 constexpr uint64_t MaxRuns = 1000000u;
 constexpr uint64_t MaxJobs = 1024u;
+constexpr uint64_t MaxRangeRows = 10000u;
 
 // A value as the error quotes it: an argument can be any length, the error
 // stays one readable line. The cut falls between characters, not inside one.
@@ -65,6 +66,32 @@ bool parseNumber(const std::string& option, const std::string& text, uint64_t lo
         return false;
     }
     value = result;
+    return true;
+}
+
+// --frame-ms A:B or A:B:STEP, the frame times A, A + STEP, ... up to B.
+bool parseFrameRange(const std::string& text, RunOptions& options, std::string& error) {
+    const size_t first = text.find(':'), second = text.find(':', first + 1);
+    const std::string step = second == std::string::npos ? "1" : text.substr(second + 1);
+    uint64_t a = 0, b = 0, by = 0;
+    if (!parseNumber("--frame-ms", text.substr(0, first), 0, MaxUint32, a, error) ||
+        !parseNumber("--frame-ms", text.substr(first + 1, second - first - 1), 0, MaxUint32, b,
+                     error) ||
+        !parseNumber("--frame-ms", step, 1, MaxUint32, by, error)) {
+        return false;
+    }
+    if (b < a) {
+        error = "--frame-ms: the range " + quoted(text) + " ends before it starts";
+        return false;
+    }
+    if ((b - a) / by + 1 > MaxRangeRows) {
+        error = "--frame-ms: the range " + quoted(text) + " has more than " +
+                std::to_string(MaxRangeRows) + " frame times";
+        return false;
+    }
+    options.frameTimes.assign(1, static_cast<uint32_t>(a));
+    options.rangeLast = static_cast<uint32_t>(b);
+    options.rangeStep = static_cast<uint32_t>(by);
     return true;
 }
 
@@ -186,9 +213,13 @@ const char* usageText() {
            "                   [--jobs N] [--format text|csv|json|jsonl] [--output FILE]\n"
            "                   [--balls-out FILE] [--svg FILE] [--dump] [--help]\n"
            "       pegdrop-sim --merge FILE... [--format text|jsonl] [--output FILE]\n"
+           "       pegdrop-sim --board-only [--frame-ms MS | --frame-ms A:B[:STEP] |\n"
+           "                   --frame-ms-list A,B,... | --frame-ms-file FILE]\n"
+           "                   [--generator NAME] [--jobs N] [--format FORMAT] [--output FILE]\n"
+           "                   [--svg FILE]\n"
            "       pegdrop-sim --version\n"
            "Runs the bean machine without a window, frame by frame, and prints the bins\n"
-           "beside those of an ideal board.\n"
+           "beside this board's own distribution and that of an ideal board.\n"
            "  --seed N              seed of the generator (default: the current time)\n"
            "  --frame-ms MS         every frame lasts MS milliseconds (default 16)\n"
            "  --frame-ms-list A,... frame times in milliseconds, used in turn\n"
@@ -216,20 +247,30 @@ const char* usageText() {
            "  --merge FILE...       join the jsonl files of one study's seed ranges: the\n"
            "                        summary (text) or the whole study (jsonl), as one\n"
            "                        run over all the seeds gives it\n"
+           "  --board-only          run no board: print this board's own distribution at\n"
+           "                        the frame times; --frame-ms A:B[:STEP] gives one row\n"
+           "                        for each of A, A + STEP, ... up to B (--svg: a chart)\n"
            "  --help                print this text\n"
            "  --version             print the version\n"
            "Numbers are decimal; times and the seed go up to 4294967295. Files are written\n"
            "whole or not at all.\n"
+           "Each bin's share comes with its 95 % interval (Wilson). This board's own\n"
+           "distribution is computed, not sampled: a ball from every drop position the\n"
+           "generator gives, weighted by how often it gives it, alone on the board at\n"
+           "the run's frame times; the reports test the counts against it (chi-square\n"
+           "and G) and against the ideal board. A p below 1e-300 is printed from its\n"
+           "logarithm. Balls that leave past the outer edges are counted apart.\n"
            "What the runs measure: the balls of this board bounce off the pegs with\n"
            "damping and roll; they are not coin flips, and the spread is narrower than\n"
            "that of an ideal board, where each of the six rows below the top peg sends\n"
            "a ball left or right with probability 1/2 (Binomial(6, 1/2): 1.6 9.4 23.4\n"
            "31.2 23.4 9.4 1.6 %, standard deviation 1.225 bins). Seed 7, 100000 balls:\n"
            "0.2 4.3 24.1 42.2 24.6 4.4 0.2 %, standard deviation 0.932, chi-square\n"
-           "11722 on 6 degrees of freedom. The board advances one step per frame by\n"
-           "the frame's time, so the shape depends on it: the centre bin's share is\n"
-           "0.470 at 4 ms frames, 0.422 at 16, 0.399 at 32, 0.561 at 100 and 0.930 at\n"
-           "500 (same seed and balls; --frame-ms shows it).\n"
+           "11722 on 6 degrees of freedom against the ideal board, 7.5 (p 0.27) against\n"
+           "this board's own. The board advances one step per frame by the frame's\n"
+           "time, so the shape depends on it: this board's centre share is 0.451 at\n"
+           "1 ms frames, 0.469 at 4, 0.425 at 16, 0.383 at 50 and 0.564 at 100\n"
+           "(--board-only --frame-ms 1:100 shows every one).\n"
            "While a long run goes on, a terminal on standard error shows its progress.\n"
            "Exit codes: 0 done, 1 an output could not be written, 2 bad command line,\n"
            "3 frame limit reached.\n";
@@ -277,6 +318,10 @@ bool parseOptions(int argc, const char* const* argv, RunOptions& options, std::s
         }
         if (option == "--dump") {
             options.dump = true;
+            continue;
+        }
+        if (option == "--board-only") {
+            options.boardOnly = true;
             continue;
         }
         bool* given = nullptr;
@@ -329,6 +374,8 @@ bool parseOptions(int argc, const char* const* argv, RunOptions& options, std::s
         if (option == "--seed") {
             ok = parseNumber(option, text, 0, MaxUint32, value, error);
             options.seed = static_cast<uint32_t>(value);
+        } else if (option == "--frame-ms" && text.find(':') != std::string::npos) {
+            ok = parseFrameRange(text, options, error);
         } else if (option == "--frame-ms") {
             ok = parseNumber(option, text, 0, MaxUint32, value, error);
             options.frameTimes.assign(1, static_cast<uint32_t>(value));
@@ -421,6 +468,20 @@ bool parseOptions(int argc, const char* const* argv, RunOptions& options, std::s
     if (maxGiven && framesGiven) {
         error = "--max-frames only applies to a --balls run";
         return false;
+    }
+    if (options.rangeStep != 0 && !options.boardOnly) {
+        error = "--frame-ms: a range of frame times only applies to --board-only";
+        return false;
+    }
+    const std::pair<bool, const char*> notForBoard[] = {
+        {options.seedGiven, "--seed"},  {framesGiven, "--frames"},     {ballsGiven, "--balls"},
+        {maxGiven, "--max-frames"},     {options.runsGiven, "--runs"}, {everyGiven, "--every"},
+        {ballsOutGiven, "--balls-out"}, {options.dump, "--dump"}};
+    for (const auto& [given, name] : notForBoard) {
+        if (options.boardOnly && given) {
+            error = std::string(name) + " does not apply to --board-only, which runs no board";
+            return false;
+        }
     }
     options.countFrames = framesGiven;
     return true;

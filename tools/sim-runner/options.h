@@ -31,6 +31,9 @@ struct RunOptions {
     unsigned jobs = 0;
     // --merge: the JSON-lines files of a study's parts, to be joined.
     std::vector<std::string> merge;
+    bool boardOnly = false; // --board-only: this board's own distribution, no run
+    uint32_t rangeLast = 0; // --frame-ms A:B[:STEP] (--board-only): frameTimes is {A}
+    uint32_t rangeStep = 0; // 0: no range
 };
 
 // Fills `options` from the arguments; on a mistake returns false with a

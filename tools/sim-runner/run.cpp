@@ -4,6 +4,7 @@
 #include "numbers.h"
 #include "report.h"
 #include "progress.h"
+#include "releases.h"
 #include "scenario.h"
 
 #include <cstdio>
@@ -29,6 +30,8 @@ BoardRun runBoard(const RunOptions& options, int number, uint32_t seed, BallReco
         records->startBoard(number);
     }
     progress.restart();
+    ReleaseCounter releases;
+    releases.start();
     const std::vector<uint32_t>& times = options.frameTimes;
     const uint64_t limit = options.countFrames ? options.frames : frameLimit(options);
     int64_t nextMark = options.every;
@@ -46,6 +49,7 @@ BoardRun runBoard(const RunOptions& options, int number, uint32_t seed, BallReco
         }
         const uint32_t ms = times[run.frames % times.size()];
         runHeadlessFrame(ms);
+        releases.frameDone();
         run.frameSeconds += ms / 1000.0;
         ++run.frames;
         if (records != nullptr) {
@@ -66,6 +70,8 @@ BoardRun runBoard(const RunOptions& options, int number, uint32_t seed, BallReco
     }
     takeCounts(run.counts);
     run.total = capturedTotal;
+    run.released = releases.released();
+    run.inFlight = countBallsInFlight();
     run.emitClock = emitClock;
     if (options.dump) {
         run.dump = poolDump();

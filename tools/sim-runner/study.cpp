@@ -11,6 +11,10 @@ unsigned jobsFor(const RunOptions& options) {
     return jobs < options.runs ? jobs : options.runs;
 }
 
+unsigned boardJobs(const RunOptions& options) {
+    return defaultJobs() == 1 ? 1 : options.jobs != 0 ? options.jobs : defaultJobs();
+}
+
 bool runBoards(const RunOptions& options, BallRecords* records, ProgressLine& progress,
                const std::function<bool(BoardRun&)>& take) {
     const unsigned jobs = jobsFor(options);

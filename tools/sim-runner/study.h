@@ -17,6 +17,9 @@ class ProgressLine;
 // (--generator crt) has one state for the whole process on some systems.
 // One on a single core, and in the web build, which has no threads.
 unsigned jobsFor(const RunOptions& options);
+// The threads this board's own distribution is computed on: --jobs, or one
+// per core (one in the web build).
+unsigned boardJobs(const RunOptions& options);
 
 // Runs every board and hands each to take() in seed order, on this thread;
 // take() returns false to stop the study (false is then returned). With one

@@ -1,9 +1,12 @@
 #include "summary.h"
 
 #include "numbers.h"
+#include "boardshares.h"
+#include "fit.h"
 #include "report.h"
 #include "stats.h"
 #include "studentt.h"
+#include "study.h"
 
 #include <cmath>
 
@@ -35,8 +38,17 @@ Reference idealReference() {
     return reference;
 }
 
-Reference studyReference(const RunOptions&) {
-    return idealReference();
+Reference studyReference(const RunOptions& options) {
+    const BoardShares board =
+        cachedBoardShares(options.frameTimes, options.generator, boardJobs(options));
+    if (!board.available) {
+        return idealReference();
+    }
+    Reference reference{"board", "this board's own distribution", {}};
+    for (int k = 0; k < BinCount; ++k) {
+        reference.share[k] = board.share[k];
+    }
+    return reference;
 }
 
 RunTally tallyOf(const BoardRun& run) {
@@ -107,6 +119,7 @@ StudySummary summarise(const std::vector<RunTally>& tallies, const Reference& re
     }
     s.dof = cells - 1;
     s.p = s.pooledTotal > 0 && s.dof > 0 ? chiSquareUpperTail(s.chi2, s.dof) : 1.0;
+    s.log10P = s.pooledTotal > 0 && s.dof > 0 ? log10ChiSquareUpperTail(s.chi2, s.dof) : 0.0;
     return s;
 }
 
@@ -117,16 +130,19 @@ std::string summaryText(const StudySummary& s) {
                              static_cast<unsigned long>(s.firstSeed),
                              static_cast<unsigned long>(s.lastSeed));
     out += ": each bin's share across the runs\n";
-    out += format("%3s  %10s  %9s  %-24s  %6s\n", "bin", "mean share", "s.d.",
-                  "95% interval of the mean", s.reference.key.c_str());
+    // The ideal stays beside another reference.
+    const bool ideal = s.reference.key == "ideal";
+    out += format("%3s  %10s  %9s  %-24s  %6s%s\n", "bin", "mean share", "s.d.",
+                  "95% interval of the mean", s.reference.key.c_str(), ideal ? "" : "   ideal");
     for (int k = 0; k < BinCount; ++k) {
         const std::string interval =
             s.spreadKnown() ? format("%6.2f%% to %6.2f%%", 100.0 * s.low[k], 100.0 * s.high[k])
                             : std::string("undefined");
-        out += format("%3d  %10s  %9s  %-24s  %5.1f%%\n", k,
+        out += format("%3d  %10s  %9s  %-24s  %5.1f%%", k,
                       percentOrUndefined(s.meanKnown(), s.mean[k], "%.2f%%").c_str(),
                       percentOrUndefined(s.spreadKnown(), s.sd[k], "%.2f%%").c_str(),
                       interval.c_str(), 100.0 * s.reference.share[k]);
+        out += ideal ? "\n" : format("  %5.1f%%\n", 100.0 * idealShare(k));
     }
     if (s.runsWithoutBalls > 0) {
         out +=
@@ -142,7 +158,8 @@ std::string summaryText(const StudySummary& s) {
     }
     out += format("chi-square of the pooled %lld balls against %s:\n",
                   static_cast<long long>(s.pooledTotal), s.reference.name.c_str());
-    out += format("%.1f, %d degrees of freedom, %s%s\n", s.chi2, s.dof, pValueText(s.p).c_str(),
+    out += format("%.1f, %d degrees of freedom, %s%s\n", s.chi2, s.dof,
+                  pValueText(s.p, s.log10P).c_str(),
                   s.rough ? " (rough: some bin expects fewer than 5 balls)" : "");
     return out;
 }

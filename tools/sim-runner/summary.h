@@ -50,7 +50,8 @@ struct StudySummary {
     double chi2 = 0.0;
     int dof = 0;
     double p = 1.0;
-    bool rough = false; // some expected count below 5
+    double log10P = 0.0; // for a p below what a double holds
+    bool rough = false;  // some expected count below 5
 
     bool meanKnown() const { return runsUsed > 0; }
     bool spreadKnown() const { return runsUsed > 1; }
