@@ -45,6 +45,7 @@ std::string jsonRunFields(const RunOptions& options, const BoardRun& run, const 
     out += i + "\"frame_seconds\": " + shortest(run.frameSeconds) + ",\n";
     out += i + "\"balls_counted\": " + std::to_string(run.total) + ",\n";
     out += i + "\"stopped_at_frame_limit\": " + (run.stoppedAtLimit ? "true" : "false") + ",\n";
+    out += i + "\"interrupted\": " + (run.interrupted ? "true" : "false") + ",\n";
     out += i + "\"bins\": " + jsonBins(run.counts, run.total) + ",\n";
     out += i + "\"mean\": " + jsonNumber(s.mean, known) + ",\n";
     out += i + "\"sd\": " + jsonNumber(s.sd, known) + ",\n";

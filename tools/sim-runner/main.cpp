@@ -3,6 +3,7 @@
 // those of an ideal board.
 #include "ballpass.h"
 #include "ballrecords.h"
+#include "interrupt.h"
 #include "options.h"
 #include "progress.h"
 #include "report.h"
@@ -77,6 +78,7 @@ int printText(const std::string& text) {
 
 int main(int argc, char** argv) {
     guardStandardStreams();
+    watchInterrupts();
     RunOptions options;
     std::string error;
     if (!parseOptions(argc, argv, options, error)) {
@@ -127,7 +129,8 @@ int main(int argc, char** argv) {
     ProgressLine progress(options, standardErrorIsTerminal());
     std::vector<BoardRun> runs;
     int status = 0;
-    for (uint32_t n = 0; n < options.runs; ++n) {
+    keepWorkOnInterrupt();
+    for (uint32_t n = 0; n < options.runs && (n == 0 || !runs.back().interrupted); ++n) {
         runs.push_back(runBoard(options, int(n + 1), options.seed + n, records, progress));
         status = runs.back().stoppedAtLimit ? 3 : status;
     }
@@ -148,5 +151,15 @@ int main(int argc, char** argv) {
     }
     // Standard output last: the files are complete before the report says so.
     std::vector<Sink*> order(sinks.rbegin(), sinks.rend());
-    return finishAll(order) ? status : 1;
+    const bool written = finishAll(order);
+    if (interruptStatus() != 0) {
+        const std::string run = options.runsGiven ? " in run " + std::to_string(runs.size()) +
+                                                        " of " + std::to_string(options.runs) + ","
+                                                  : "";
+        std::fprintf(stderr, "pegdrop-sim: interrupted by %s%s after %lld balls%s\n",
+                     interruptName(), run.c_str(), static_cast<long long>(runs.back().total),
+                     written ? "; the outputs hold the run so far" : "");
+        endByInterrupt();
+    }
+    return written ? status : 1;
 }

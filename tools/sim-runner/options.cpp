@@ -105,6 +105,18 @@ bool oneOf(const std::string& option, const std::string& text,
     return false;
 }
 
+// A --balls run needs time to pass: with every frame 0 ms long no ball falls.
+bool framesStandStill(const RunOptions& options, std::string& error) {
+    for (uint32_t ms : options.frameTimes) {
+        if (ms != 0) {
+            return false;
+        }
+    }
+    error = "every frame time is 0 ms: no ball would ever fall, so a --balls run could not end "
+            "(--frames runs still frames)";
+    return true;
+}
+
 } // namespace
 
 bool loadFrameTimes(RunOptions& options, std::string& error) {
@@ -174,7 +186,7 @@ bool loadFrameTimes(RunOptions& options, std::string& error) {
         error = "--frame-ms-file " + name + ": no frame times";
         ok = false;
     }
-    return ok;
+    return ok && (options.countFrames || !framesStandStill(options, error));
 }
 
 const char* usageText() {
@@ -193,7 +205,9 @@ const char* usageText() {
            "  --frame-ms-file FILE  the same, read from FILE ('-': standard input);\n"
            "                        numbers separated by commas, spaces or line ends\n"
            "  --frames N            run N frames\n"
-           "  --balls N             run until N balls are counted in the bins (default 1000)\n"
+           "  --balls N             run until N balls are counted in the bins (default\n"
+           "                        1000): the run stops at the end of the frame in which\n"
+           "                        the count reaches N, which may catch a few more\n"
            "  --max-frames N        give up a --balls run after N frames\n"
            "                        (default 100000 + 1000 per ball)\n"
            "  --generator NAME      common (default): the 32-bit Windows C runtime's\n"
@@ -206,11 +220,14 @@ const char* usageText() {
            "  --output FILE         write the report to FILE instead of standard output\n"
            "  --balls-out FILE      one CSV row per ball released, to FILE\n"
            "  --svg FILE            the histogram as an SVG picture, to FILE\n"
-           "  --dump                after the last frame, print every slot of the pool\n"
+           "  --dump                after the last frame, print the emission clock and\n"
+           "                        every slot of the pool\n"
            "  --help                print this text\n"
            "  --version             print the version\n"
-           "Numbers are decimal; times and the seed go up to 4294967295. Files are written\n"
-           "whole or not at all.\n"
+           "Numbers are decimal; times and the seed go up to 4294967295. A FILE of '-' is\n"
+           "standard output. A file is written whole or not at all, keeping its mode; a\n"
+           "link's target is written; a device, FIFO or pipe is written into directly. A\n"
+           "folder or a file that cannot be written is refused before the run.\n"
            "What the runs measure: the balls of this board bounce off the pegs with\n"
            "damping and roll; they are not coin flips, and the spread is narrower than\n"
            "that of an ideal board, where each of the six rows below the top peg sends\n"
@@ -221,9 +238,12 @@ const char* usageText() {
            "the frame's time, so the shape depends on it: the centre bin's share is\n"
            "0.470 at 4 ms frames, 0.422 at 16, 0.399 at 32, 0.561 at 100 and 0.930 at\n"
            "500 (same seed and balls; --frame-ms shows it).\n"
-           "While a long run goes on, a terminal on standard error shows its progress.\n"
+           "A run of more than two seconds shows its progress on standard error, when\n"
+           "that is a terminal. Ctrl+C (SIGINT), SIGTERM or SIGHUP ends the current\n"
+           "frame and writes every output as an interrupted run; a second one ends at\n"
+           "once. Either way no temporary file is left.\n"
            "Exit codes: 0 done, 1 an output could not be written, 2 bad command line,\n"
-           "3 frame limit reached.\n";
+           "3 frame limit reached; interrupted: 130 (SIGINT), 143 (SIGTERM), 129 (SIGHUP).\n";
 }
 
 uint64_t frameLimit(const RunOptions& options) {
@@ -368,6 +388,14 @@ bool parseOptions(int argc, const char* const* argv, RunOptions& options, std::s
         error = "--frames and --balls exclude each other";
         return false;
     }
+    const bool reportOnStandardOutput = options.output.empty() || options.output == "-";
+    for (const std::string* file : {&options.ballsOut, &options.svg}) {
+        if (reportOnStandardOutput && *file == "-") {
+            error = std::string(file == &options.svg ? "--svg" : "--balls-out") +
+                    " -: the report goes to standard output (--output FILE moves it)";
+            return false;
+        }
+    }
     if (options.dump && options.format != RunOptions::Format::Text) {
         error = "--dump only applies to the text report";
         return false;
@@ -377,5 +405,5 @@ bool parseOptions(int argc, const char* const* argv, RunOptions& options, std::s
         return false;
     }
     options.countFrames = framesGiven;
-    return true;
+    return options.countFrames || !framesStandStill(options, error);
 }

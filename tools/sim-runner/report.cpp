@@ -37,6 +37,9 @@ void textRun(std::string& out, const RunOptions& options, const BoardRun& run) {
     out += format(", %llu frames (%.3f s of frame time), %lld balls counted\n",
                   static_cast<unsigned long long>(run.frames), run.frameSeconds,
                   static_cast<long long>(run.total));
+    if (run.interrupted) {
+        out += format("interrupted after %lld balls\n", static_cast<long long>(run.total));
+    }
     constexpr int BarWidth = 50;
     int64_t largest = 0;
     for (int64_t count : run.counts) {
@@ -83,7 +86,10 @@ void textRun(std::string& out, const RunOptions& options, const BoardRun& run) {
         out += " " + std::to_string(count);
     }
     out += " total: " + std::to_string(run.total) + "\n";
-    out += "emitClock: " + hexFloat(run.emitClock) + "\n";
+    // The emission clock is the pool's state, shown with it.
+    if (options.dump) {
+        out += "emitClock: " + hexFloat(run.emitClock) + "\n";
+    }
     out += run.dump;
 }
 
@@ -132,14 +138,14 @@ std::string textReport(const RunOptions& options, const std::vector<BoardRun>& r
 
 std::string csvReport(const RunOptions& options, const std::vector<BoardRun>& runs) {
     const bool series = options.every != 0;
-    std::string out = "run,seed,bin,left,right,count,share,ideal_share";
+    std::string out = "run,seed,bin,left,right,count,share,ideal_share,interrupted";
     out += series ? ",after_balls\n" : "\n";
     auto row = [&](const BoardRun& run, int k, int64_t count, int64_t total, const char* after) {
         out += std::to_string(run.number) + "," + std::to_string(run.seed) + "," +
                std::to_string(k) + "," + shortest(binEdge(k)) + "," + shortest(binEdge(k + 1)) +
                "," + std::to_string(count) + "," +
                (total > 0 ? shortest(shareOf(count, total)) : std::string()) + "," +
-               shortest(idealShare(k));
+               shortest(idealShare(k)) + (run.interrupted ? ",true" : ",false");
         out += series ? std::string(",") + after + "\n" : "\n";
     };
     for (const BoardRun& run : runs) {

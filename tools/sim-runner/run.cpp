@@ -1,6 +1,7 @@
 #include "run.h"
 
 #include "ballrecords.h"
+#include "interrupt.h"
 #include "report.h"
 #include "progress.h"
 #include "scenario.h"
@@ -32,8 +33,12 @@ BoardRun runBoard(const RunOptions& options, int number, uint32_t seed, BallReco
     const uint64_t limit = options.countFrames ? options.frames : frameLimit(options);
     int64_t nextMark = options.every;
     while (options.countFrames ? run.frames < limit : capturedTotal < int64_t{options.balls}) {
+        if (interruptStatus() != 0) {
+            run.interrupted = true;
+            break;
+        }
         if (!options.countFrames && run.frames == limit) {
-            progress.finish(run.frames);
+            progress.end(run.frames);
             std::fprintf(
                 stderr,
                 "pegdrop-sim: stopped at the frame limit of %llu frames (%s) with "

@@ -44,10 +44,11 @@ std::string svgHistogram(const RunOptions& options, const std::vector<BoardRun>&
                   "viewBox=\"0 0 %g %g\" font-family=\"sans-serif\" font-size=\"12\">\n",
                   Width, Height, Width, Height);
     out += format("<rect width=\"%g\" height=\"%g\" fill=\"#ffffff\"/>\n", Width, Height);
-    out += format("<text id=\"title\" x=\"%g\" y=\"28\" text-anchor=\"middle\" font-size=\"15\">"
-                  "pegdrop-sim: %s, %lld balls, generator %s</text>\n",
-                  Width / 2, seeds.c_str(), static_cast<long long>(total),
-                  generatorName(options.generator));
+    out +=
+        format("<text id=\"title\" x=\"%g\" y=\"28\" text-anchor=\"middle\" font-size=\"15\">"
+               "pegdrop-sim: %s, %lld balls, generator %s%s</text>\n",
+               Width / 2, seeds.c_str(), static_cast<long long>(total),
+               generatorName(options.generator), runs.back().interrupted ? " (interrupted)" : "");
     // Axis, gridlines and their labels.
     out += "<g id=\"axis\" stroke=\"#444444\">\n";
     for (int percent = 0; percent <= topPercent; percent += 10) {
