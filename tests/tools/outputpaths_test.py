@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """What the runner's outputs (--output, --svg, --balls-out) do to the thing
-they name: a device, a FIFO, a symlink, a file of mode 600, /dev/stdout, a
+they name: a device, a FIFO, a symlink, a file of mode 600, /dev/fd/1, a
 process substitution, '-'; and what they refuse before the run. Every case in
 a folder of its own (the device is a copy of the null device's numbers made
 with mknod there), as root and as the user nobody where this process may
@@ -89,7 +89,8 @@ def expected_output(option):
     """What the option writes for RUN, from a run into a fresh file."""
     with tempfile.TemporaryDirectory() as folder:
         path = os.path.join(folder, "out")
-        args = RUN + [option, path] + (["--output", os.devnull] if option != "--output" else [])
+        report = os.path.join(folder, "report.txt")
+        args = RUN + [option, path] + (["--output", report] if option != "--output" else [])
         done = run(args)
         check(done.returncode == 0, done.stderr)
         with open(path, "rb") as f:
@@ -131,7 +132,7 @@ def a_character_device_is_written_into_not_replaced():
     if os.getuid() != 0:
         skip("device", "mknod needs root")
         return
-    null = os.stat("/dev/null").st_rdev  # only its numbers, for a copy
+    null = os.makedev(1, 3)  # the null device's numbers on Linux, for a node of our own
 
     def body(folder, ids, option, name):
         device = os.path.join(folder, "device")
@@ -234,9 +235,12 @@ def standard_output_and_process_substitution_are_written_into():
     for option in OPTIONS:
         other = extra(option)
         with tempfile.TemporaryDirectory() as folder:
-            # '-' and /dev/stdout into a file that already holds a line: the
-            # output follows it (the descriptor is used, at its offset).
-            for name in ("-", "/dev/stdout"):
+            # '-', the descriptor's own names and a link to one, into a file
+            # that already holds a line: the output follows it (the descriptor
+            # is used, at its offset). No name is in /dev itself, where a
+            # faulty runner could make a file.
+            os.symlink("/proc/self/fd/1", os.path.join(folder, "link"))
+            for name in ("-", "/dev/fd/1", "/proc/self/fd/1", "link"):
                 path = os.path.join(folder, "appended")
                 command = (f"{{ echo first; {SIM} {' '.join(RUN)} {option} {name} {' '.join(other)}; }}"
                            f" >>{path}")
@@ -257,7 +261,7 @@ def standard_output_and_process_substitution_are_written_into():
                 time.sleep(0.05)
             else:
                 raise AssertionError(f"{option} >(...): not all written")
-            check(sorted(os.listdir(folder)) == sorted(["substituted"] + (
+            check(sorted(os.listdir(folder)) == sorted(["link", "substituted"] + (
                 ["report.txt"] if other else [])), os.listdir(folder))
 
 
