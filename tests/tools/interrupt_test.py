@@ -225,6 +225,21 @@ def a_signal_before_the_run_ends_it_at_once():
 
 
 @case
+def a_reader_that_leaves_ends_the_run_without_temporaries():
+    # The FIFO's reader goes away: SIGPIPE ends the run at once (nothing is
+    # left to write to), quietly, and the report's temporary goes with it.
+    with tempfile.TemporaryDirectory() as folder:
+        os.mkfifo(f"{folder}/balls.csv")
+        child = start(folder, LONG + ["--output", "report", "--balls-out", "balls.csv"])
+        with open(f"{folder}/balls.csv", "rb") as f:
+            f.read(10000)
+        out, err = child.communicate(timeout=60)
+        check(child.returncode == -signal.SIGPIPE and out == b"" and err == b"",
+              (child.returncode, err))
+        check(os.listdir(folder) == ["balls.csv"], os.listdir(folder))
+
+
+@case
 def progress_on_a_terminal_ends_with_the_interrupted_run():
     with tempfile.TemporaryDirectory() as folder:
         master, slave = pty.openpty()
