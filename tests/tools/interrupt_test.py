@@ -11,6 +11,7 @@ import csv
 import io
 import json
 import os
+import platform
 import pty
 import re
 import select
@@ -51,6 +52,9 @@ def wait_for(condition, what, seconds=60):
         if time.monotonic() > deadline:
             raise AssertionError(f"timed out waiting for {what}")
         time.sleep(0.01)
+
+
+X86_64 = platform.machine() == "x86_64"
 
 
 def in_system_call(pid, number):
@@ -184,6 +188,9 @@ def runs_keep_the_boards_done_and_the_one_under_way():
 
 @case
 def a_second_signal_ends_at_once_and_removes_the_temporaries():
+    if not X86_64:
+        print("skip  the second signal: waits for a system call by its x86-64 number")
+        return
     # The ball records go to a FIFO whose reader stops reading: after the
     # first signal the run cannot write its outputs, the second ends it.
     with tempfile.TemporaryDirectory() as folder:
@@ -211,6 +218,9 @@ def a_second_signal_ends_at_once_and_removes_the_temporaries():
 
 @case
 def a_signal_before_the_run_ends_it_at_once():
+    if not X86_64:
+        print("skip  a signal before the run: waits for a system call by its x86-64 number")
+        return
     # Opening a FIFO waits for its reader; the report's temporary exists then.
     with tempfile.TemporaryDirectory() as folder:
         os.mkfifo(f"{folder}/h.svg")
