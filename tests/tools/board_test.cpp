@@ -4,6 +4,7 @@
 // released at, and the tables must be left as they were.
 #include "boardshares.h"
 #include "fit.h"
+#include "jobs.h"
 #include "portablemath.h"
 
 #include "ballpass.h"
@@ -96,7 +97,7 @@ TEST_P(BoardAgainstRealRuns, EveryBallEndsWhereItsDropPositionAndSlotSay) {
                     std::memcpy(before, balls, sizeof before);
                     const int32_t countedBefore = capturedTotal;
                     const DrawSource drawBefore = placementDraw;
-                    outcomes[phase] = dropOutcomes(c.times, phase);
+                    outcomes[phase] = dropOutcomes(c.times, phase, defaultJobs());
                     ASSERT_EQ(std::memcmp(before, balls, sizeof before), 0);
                     ASSERT_EQ(countedBefore, capturedTotal);
                     ASSERT_EQ(drawBefore, placementDraw);
@@ -155,8 +156,53 @@ TEST(BoardShares, NotAvailableWhereNoBallFallsOrTooManyEntriesStartReleases) {
     EXPECT_EQ(two.phases, 2);
 }
 
+// The positions are followed in pieces on worker threads: every number of
+// threads gives the same bits, and one thread (the pieces on the calling
+// thread, one after the other) leaves that thread's tables as they were.
+TEST(BoardShares, AreTheSameBitsOnEveryNumberOfThreads) {
+    const std::vector<std::vector<uint32_t>> lists = {{50}, {33, 17}};
+    for (const std::vector<uint32_t>& times : lists) {
+        startRun(5, Generator::Common);
+        for (int f = 0; f < 300; ++f) {
+            runHeadlessFrame(16);
+        }
+        Ball before[BallCapacity];
+        std::memcpy(before, balls, sizeof before);
+        const int32_t countedBefore = capturedTotal;
+        const float clockBefore = emitClock;
+        const BoardShares one = boardShares(times, Generator::Common, 1);
+        ASSERT_EQ(std::memcmp(before, balls, sizeof before), 0);
+        ASSERT_EQ(countedBefore, capturedTotal);
+        ASSERT_EQ(clockBefore, emitClock);
+        ASSERT_TRUE(one.available) << one.unavailable;
+        for (unsigned jobs : {2u, 7u, defaultJobs()}) {
+            const BoardShares many = boardShares(times, Generator::Common, jobs);
+            EXPECT_EQ(std::memcmp(one.share, many.share, sizeof one.share), 0) << jobs;
+            EXPECT_EQ(std::memcmp(&one.lostShare, &many.lostShare, sizeof one.lostShare), 0);
+            EXPECT_EQ(
+                std::memcmp(&one.evenSlotShare, &many.evenSlotShare, sizeof one.evenSlotShare), 0);
+            EXPECT_EQ(std::memcmp(&one.sd, &many.sd, sizeof one.sd), 0);
+        }
+    }
+}
+
+TEST(BoardShares, StopWhenToldBetweenPiecesAndAreNotKeptThen) {
+    int asked = 0;
+    const BoardShares stopped =
+        boardShares({16}, Generator::Common, 3, [&asked] { return ++asked < 2; });
+    EXPECT_TRUE(stopped.interrupted);
+    EXPECT_FALSE(stopped.available);
+    EXPECT_EQ(asked, 2);
+    // A stopped computation is not remembered: the next one is whole.
+    EXPECT_TRUE(cachedBoardShares({16}, Generator::Common, 3, [] { return false; }).interrupted);
+    const BoardShares whole = cachedBoardShares({16}, Generator::Common, defaultJobs());
+    EXPECT_TRUE(whole.available && !whole.interrupted);
+    // Once known, it is given without asking (nothing to stop).
+    EXPECT_TRUE(cachedBoardShares({16}, Generator::Common, 1, [] { return false; }).available);
+}
+
 TEST(BoardShares, SharesAreOfTheBallsCountedAndTheSlotShareIsReported) {
-    const BoardShares b = boardShares({16}, Generator::Common);
+    const BoardShares b = cachedBoardShares({16}, Generator::Common, defaultJobs());
     ASSERT_TRUE(b.available);
     double sum = 0.0;
     for (double share : b.share) {
@@ -178,8 +224,8 @@ TEST(BoardShares, AreTheDropPositionsOutcomesWeightedAsTheGeneratorGivesThem) {
         xWeight[draw % 200] += 1.0 / 32768;
         yWeight[draw % 100] += 1.0 / 32768;
     }
-    const BoardShares b = boardShares({16}, Generator::Common);
-    const std::vector<DropOutcome> outcomes = dropOutcomes({16}, 0);
+    const BoardShares b = cachedBoardShares({16}, Generator::Common, defaultJobs());
+    const std::vector<DropOutcome> outcomes = dropOutcomes({16}, 0, defaultJobs());
     double released[BinCount + 1] = {}; // the bins, then lost
     for (int p = 0; p < DropPositions; ++p) {
         const double w = xWeight[p / 100] * yWeight[p % 100];

@@ -39,6 +39,8 @@ std::string jsonlSettings(const RunOptions& options) {
     return options.every != 0 ? out + ", \"every\": " + std::to_string(options.every) : out;
 }
 
-std::string jsonlSummary(const std::string& settings, const StudySummary& summary) {
-    return "{\"summary\": {" + settings + ", " + oneLine(summaryJsonFields(summary, "")) + "}}\n";
+std::string jsonlSummary(const std::string& settings, const StudySummary& summary,
+                         bool interrupted) {
+    return "{\"summary\": {" + settings + (interrupted ? ", \"interrupted\": true" : "") + ", " +
+           oneLine(summaryJsonFields(summary, "")) + "}}\n";
 }

@@ -23,4 +23,7 @@ std::string jsonlRun(const RunOptions& options, const BoardRun& run, const Board
 std::string jsonlSettings(const RunOptions& options);
 
 // {"summary": {SETTINGS, "runs": ..., ...}} and a line end.
-std::string jsonlSummary(const std::string& settings, const StudySummary& summary);
+// An interrupted study's summary says so ("interrupted": true after the
+// settings): it holds the runs taken before the interrupt.
+std::string jsonlSummary(const std::string& settings, const StudySummary& summary,
+                         bool interrupted = false);

@@ -62,6 +62,7 @@ std::string jsonRunFields(const RunOptions& options, const BoardRun& run, const 
     out += i + "\"balls_lost\": " + std::to_string(run.lost()) + ",\n";
     out += i + "\"balls_in_flight\": " + std::to_string(run.inFlight) + ",\n";
     out += i + "\"stopped_at_frame_limit\": " + (run.stoppedAtLimit ? "true" : "false") + ",\n";
+    out += i + "\"interrupted\": " + (run.interrupted ? "true" : "false") + ",\n";
     out += i + "\"bins\": " + jsonBins(run.counts, run.total, board) + ",\n";
     out += i + "\"mean\": " + jsonNumber(s.mean, known) + ",\n";
     out += i + "\"sd\": " + jsonNumber(s.sd, known) + ",\n";

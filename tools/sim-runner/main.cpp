@@ -3,9 +3,10 @@
 // those of an ideal board.
 #include "ballpass.h"
 #include "ballrecords.h"
+#include "boardonly.h"
+#include "interrupt.h"
 #include "jsonl.h"
 #include "merge.h"
-#include "boardonly.h"
 #include "options.h"
 #include "progress.h"
 #include "report.h"
@@ -82,6 +83,7 @@ int printText(const std::string& text) {
 
 int main(int argc, char** argv) {
     guardStandardStreams();
+    watchInterrupts();
     RunOptions options;
     std::string error;
     if (!parseOptions(argc, argv, options, error)) {
@@ -149,23 +151,34 @@ int main(int argc, char** argv) {
     std::vector<RunTally> tallies;
     int status = 0;
     // JSON lines go out as each run is taken, in seed order; the other
-    // layouts are made of all the runs at the end.
+    // layouts are made of all the runs at the end. An interrupt ends the
+    // board's computation and every run at the end of its frame; the study
+    // stops at the first run it ended, and what was taken is written.
     const bool lines = options.format == RunOptions::Format::Jsonl;
+    keepWorkOnInterrupt();
     // Once for the process: every run and the summary compare with it.
     const BoardShares board =
-        cachedBoardShares(options.frameTimes, options.generator, boardJobs(options));
+        cachedBoardShares(options.frameTimes, options.generator, boardJobs(options),
+                          [] { return interruptStatus() == 0; });
+    uint32_t taken = 0;
+    int64_t lastTotal = 0;
+    bool interrupted = false;
     runBoards(options, records, progress, [&](BoardRun& run) {
         std::fputs(run.notice.c_str(), stderr);
         status = run.stoppedAtLimit ? 3 : status;
+        ++taken;
+        lastTotal = run.total;
+        interrupted = run.interrupted;
         if (lines) {
             report.write(jsonlRun(options, run, board));
+            report.flush();
             tallies.push_back(tallyOf(run));
             run.series.clear();
         }
         if (!lines || !options.svg.empty()) {
             runs.push_back(std::move(run));
         }
-        return !report.failed();
+        return !report.failed() && !interrupted;
     });
 
     switch (options.format) {
@@ -179,8 +192,8 @@ int main(int argc, char** argv) {
         report.write(jsonReport(options, runs, board));
         break;
     case RunOptions::Format::Jsonl:
-        report.write(
-            jsonlSummary(jsonlSettings(options), summarise(tallies, studyReference(options))));
+        report.write(jsonlSummary(jsonlSettings(options),
+                                  summarise(tallies, studyReference(options)), interrupted));
         break;
     }
     if (!options.svg.empty()) {
@@ -188,5 +201,15 @@ int main(int argc, char** argv) {
     }
     // Standard output last: the files are complete before the report says so.
     std::vector<Sink*> order(sinks.rbegin(), sinks.rend());
-    return finishAll(order) ? status : 1;
+    const bool written = finishAll(order);
+    if (interruptStatus() != 0) {
+        const std::string run = options.runsGiven ? " in run " + std::to_string(taken) + " of " +
+                                                        std::to_string(options.runs) + ","
+                                                  : "";
+        std::fprintf(stderr, "pegdrop-sim: interrupted by %s%s after %lld balls%s\n",
+                     interruptName(), run.c_str(), static_cast<long long>(lastTotal),
+                     written ? "; the outputs hold the run so far" : "");
+        endByInterrupt();
+    }
+    return written ? status : 1;
 }

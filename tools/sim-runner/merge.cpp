@@ -21,6 +21,7 @@ const std::string RunsMember = ", \"runs\": ";
 struct Part {
     std::string path;
     std::string settings; // the summary's members before "runs", as written
+    bool interrupted = false;
     uint64_t runs = 0;
     uint32_t firstSeed = 0, lastSeed = 0;
     Reference reference;
@@ -72,6 +73,7 @@ bool readSummary(const std::string& line, const JsonValue& whole, Part& part) {
         return false;
     }
     part.settings = line.substr(SummaryStart.size(), runs - SummaryStart.size());
+    part.interrupted = summary->member("interrupted") != nullptr;
     uint64_t first = 0, last = 0;
     const JsonValue* key = summary->member("reference");
     const JsonValue* name = summary->member("reference_name");
@@ -142,6 +144,10 @@ bool readPart(const std::string& path, Part& part, std::string& error) {
     }
     if (!summarised) {
         error = "--merge: " + path + " has no summary line (the run that wrote it did not finish)";
+        return false;
+    }
+    if (part.interrupted) {
+        error = "--merge: " + path + " is from an interrupted run (its last run is not whole)";
         return false;
     }
     const uint64_t span = uint64_t{part.lastSeed} - part.firstSeed + 1;

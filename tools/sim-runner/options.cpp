@@ -133,6 +133,18 @@ bool oneOf(const std::string& option, const std::string& text,
     return false;
 }
 
+// A --balls run needs time to pass: with every frame 0 ms long no ball falls.
+bool framesStandStill(const RunOptions& options, std::string& error) {
+    for (uint32_t ms : options.frameTimes) {
+        if (ms != 0) {
+            return false;
+        }
+    }
+    error = "every frame time is 0 ms: no ball would ever fall, so a --balls run could not end "
+            "(--frames runs still frames)";
+    return true;
+}
+
 } // namespace
 
 bool loadFrameTimes(RunOptions& options, std::string& error) {
@@ -202,7 +214,8 @@ bool loadFrameTimes(RunOptions& options, std::string& error) {
         error = "--frame-ms-file " + name + ": no frame times";
         ok = false;
     }
-    return ok;
+    // --board-only runs no board: it says why the distribution is not available.
+    return ok && (options.countFrames || options.boardOnly || !framesStandStill(options, error));
 }
 
 const char* usageText() {
@@ -226,7 +239,9 @@ const char* usageText() {
            "  --frame-ms-file FILE  the same, read from FILE ('-': standard input);\n"
            "                        numbers separated by commas, spaces or line ends\n"
            "  --frames N            run N frames\n"
-           "  --balls N             run until N balls are counted in the bins (default 1000)\n"
+           "  --balls N             run until N balls are counted in the bins (default\n"
+           "                        1000), to the end of the frame in which the count\n"
+           "                        reaches N: that frame may count a few more\n"
            "  --max-frames N        give up a --balls run after N frames\n"
            "                        (default 100000 + 1000 per ball)\n"
            "  --generator NAME      common (default): the 32-bit Windows C runtime's\n"
@@ -243,7 +258,8 @@ const char* usageText() {
            "  --output FILE         write the report to FILE instead of standard output\n"
            "  --balls-out FILE      one CSV row per ball released, to FILE\n"
            "  --svg FILE            the histogram as an SVG picture, to FILE\n"
-           "  --dump                after the last frame, print every slot of the pool\n"
+           "  --dump                after the last frame, print the emission clock and\n"
+           "                        every slot of the pool\n"
            "  --merge FILE...       join the jsonl files of one study's seed ranges: the\n"
            "                        summary (text) or the whole study (jsonl), as one\n"
            "                        run over all the seeds gives it\n"
@@ -252,8 +268,10 @@ const char* usageText() {
            "                        for each of A, A + STEP, ... up to B (--svg: a chart)\n"
            "  --help                print this text\n"
            "  --version             print the version\n"
-           "Numbers are decimal; times and the seed go up to 4294967295. Files are written\n"
-           "whole or not at all.\n"
+           "Numbers are decimal; times and the seed go up to 4294967295. A FILE of '-' is\n"
+           "standard output. A file is written whole or not at all, keeping its mode; a\n"
+           "link's target is written; a device, FIFO or pipe is written into directly. A\n"
+           "folder or a file that cannot be written is refused before the run.\n"
            "Each bin's share comes with its 95 % interval (Wilson). This board's own\n"
            "distribution is computed, not sampled: a ball from every drop position the\n"
            "generator gives, weighted by how often it gives it, alone on the board at\n"
@@ -271,9 +289,12 @@ const char* usageText() {
            "time, so the shape depends on it: this board's centre share is 0.451 at\n"
            "1 ms frames, 0.469 at 4, 0.425 at 16, 0.383 at 50 and 0.564 at 100\n"
            "(--board-only --frame-ms 1:100 shows every one).\n"
-           "While a long run goes on, a terminal on standard error shows its progress.\n"
+           "A run of more than two seconds shows its progress on standard error, when\n"
+           "that is a terminal. Ctrl+C (SIGINT), SIGTERM or SIGHUP ends the current\n"
+           "frame and writes every output as an interrupted run; a second one ends at\n"
+           "once. Either way no temporary file is left.\n"
            "Exit codes: 0 done, 1 an output could not be written, 2 bad command line,\n"
-           "3 frame limit reached.\n";
+           "3 frame limit reached; interrupted: 130 (SIGINT), 143 (SIGTERM), 129 (SIGHUP).\n";
 }
 
 uint64_t frameLimit(const RunOptions& options) {
@@ -461,6 +482,14 @@ bool parseOptions(int argc, const char* const* argv, RunOptions& options, std::s
         error = "--frames and --balls exclude each other";
         return false;
     }
+    const bool reportOnStandardOutput = options.output.empty() || options.output == "-";
+    for (const std::string* file : {&options.ballsOut, &options.svg}) {
+        if (reportOnStandardOutput && *file == "-") {
+            error = std::string(file == &options.svg ? "--svg" : "--balls-out") +
+                    " -: the report goes to standard output (--output FILE moves it)";
+            return false;
+        }
+    }
     if (options.dump && options.format != RunOptions::Format::Text) {
         error = "--dump only applies to the text report";
         return false;
@@ -483,6 +512,10 @@ bool parseOptions(int argc, const char* const* argv, RunOptions& options, std::s
             return false;
         }
     }
+    if (options.boardOnly && options.format == RunOptions::Format::Jsonl) {
+        error = "--board-only writes text, csv or json";
+        return false;
+    }
     options.countFrames = framesGiven;
-    return true;
+    return options.countFrames || options.boardOnly || !framesStandStill(options, error);
 }

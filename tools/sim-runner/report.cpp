@@ -40,6 +40,9 @@ void textRun(std::string& out, const RunOptions& options, const BoardRun& run,
     out += format("%lld balls released, %lld lost past the outer edges, %lld still in flight\n",
                   static_cast<long long>(run.released), static_cast<long long>(run.lost()),
                   static_cast<long long>(run.inFlight));
+    if (run.interrupted) {
+        out += format("interrupted after %lld balls\n", static_cast<long long>(run.total));
+    }
     constexpr int BarWidth = 40;
     int64_t largest = 0;
     for (int64_t count : run.counts) {
@@ -108,7 +111,10 @@ void textRun(std::string& out, const RunOptions& options, const BoardRun& run,
         out += " " + std::to_string(count);
     }
     out += " total: " + std::to_string(run.total) + "\n";
-    out += "emitClock: " + hexFloat(run.emitClock) + "\n";
+    // The emission clock is the pool's state, shown with it.
+    if (options.dump) {
+        out += "emitClock: " + hexFloat(run.emitClock) + "\n";
+    }
     out += run.dump;
 }
 
@@ -171,7 +177,7 @@ const char* const CsvHeader =
     "run,seed,generator,frame_ms,bin,left,right,count,share,share_low,share_high,board_share,"
     "ideal_share,balls_counted,balls_released,balls_lost,mean,sd,board_mean,board_sd,"
     "board_chi2,board_g,board_dof,board_p,board_log10_p,board_g_p,board_g_log10_p,board_rough,"
-    "chi2,dof,p,log10_p,rough";
+    "chi2,dof,p,log10_p,rough,interrupted";
 
 std::string csvReport(const RunOptions& options, const std::vector<BoardRun>& runs,
                       const BoardShares& board) {
@@ -201,7 +207,7 @@ std::string csvReport(const RunOptions& options, const std::vector<BoardRun>& ru
             (b && known ? (f.rough ? "true" : "false") : "") + "," + csvNumber(s.chi2, known) +
             "," + std::to_string(s.dof) + "," + csvNumber(s.p, known) + "," +
             csvNumber(ideal.log10P, known) + "," + (known ? (s.roughChi2 ? "true" : "false") : "") +
-            (series ? "," + after : "") + "\n";
+            (run.interrupted ? ",true" : ",false") + (series ? "," + after : "") + "\n";
         for (int k = 0; k < BinCount; ++k) {
             const Interval interval = wilsonInterval(counts[k], total);
             out += std::to_string(run.number) + "," + std::to_string(run.seed) + "," + generator +

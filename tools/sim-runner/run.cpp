@@ -2,6 +2,7 @@
 
 #include "ballrecords.h"
 #include "numbers.h"
+#include "interrupt.h"
 #include "report.h"
 #include "progress.h"
 #include "releases.h"
@@ -36,8 +37,12 @@ BoardRun runBoard(const RunOptions& options, int number, uint32_t seed, BallReco
     const uint64_t limit = options.countFrames ? options.frames : frameLimit(options);
     int64_t nextMark = options.every;
     while (options.countFrames ? run.frames < limit : capturedTotal < int64_t{options.balls}) {
+        if (interruptStatus() != 0) {
+            run.interrupted = true;
+            break;
+        }
         if (!options.countFrames && run.frames == limit) {
-            progress.finish(run.frames);
+            progress.end(run.frames);
             run.notice =
                 format("pegdrop-sim: stopped at the frame limit of %llu frames (%s) with "
                        "%ld of %lu balls counted\n",

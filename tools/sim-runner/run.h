@@ -28,6 +28,7 @@ struct BoardRun {
     int64_t inFlight = 0;
     float emitClock = 0.0f;
     bool stoppedAtLimit = false;
+    bool interrupted = false;        // ended early by an interrupt, at the end of a frame
     std::vector<SeriesPoint> series; // --every
     std::string dump;                // --dump: every slot after the last frame
     std::string notice;              // for standard error, when the run is reported

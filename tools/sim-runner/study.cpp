@@ -30,6 +30,10 @@ bool runBoards(const RunOptions& options, BallRecords* records, ProgressLine& pr
         ProgressLine quiet(options, false);
         return runBoard(options, number, seed, nullptr, quiet);
     };
-    return forEachInOrder<BoardRun>(options.runs, jobs, make,
-                                    [&](uint64_t, BoardRun&& run) { return take(run); });
+    return forEachInOrder<BoardRun>(options.runs, jobs, make, [&](uint64_t i, BoardRun&& run) {
+        if (jobs > 1) {
+            progress.boardTaken(static_cast<uint32_t>(i + 1));
+        }
+        return take(run);
+    });
 }

@@ -79,9 +79,10 @@ std::string svgHistogram(const RunOptions& options, const std::vector<BoardRun>&
                   Width, Height, Width, Height);
     out += format("<rect width=\"%g\" height=\"%g\" fill=\"#ffffff\"/>\n", Width, Height);
     out += format("<text id=\"title\" x=\"%g\" y=\"26\" text-anchor=\"middle\" font-size=\"15\">"
-                  "pegdrop-sim: %s, %lld balls, %s, generator %s</text>\n",
+                  "pegdrop-sim: %s, %lld balls, %s, generator %s%s</text>\n",
                   Width / 2, seeds.c_str(), static_cast<long long>(total),
-                  frameTimesTitle(options).c_str(), generatorName(options.generator));
+                  frameTimesTitle(options).c_str(), generatorName(options.generator),
+                  runs.back().interrupted ? " (interrupted)" : "");
     out += format("<text id=\"fit\" x=\"%g\" y=\"46\" text-anchor=\"middle\" font-size=\"11\" "
                   "fill=\"#444444\">%s</text>\n",
                   Width / 2, fitLine(counts, total, board).c_str());
