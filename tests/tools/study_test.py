@@ -10,6 +10,7 @@ import os
 import subprocess
 import sys
 import tempfile
+from concurrent.futures import ThreadPoolExecutor
 
 SIM = sys.argv[1]
 IDEAL = [w / 64 for w in (1, 6, 15, 20, 15, 6, 1)]
@@ -29,15 +30,28 @@ def check(condition, message):
         raise AssertionError(message)
 
 
+# The cases run side by side at the end (each runner computes this board's
+# distribution, which takes a while in a sanitized build), reported in order.
+cases = []
+
+
 def case(function):
+    cases.append(function)
+    return function
+
+
+def outcome(function):
     try:
         function()
-        results.append((function.__name__, None))
-        print(f"ok    {function.__name__}")
+        return None
     except Exception as error:  # one failing case does not stop the others
-        results.append((function.__name__, error))
-        print(f"FAIL  {function.__name__}: {error!r}")
-    return function
+        return error
+
+
+def in_parallel(commands):
+    """The runs of `commands` (argument lists), side by side, in order."""
+    with ThreadPoolExecutor(max_workers=len(commands)) as pool:
+        return list(pool.map(lambda arguments: run(*arguments), commands))
 
 
 def lines_of(out):
@@ -54,16 +68,19 @@ def every_number_of_jobs_gives_the_same_bytes():
     # frame limit (their notices on standard error must come in seed order).
     studies = [["--seed", "3", "--balls", "400", "--runs", "10", "--every", "150"],
                ["--seed", "20", "--balls", "300", "--max-frames", "2400", "--runs", "9"]]
+    layouts, counts = ["text", "csv", "json", "jsonl"], ["1", "2", "8"]
     with tempfile.TemporaryDirectory() as folder:
-        for study in studies:
-            for layout in ["text", "csv", "json", "jsonl"]:
+        for n, study in enumerate(studies):
+            svg = {(layout, jobs): os.path.join(folder, f"{n}-{layout}-{jobs}.svg")
+                   for layout in layouts for jobs in counts}
+            runs = dict(zip(svg, in_parallel([[*study, "--format", layout, "--jobs", jobs,
+                                               "--svg", svg[layout, jobs]]
+                                              for layout, jobs in svg])))
+            for layout in layouts:
                 outputs = {}
-                for jobs in ["1", "2", "8"]:
-                    svg = os.path.join(folder, f"{layout}-{jobs}.svg")
-                    status, out, err = run(*study, "--format", layout, "--jobs", jobs,
-                                           "--svg", svg)
-                    with open(svg, "rb") as f:
-                        outputs[jobs] = (status, out, err, f.read())
+                for jobs in counts:
+                    with open(svg[layout, jobs], "rb") as f:
+                        outputs[jobs] = (*runs[layout, jobs], f.read())
                 check(outputs["1"][0] in (0, 3) and len(outputs["1"][1]) > 1000, outputs["1"][:1])
                 for jobs in ["2", "8"]:
                     check(outputs[jobs] == outputs["1"], f"{study} {layout}: --jobs {jobs}")
@@ -281,6 +298,11 @@ def merge_refuses_files_that_are_not_one_study():
             check(status == 2 and complaint in err.splitlines()[0], (args, err))
 
 
+with ThreadPoolExecutor(max_workers=len(cases)) as pool:
+    errors = list(pool.map(outcome, cases))
+for function, error in zip(cases, errors):
+    results.append((function.__name__, error))
+    print(f"ok    {function.__name__}" if error is None else f"FAIL  {function.__name__}: {error!r}")
 failed = [name for name, error in results if error is not None]
 print(f"{len(results) - len(failed)} passed, {len(failed)} failed")
 sys.exit(1 if failed else 0)
