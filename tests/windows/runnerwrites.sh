@@ -116,7 +116,7 @@ total=$(grep -o ' total: [0-9]*' <<<"$report" | grep -o '[0-9]*')
 [[ $status -eq 130 && -n $total && $report == *"interrupted after $total balls"* &&
   $err == "pegdrop-sim: interrupted by Ctrl+C after $total balls; the outputs hold the run so far" &&
   $(ls -A "$interrupted" | tr '\n' ' ') == "b.csv h.svg r.txt " ]] &&
-  grep -q "$total balls, generator common (interrupted)" "$interrupted/h.svg"
+  grep -q "$total balls, 16 ms frames, generator common (interrupted)" "$interrupted/h.svg"
 expect "Ctrl+C: the run so far written, exit 130, no temporary" $? \
   "pid '$pid', exit $status, '$err', $(ls -A "$interrupted"), $(head -2 <<<"$report")"
 

@@ -146,7 +146,6 @@ int main(int argc, char** argv) {
         std::vector<Sink*> order(sinks.rbegin(), sinks.rend());
         return finishAll(order) ? 0 : 1;
     }
-    ProgressLine progress(options, standardErrorIsTerminal());
     std::vector<BoardRun> runs;
     std::vector<RunTally> tallies;
     int status = 0;
@@ -160,6 +159,8 @@ int main(int argc, char** argv) {
     const BoardShares board =
         cachedBoardShares(options.frameTimes, options.generator, boardJobs(options),
                           [] { return interruptStatus() == 0; });
+    // The line times the runs (the distribution takes a second at most).
+    ProgressLine progress(options, standardErrorIsTerminal());
     uint32_t taken = 0;
     int64_t lastTotal = 0;
     bool interrupted = false;
