@@ -64,6 +64,15 @@ void resolveContact(Ball& ball, const Peg& peg, float side) {
     ball.vy = static_cast<float>((2.0 * s * n.y - u.y) * static_cast<double>(BounceDamping));
 }
 
+// This thread's tables (board.h), reached once per pass and handed down:
+// where a thread's variable costs a call to reach (the Windows builds keep
+// them in emulated thread storage), the pass pays it once, not per peg or ball.
+// The counters are reached only when a ball is caught.
+struct Tables {
+    const Peg* pegs;
+    int32_t pegCount;
+};
+
 // The pegs in columns, so that the reach test of one ball against every peg
 // is a plain loop over arrays that the compiler turns into vector operations.
 struct PegColumns {
@@ -87,24 +96,24 @@ int32_t markNearPegs(const Ball& ball, const PegColumns& columns, int32_t near[P
     return any;
 }
 
-void resolveContacts(Ball& ball, const PegColumns& columns, float side) {
+void resolveContacts(Ball& ball, const Tables& tables, const PegColumns& columns, float side) {
     int32_t near[PegCapacity];
     if (!markNearPegs(ball, columns, near)) {
         return; // the usual case: no peg within reach
     }
-    for (int i = 0; i < pegCount; ++i) {
+    for (int i = 0; i < tables.pegCount; ++i) {
         if (!near[i]) {
             continue;
         }
         const float x = ball.x, y = ball.y;
-        resolveContact(ball, pegs[i], side);
+        resolveContact(ball, tables.pegs[i], side);
         if (ball.x != x || ball.y != y) {
             markNearPegs(ball, columns, near); // later pegs see the new position
         }
     }
 }
 
-void captureIfBelow(Ball& ball) {
+void captureIfBelow(Ball& ball, const Tables& tables) {
     if (!(ball.y < CaptureY)) {
         return;
     }
@@ -114,7 +123,9 @@ void captureIfBelow(Ball& ball) {
     ball.vz = 0.0f;
     ball.active = 0;
     for (int k = 0; k < BinCount; ++k) {
-        if (binEdge(k) < ball.x && ball.x < binEdge(k + 1)) {
+        // binEdge(k) and binEdge(k + 1), from the tables at hand.
+        const Peg* const edges = tables.pegs + FirstEdgePeg;
+        if (edges[k].x < ball.x && ball.x < edges[k + 1].x) {
             binCounts[k] += 1;
             capturedTotal += 1;
         }
@@ -139,25 +150,27 @@ struct Above {
 } // namespace
 
 void stepBalls() {
+    const Tables tables{pegs, pegCount};
+    Ball* const pool = balls;
     const double h = frameMillis;
     PegColumns columns;
     Above above;
     for (int i = 0; i < PegCapacity; ++i) {
         // Entries past pegCount are out of every ball's reach: the negative
         // radius makes the reach negative.
-        const bool used = i < pegCount;
-        columns.x[i] = used ? pegs[i].x : 0.0f;
-        columns.y[i] = used ? pegs[i].y : 0.0f;
-        columns.radius[i] = used ? pegs[i].radius : -1e30f;
+        const bool used = i < tables.pegCount;
+        columns.x[i] = used ? tables.pegs[i].x : 0.0f;
+        columns.y[i] = used ? tables.pegs[i].y : 0.0f;
+        columns.radius[i] = used ? tables.pegs[i].radius : -1e30f;
         if (used) {
-            above.topY = std::fmax(above.topY, pegs[i].y);
-            above.widestRadius = std::fmax(above.widestRadius, pegs[i].radius);
+            above.topY = std::fmax(above.topY, tables.pegs[i].y);
+            above.widestRadius = std::fmax(above.widestRadius, tables.pegs[i].radius);
         }
     }
     for (int slot = 0; slot < BallCapacity; ++slot) {
-        Ball& ball = balls[slot];
+        Ball& ball = pool[slot];
         if (!above.outOfReach(ball)) {
-            resolveContacts(ball, columns, slot % 2 == 0 ? Infinity : -Infinity);
+            resolveContacts(ball, tables, columns, slot % 2 == 0 ? Infinity : -Infinity);
         }
         if (ball.active != 1) {
             continue;
@@ -167,6 +180,6 @@ void stepBalls() {
         ball.y = static_cast<float>(ball.y + h * ball.vy);
         ball.z = static_cast<float>(ball.z + h * ball.vz);
         ball.vy = static_cast<float>(ball.vy - h * static_cast<double>(Gravity));
-        captureIfBelow(ball);
+        captureIfBelow(ball, tables);
     }
 }

@@ -2,14 +2,6 @@
 
 #include "drawsource.h"
 
-Peg pegs[PegCapacity];
-int32_t pegCount;
-Ball balls[BallCapacity];
-int32_t binCounts[BinCount];
-int32_t capturedTotal;
-float frameMillis;
-float emitClock;
-
 void layoutPegs() {
     int n = 0;
     for (int r = 1; r <= 8; ++r) {

@@ -1,5 +1,9 @@
 // The board of pegs, the ball pool and the counters: the whole state of the
-// bean machine, in fixed process-wide tables that are zero at program start.
+// bean machine, in fixed tables that are zero at program start. Each thread
+// has tables of its own (the program uses one; the runner runs one board per
+// worker), so that boards on different threads never share a value. They are
+// defined here, zero-initialised in every file that reads them, so that the
+// compiler reaches them directly, with no check for a start-up initialiser.
 #pragma once
 
 #include <cstdint>
@@ -28,13 +32,13 @@ constexpr int BinCount = 7;
 // The bin edges are the x of the last row's pegs, left to right.
 constexpr int FirstEdgePeg = 28;
 
-extern Peg pegs[PegCapacity];
-extern int32_t pegCount;
-extern Ball balls[BallCapacity];
-extern int32_t binCounts[BinCount];
-extern int32_t capturedTotal;
-extern float frameMillis; // this frame's duration in milliseconds
-extern float emitClock;   // seconds of frame time gathered since the last release
+inline thread_local Peg pegs[PegCapacity];
+inline thread_local int32_t pegCount;
+inline thread_local Ball balls[BallCapacity];
+inline thread_local int32_t binCounts[BinCount];
+inline thread_local int32_t capturedTotal;
+inline thread_local float frameMillis; // this frame's duration in milliseconds
+inline thread_local float emitClock;   // seconds of frame time gathered since the last release
 
 // Edge k (0..7) of the bins; bin i lies strictly between edge i and edge i + 1.
 inline float binEdge(int k) {

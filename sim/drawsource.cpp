@@ -5,5 +5,3 @@
 int libraryDraw() {
     return std::rand();
 }
-
-DrawSource placementDraw = libraryDraw;

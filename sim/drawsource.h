@@ -8,4 +8,5 @@ using DrawSource = int (*)();
 // std::rand(), the default.
 int libraryDraw();
 
-extern DrawSource placementDraw;
+// Each thread's own, as the board's tables are (and, as they are, defined here).
+inline thread_local DrawSource placementDraw = libraryDraw;

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <ostream>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -196,12 +198,39 @@ TEST_P(DeterminismTest, FixedSceneHashesToThePinnedValueOnEveryBuild) {
 
 // Where no ball is ever centred on a peg, the pass is the one from before
 // balls were stepped aside: same frames as that pass, same hash as it gave.
-INSTANTIATE_TEST_SUITE_P(
-    Scenes, DeterminismTest,
-    ::testing::Values(Scene{"BallsOnThePegColumns", 0.0, CentredContact::StepAside, true,
-                            "90abd4a55bab290a"},
-                      Scene{"BallsBesideThePegColumns", 0.0125, CentredContact::Vertical, false,
-                            "c2b20ee4394b3106"}),
-    [](const ::testing::TestParamInfo<Scene>& info) { return std::string(info.param.name); });
+const Scene Scenes[] = {
+    {"BallsOnThePegColumns", 0.0, CentredContact::StepAside, true, "90abd4a55bab290a"},
+    {"BallsBesideThePegColumns", 0.0125, CentredContact::Vertical, false, "c2b20ee4394b3106"}};
+
+INSTANTIATE_TEST_SUITE_P(Scenes, DeterminismTest, ::testing::ValuesIn(Scenes),
+                         [](const ::testing::TestParamInfo<Scene>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The runner runs boards side by side, one per thread: each thread's board is
+// its own, so both scenes, twice each and all at once, give the pinned hashes.
+TEST(DeterminismOnThreads, EachThreadRunsItsOwnBoardToThePinnedHash) {
+    constexpr int Threads = 4;
+    std::string hashes[Threads];
+    std::vector<std::thread> threads;
+    for (int t = 0; t < Threads; ++t) {
+        threads.emplace_back([t, &hashes] {
+            const Scene& scene = Scenes[t % 2];
+            SceneRun run;
+            run.reference.centred = scene.rule;
+            runScene(scene.shift, run);
+            char hex[17];
+            std::snprintf(hex, sizeof hex, "%016llx",
+                          static_cast<unsigned long long>(run.hash.value()));
+            hashes[t] = hex;
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    for (int t = 0; t < Threads; ++t) {
+        EXPECT_EQ(hashes[t], Scenes[t % 2].hash) << "thread " << t;
+    }
+}
 
 } // namespace

@@ -1,4 +1,4 @@
-// The simulation's state is process-wide; every test starts from the state
+// The simulation's state is the thread's own; every test starts from the state
 // the program has at start-up (all zero) and leaves nothing to the next one.
 #pragma once
 

@@ -3,8 +3,9 @@
 #include "ballpass.h"
 
 namespace {
-std::vector<DrawCall> calls;
-}
+// Each thread's own, as the simulation's state is.
+thread_local std::vector<DrawCall> calls;
+} // namespace
 
 void drawBall(const Ball& ball) {
     calls.push_back({static_cast<int>(&ball - balls), ball});

@@ -19,7 +19,11 @@ import xml.etree.ElementTree as ElementTree
 
 SIM = sys.argv[1]
 IDEAL = [w / 64 for w in (1, 6, 15, 20, 15, 6, 1)]
-HEADER = ["run", "seed", "bin", "left", "right", "count", "share", "ideal_share"]
+HEADER = ["run", "seed", "generator", "frame_ms", "bin", "left", "right", "count", "share",
+          "share_low", "share_high", "board_share", "ideal_share", "balls_counted",
+          "balls_released", "balls_lost", "mean", "sd", "board_mean", "board_sd", "board_chi2",
+          "board_g", "board_dof", "board_p", "board_log10_p", "board_g_p", "board_g_log10_p",
+          "board_rough", "chi2", "dof", "p", "log10_p", "rough", "interrupted"]
 results = []
 
 
@@ -62,7 +66,7 @@ def as_float32(value):
 
 @case
 def json_report_holds_the_run_and_its_statistics():
-    text = run("--seed", "7", "--balls", "3000")
+    text = run("--seed", "7", "--balls", "3000", "--dump")
     done = run("--seed", "7", "--balls", "3000", "--format", "json")
     check(done.returncode == 0 and done.stderr == "", done.stderr)
     report = json.loads(done.stdout)
@@ -71,6 +75,7 @@ def json_report_holds_the_run_and_its_statistics():
     check(report["seed"] == 7 and report["generator"] == "common", report)
     check(report["frame_ms"] == [16], report["frame_ms"])
     check(report["balls_counted"] == total >= 3000, report["balls_counted"])
+    check(report["interrupted"] is False, report["interrupted"])
     check(report["frame_seconds"] == report["frames"] * 0.016 or
           abs(report["frame_seconds"] - report["frames"] * 0.016) < 1e-6, report["frame_seconds"])
     check(f"{report['frames']} frames" in text.stdout, "frames differ from the text report")
@@ -109,6 +114,7 @@ def csv_report_has_the_header_and_one_row_per_bin():
         check(int(r["count"]) == counts[k], r)
         check(float(r["share"]) == counts[k] / total, r)
         check(float(r["ideal_share"]) == IDEAL[k], r)
+        check(r["interrupted"] == "false", r)
 
 
 @case
@@ -279,7 +285,7 @@ def a_closed_standard_error_is_not_taken_over_by_a_file():
     # report's file must not receive it.
     with tempfile.TemporaryDirectory() as folder:
         out = os.path.join(folder, "report.json")
-        done = subprocess.run(f"{SIM} --seed 1 --frame-ms 0 --balls 1 --max-frames 10 "
+        done = subprocess.run(f"{SIM} --seed 1 --frame-ms 1 --balls 1 --max-frames 10 "
                               f"--format json --output {out} 2>&-", shell=True)
         check(done.returncode == 3, done.returncode)
         check(json.load(open(out))["stopped_at_frame_limit"] is True, "report")

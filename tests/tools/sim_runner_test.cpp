@@ -153,6 +153,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"--dump --format csv", "--dump only applies to the text report"},
         BadLine{"--frame-ms 16 --frame-ms-file f", "--frame-ms-file and --frame-ms exclude"},
         BadLine{"--frame-ms-file f --frame-ms-list 1,2", "--frame-ms-file and --frame-ms-list"},
+        // No ball falls in frames of 0 ms: a --balls run of them could not end.
+        BadLine{"--frame-ms 0", "every frame time is 0 ms: no ball would ever fall"},
+        BadLine{"--frame-ms-list 0,0,0 --balls 5", "every frame time is 0 ms"},
+        BadLine{"--frame-ms 0 --max-frames 10", "every frame time is 0 ms"},
+        // Two outputs on standard output would run into each other.
+        BadLine{"--svg -", "--svg -: the report goes to standard output"},
+        BadLine{"--balls-out - --svg h.svg", "--balls-out -: the report goes to standard output"},
         BadLine{"--frame-ms-file /nonexistent/times.txt",
                 "--frame-ms-file: cannot read /nonexistent/times.txt: No such file"}));
 
@@ -193,10 +200,10 @@ TEST_P(LongBadValue, IsQuotedAtMostSixtyCharactersWithTheCutMarked) {
     EXPECT_EQ(lines[1].rfind("usage: pegdrop-sim", 0), 0u);
 }
 
-std::string frameList(int entries) {
-    std::string list = "16";
+std::string frameList(int ms, int entries) {
+    std::string list = std::to_string(ms);
     for (int i = 1; i < entries; ++i) {
-        list += ",16";
+        list += "," + std::to_string(ms);
     }
     return list;
 }
@@ -204,7 +211,7 @@ std::string frameList(int entries) {
 INSTANTIATE_TEST_SUITE_P(
     SimRunner, LongBadValue,
     ::testing::Values(
-        LongValue{"--frame-ms-list", frameList(40000) + ",,16", "empty entry in"},
+        LongValue{"--frame-ms-list", frameList(16, 40000) + ",,16", "empty entry in"},
         LongValue{"--frame-ms-list", "16," + std::string(120000, '7'), "is out of range", 3},
         LongValue{"--frame-ms-list", "1," + std::string(120000, 'x'), "is not a plain decimal", 2},
         LongValue{"--frames", std::string(120000, '9'), "is out of range"},
@@ -289,7 +296,9 @@ TEST(SimRunner, ReadableHistogramComesBeforeTheMachineLines) {
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<std::string> lines = linesOf(run.out);
     ASSERT_GE(lines.size(), 11u);
-    const std::regex binRow(R"(\s*(\d)\s+-?\d+\s+-?\d+\s+(\d+)\s+(\d+\.\d)%\s+\d+\.\d%(  #+)?)");
+    // Bin, edges, count, share, its interval, this board's share, the ideal one, the bar.
+    const std::regex binRow(R"(\s*(\d)\s+-?\d+\s+-?\d+\s+(\d+)\s+(\d+\.\d\d)%\s+\d+\.\d\d% to\s+)"
+                            R"(\d+\.\d\d%\s+\d+\.\d\d%\s+\d+\.\d\d%(  #+)?)");
     int rows = 0, sum = 0;
     for (const std::string& line : lines) {
         std::smatch m;
@@ -306,7 +315,10 @@ TEST(SimRunner, ReadableHistogramComesBeforeTheMachineLines) {
     const std::string bins = linesStartingWith(run.out, "bins:").at(0);
     ASSERT_TRUE(std::regex_match(bins, total, std::regex(R"(bins:( \d+){7} total: (\d+))")));
     EXPECT_EQ(std::stoi(total[2]), sum);
-    EXPECT_TRUE(linesStartingWith(run.out, "slot ").empty()); // only with --dump
+    // The pool's state only with --dump.
+    EXPECT_TRUE(linesStartingWith(run.out, "slot ").empty());
+    EXPECT_TRUE(linesStartingWith(run.out, "emitClock:").empty());
+    EXPECT_EQ(lines.back(), bins);
 }
 
 TEST(SimRunner, BallsRunStopsAtTheFirstFrameThatReachesTheCount) {
@@ -343,12 +355,12 @@ TEST(SimRunner, SameSeedSameOutputOtherSeedOtherPool) {
 }
 
 struct StuckRun {
-    const char* arguments;
+    std::string arguments;
     const char* limit;
 };
 
 std::ostream& operator<<(std::ostream& out, const StuckRun& c) {
-    return out << c.arguments;
+    return out << c.arguments.substr(0, 80);
 }
 
 class StuckRuns : public ::testing::TestWithParam<StuckRun> {};
@@ -365,14 +377,19 @@ TEST_P(StuckRuns, StopAtTheFrameLimitAndSaySo) {
               std::vector<std::string>{"bins: 0 0 0 0 0 0 0 total: 0"});
 }
 
+// A ball is released after a tenth of a second of frame time and counted a
+// second or so later: these runs stop before any is counted. 101,000 frames
+// of this list are 101 ms.
+const std::string MostlyStill = "--frame-ms-list " + frameList(0, 999) + ",1";
+
 INSTANTIATE_TEST_SUITE_P(
     SimRunner, StuckRuns,
     ::testing::Values(
-        StuckRun{"--seed 1 --frame-ms 0 --balls 3 --max-frames 500",
-                 "stopped at the frame limit of 500 frames (--max-frames) with 0 of 3 balls"},
+        StuckRun{"--seed 1 --frame-ms 1 --balls 3 --max-frames 50",
+                 "stopped at the frame limit of 50 frames (--max-frames) with 0 of 3 balls"},
         StuckRun{"--seed 1 --frame-ms-list 0,0,1 --balls 1 --max-frames 900",
                  "frame limit of 900 frames (--max-frames)"},
-        StuckRun{"--seed 1 --frame-ms 0 --balls 1",
+        StuckRun{"--seed 1 --balls 1 " + MostlyStill,
                  "frame limit of 101000 frames (default: 100000 + 1000 per ball)"}));
 
 // The ball that one drop in 200 puts exactly above the top peg once stayed
@@ -393,9 +410,10 @@ TEST(SimRunner, TwoHundredThousandBallsFromSeedThreeAreCounted) {
 
 struct ProgressRun {
     std::string arguments;
-    std::string line;    // one state of the progress line: balls counted, then frames
-    uint64_t lastFrames; // 0: whatever the run printed as its frame count
+    std::string state;  // one state of the line: group 1 a count, group 2 the percentage
+    std::string report; // the same count in the report, as group 1 of its last match
     int exitStatus;
+    bool complete; // the last state says 100.0%
 };
 
 std::ostream& operator<<(std::ostream& out, const ProgressRun& c) {
@@ -404,10 +422,8 @@ std::ostream& operator<<(std::ostream& out, const ProgressRun& c) {
 
 class Progress : public ::testing::TestWithParam<ProgressRun> {};
 
-// Runs of a few seconds, longer than the first update takes to come. The
-// sanitized build runs the pass some 25 times slower, so its runs are shorter.
-// (The pass skips the slots above the board, so an empty board's frames are
-// quick: the runs are longer than they once had to be.)
+// Runs of a few seconds: the line appears after two. The sanitized build runs
+// the pass some 25 times slower, so its runs are shorter.
 #ifdef PEGDROP_SANITIZED
 constexpr int RunScale = 10;
 #else
@@ -415,21 +431,32 @@ constexpr int RunScale = 100;
 #endif
 const std::string ProgressBalls = std::to_string(2000 * RunScale);
 const std::string ProgressFrames = std::to_string(15000 * RunScale);
+const std::string RunBalls = std::to_string(50 * RunScale);
+const std::string Timing =
+    R"(, (\d+\.\d)%, \d+:\d\d elapsed, (?:about \d+:\d\d left|time left unknown) *)";
 
 INSTANTIATE_TEST_SUITE_P(
     SimRunner, Progress,
     ::testing::Values(ProgressRun{"--seed 3 --balls " + ProgressBalls,
-                                  R"(pegdrop-sim: (\d+) of )" + ProgressBalls +
-                                      R"( balls counted, (\d+) frames, \d+ frames/s *)",
-                                  0, 0},
+                                  R"(pegdrop-sim: (\d+) of )" + ProgressBalls + " balls counted" +
+                                      Timing,
+                                  R"(, (\d+) balls counted\n)", 0, true},
                       ProgressRun{"--seed 3 --frames " + ProgressFrames,
-                                  R"(pegdrop-sim: (\d+) balls counted, (\d+) of )" +
-                                      ProgressFrames + R"( frames, \d+ frames/s *)",
-                                  15000u * RunScale, 0},
-                      ProgressRun{
-                          "--seed 3 --frame-ms 0 --balls 2 --max-frames " + ProgressFrames,
-                          R"(pegdrop-sim: (\d+) of 2 balls counted, (\d+) frames, \d+ frames/s *)",
-                          15000u * RunScale, 3}));
+                                  R"(pegdrop-sim: (\d+) of )" + ProgressFrames +
+                                      R"( frames, \d+ balls counted)" + Timing,
+                                  R"(, (\d+) frames \()", 0, true},
+                      ProgressRun{"--seed 3 --runs 40 --jobs 1 --balls " + RunBalls,
+                                  R"(pegdrop-sim: run (\d+) of 40, \d+ of )" + RunBalls +
+                                      " balls counted" + Timing,
+                                  R"(\nrun (\d+) of 40\n)", 0, true},
+                      // Boards on other threads: the study's line counts the runs taken.
+                      ProgressRun{"--seed 3 --runs 60 --jobs 2 --balls " + RunBalls,
+                                  R"(pegdrop-sim: run (\d+) of 60 done)" + Timing,
+                                  R"(\nrun (\d+) of 60\n)", 0, true},
+                      // Stopped at the frame limit, with the target far away.
+                      ProgressRun{"--seed 3 --balls 1000000 --max-frames " + ProgressFrames,
+                                  R"(pegdrop-sim: (\d+) of 1000000 balls counted)" + Timing,
+                                  R"(, (\d+) balls counted\n)", 3, false}));
 
 TEST_P(Progress, IsRewrittenInPlaceOnATerminalAndEndsWithANewline) {
     const ProgressRun c = GetParam();
@@ -448,35 +475,41 @@ TEST_P(Progress, IsRewrittenInPlaceOnATerminalAndEndsWithANewline) {
     EXPECT_EQ(progress.back(), '\n');
     EXPECT_EQ(progress.find('\n'), progress.size() - 1) << "one line, rewritten in place";
 
-    // Every state of the line, in order: counts that only grow, the last
-    // one the run's end.
+    // Every state of the line, in order: a share that only grows, shown from
+    // the second second on, the last one the run's end.
     std::vector<std::string> states;
     std::istringstream in(progress.substr(1, progress.size() - 2));
     for (std::string state; std::getline(in, state, '\r');) {
         states.push_back(state);
     }
     ASSERT_GE(states.size(), 2u) << "a first update and the final one";
-    const std::regex line(c.line);
-    long lastCounted = 0, lastFrames = 0;
+    const std::regex line(c.state);
+    double lastPercent = 0.0;
     size_t longest = 0;
+    std::string lastCount;
     for (const std::string& state : states) {
         std::smatch m;
         ASSERT_TRUE(std::regex_match(state, m, line)) << "'" << state << "'";
-        EXPECT_GE(std::stol(m[1]), lastCounted);
-        EXPECT_GE(std::stol(m[2]), lastFrames);
+        EXPECT_GE(std::stod(m[2]), lastPercent) << state;
         EXPECT_GE(state.size(), longest) << "a shorter line is padded over the longer one";
         longest = std::max(longest, state.size());
-        lastCounted = std::stol(m[1]);
-        lastFrames = std::stol(m[2]);
+        lastPercent = std::stod(m[2]);
+        lastCount = m[1];
     }
-    std::smatch total;
-    ASSERT_TRUE(std::regex_search(run.out, total, std::regex(R"(, (\d+) frames \()")));
-    EXPECT_EQ(lastFrames, std::stol(total[1]));
-    if (c.lastFrames != 0) {
-        EXPECT_EQ(uint64_t(lastFrames), c.lastFrames);
+    EXPECT_EQ(states.front().find(" 0:00 elapsed"), std::string::npos) << states.front();
+    EXPECT_EQ(states.front().find(" 0:01 elapsed"), std::string::npos) << states.front();
+    if (c.complete) {
+        EXPECT_EQ(lastPercent, 100.0) << states.back();
+        EXPECT_NE(states.back().find("about 0:00 left"), std::string::npos) << states.back();
+    } else {
+        EXPECT_LT(lastPercent, 100.0);
     }
-    const std::string bins = linesStartingWith(run.out, "bins:").at(0);
-    EXPECT_NE(bins.find(" total: " + std::to_string(lastCounted)), std::string::npos) << bins;
+    std::string reported;
+    const std::regex count(c.report);
+    for (std::sregex_iterator m(run.out.begin(), run.out.end(), count), none; m != none; ++m) {
+        reported = (*m)[1];
+    }
+    EXPECT_EQ(lastCount, reported) << "the last state is the run's end";
 
     // Standard output is the same as when nothing watches.
     const ToolRun plain = runTool(c.arguments);
@@ -492,6 +525,14 @@ TEST_P(Progress, IsNotWrittenWhenStandardErrorIsNotATerminal) {
         EXPECT_EQ(run.err.rfind("pegdrop-sim: stopped at the frame limit", 0), 0u) << run.err;
     } else {
         EXPECT_EQ(run.err, "");
+    }
+}
+
+TEST(SimRunner, ProgressIsNotShownForARunShorterThanTwoSeconds) {
+    for (const char* arguments : {"--seed 3 --balls 2000", "--seed 3 --runs 3 --balls 500"}) {
+        const ToolRun run = runToolOnTerminal(arguments);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "") << arguments;
     }
 }
 

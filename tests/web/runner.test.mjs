@@ -29,4 +29,9 @@ await runCases([
   ["--seed 3 --dump", compare(["--seed", "3", "--dump"])],
   ["--seed 7 --dump", compare(["--seed", "7", "--dump"])],
   ["--seed 3 --format json, frame times in turn", compare(["--seed", "3", "--format", "json", "--frame-ms-list", "16,17,33,1"])],
+  // The web build runs one board at a time whatever --jobs says; the native one here runs four.
+  ["--runs 4 --jobs 4 --format jsonl", compare(["--seed", "5", "--balls", "300", "--runs", "4", "--jobs", "4", "--format", "jsonl"])],
+  ["--runs 4 --jobs 4, text summary", compare(["--seed", "5", "--balls", "300", "--runs", "4", "--jobs", "4"])],
+  ["--seed 7 --format csv, this board's values on every row", compare(["--seed", "7", "--balls", "3000", "--format", "csv"])],
+  ["--board-only over a range of frame times", compare(["--board-only", "--frame-ms", "10:50:20", "--format", "json"])],
 ]);

@@ -6,7 +6,8 @@
 
 namespace {
 
-uint32_t commonState = 1;
+// Each thread's own: boards drawn on different threads draw apart.
+thread_local uint32_t commonState = 1;
 
 } // namespace
 

@@ -3,11 +3,17 @@
 // those of an ideal board.
 #include "ballpass.h"
 #include "ballrecords.h"
+#include "boardonly.h"
+#include "interrupt.h"
+#include "jsonl.h"
+#include "merge.h"
 #include "options.h"
 #include "progress.h"
 #include "report.h"
 #include "run.h"
 #include "sink.h"
+#include "study.h"
+#include "summary.h"
 #include "svg.h"
 
 #include <cstdio>
@@ -77,6 +83,7 @@ int printText(const std::string& text) {
 
 int main(int argc, char** argv) {
     guardStandardStreams();
+    watchInterrupts();
     RunOptions options;
     std::string error;
     if (!parseOptions(argc, argv, options, error)) {
@@ -118,35 +125,92 @@ int main(int argc, char** argv) {
         }
         sinks.push_back(sink);
     }
+    if (!options.merge.empty()) {
+        const int merged = mergeStudy(options, report);
+        return merged != 0 ? merged : finishAll({&report}) ? 0 : 1;
+    }
 
     BallRecords* records = nullptr;
     BallRecords ballRecords(ballFile); // writes its header only to an open file
     if (!options.ballsOut.empty()) {
         records = &ballRecords;
     }
-    ProgressLine progress(options, standardErrorIsTerminal());
-    std::vector<BoardRun> runs;
-    int status = 0;
-    for (uint32_t n = 0; n < options.runs; ++n) {
-        runs.push_back(runBoard(options, int(n + 1), options.seed + n, records, progress));
-        status = runs.back().stoppedAtLimit ? 3 : status;
+    if (options.boardOnly) {
+        const std::vector<BoardRow> rows = boardRows(options);
+        report.write(options.format == RunOptions::Format::Text  ? boardOnlyText(options, rows)
+                     : options.format == RunOptions::Format::Csv ? boardOnlyCsv(options, rows)
+                                                                 : boardOnlyJson(options, rows));
+        if (!options.svg.empty()) {
+            picture.write(boardOnlySvg(options, rows));
+        }
+        std::vector<Sink*> order(sinks.rbegin(), sinks.rend());
+        return finishAll(order) ? 0 : 1;
     }
+    std::vector<BoardRun> runs;
+    std::vector<RunTally> tallies;
+    int status = 0;
+    // JSON lines go out as each run is taken, in seed order; the other
+    // layouts are made of all the runs at the end. An interrupt ends the
+    // board's computation and every run at the end of its frame; the study
+    // stops at the first run it ended, and what was taken is written.
+    const bool lines = options.format == RunOptions::Format::Jsonl;
+    keepWorkOnInterrupt();
+    // Once for the process: every run and the summary compare with it.
+    const BoardShares board =
+        cachedBoardShares(options.frameTimes, options.generator, boardJobs(options),
+                          [] { return interruptStatus() == 0; });
+    // The line times the runs (the distribution takes a second at most).
+    ProgressLine progress(options, standardErrorIsTerminal());
+    uint32_t taken = 0;
+    int64_t lastTotal = 0;
+    bool interrupted = false;
+    runBoards(options, records, progress, [&](BoardRun& run) {
+        std::fputs(run.notice.c_str(), stderr);
+        status = run.stoppedAtLimit ? 3 : status;
+        ++taken;
+        lastTotal = run.total;
+        interrupted = run.interrupted;
+        if (lines) {
+            report.write(jsonlRun(options, run, board));
+            report.flush();
+            tallies.push_back(tallyOf(run));
+            run.series.clear();
+        }
+        if (!lines || !options.svg.empty()) {
+            runs.push_back(std::move(run));
+        }
+        return !report.failed() && !interrupted;
+    });
 
     switch (options.format) {
     case RunOptions::Format::Text:
-        report.write(textReport(options, runs));
+        report.write(textReport(options, runs, board));
         break;
     case RunOptions::Format::Csv:
-        report.write(csvReport(options, runs));
+        report.write(csvReport(options, runs, board));
         break;
     case RunOptions::Format::Json:
-        report.write(jsonReport(options, runs));
+        report.write(jsonReport(options, runs, board));
+        break;
+    case RunOptions::Format::Jsonl:
+        report.write(jsonlSummary(jsonlSettings(options),
+                                  summarise(tallies, studyReference(options)), interrupted));
         break;
     }
     if (!options.svg.empty()) {
-        picture.write(svgHistogram(options, runs));
+        picture.write(svgHistogram(options, runs, board));
     }
     // Standard output last: the files are complete before the report says so.
     std::vector<Sink*> order(sinks.rbegin(), sinks.rend());
-    return finishAll(order) ? status : 1;
+    const bool written = finishAll(order);
+    if (interruptStatus() != 0) {
+        const std::string run = options.runsGiven ? " in run " + std::to_string(taken) + " of " +
+                                                        std::to_string(options.runs) + ","
+                                                  : "";
+        std::fprintf(stderr, "pegdrop-sim: interrupted by %s%s after %lld balls%s\n",
+                     interruptName(), run.c_str(), static_cast<long long>(lastTotal),
+                     written ? "; the outputs hold the run so far" : "");
+        endByInterrupt();
+    }
+    return written ? status : 1;
 }

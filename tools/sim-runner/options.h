@@ -19,7 +19,7 @@ struct RunOptions {
     uint64_t maxFrames = 0; // 0: the default limit for --balls
     bool dump = false;
     Generator generator = Generator::Common;
-    enum class Format { Text, Csv, Json } format = Format::Text;
+    enum class Format { Text, Csv, Json, Jsonl } format = Format::Text;
     std::string output;     // --output: the report goes to this file
     std::string frameFile;  // --frame-ms-file: frame times read from here ("-": stdin)
     uint32_t runs = 1;      // --runs: boards from seeds seed, seed + 1, ...
@@ -27,6 +27,13 @@ struct RunOptions {
     uint32_t every = 0;     // --every: cumulative counts after every this many balls
     std::string ballsOut;   // --balls-out: one CSV row per ball released
     std::string svg;        // --svg: the histogram as a picture
+    // --jobs: boards run side by side; 0: one per core.
+    unsigned jobs = 0;
+    // --merge: the JSON-lines files of a study's parts, to be joined.
+    std::vector<std::string> merge;
+    bool boardOnly = false; // --board-only: this board's own distribution, no run
+    uint32_t rangeLast = 0; // --frame-ms A:B[:STEP] (--board-only): frameTimes is {A}
+    uint32_t rangeStep = 0; // 0: no range
 };
 
 // Fills `options` from the arguments; on a mistake returns false with a

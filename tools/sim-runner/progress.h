@@ -1,9 +1,13 @@
 // A line on standard error that a long run rewrites in place twice a second,
-// for someone watching it on a terminal; a run whose standard error goes to a
-// file or a pipe writes nothing there.
+// for someone watching it on a terminal: balls counted (or frames run) of the
+// target, the share of the whole study done, the time spent and the time
+// left. It appears only once the study has taken two seconds, so a short run
+// shows nothing; a run whose standard error goes to a file or a pipe writes
+// nothing there.
 #pragma once
 
 #include "board.h"
+#include "interrupt.h"
 #include "options.h"
 
 #include <chrono>
@@ -19,13 +23,25 @@ class ProgressLine {
             return;
         }
         const Clock::time_point now = Clock::now();
-        if (now - lastShown_ >= std::chrono::milliseconds(500)) {
+        if (now - start_ >= std::chrono::seconds(2) &&
+            now - lastShown_ >= std::chrono::milliseconds(500)) {
             show(frames, now);
         }
     }
 
-    // Brings the line up to date and ends it, if there is one.
+    // A board is done: the line is brought up to date, and ended after the
+    // last board of the study or an interrupt.
     void finish(uint64_t frames) {
+        if (written_ != 0) {
+            show(frames, Clock::now());
+        }
+        if (board_ >= options_.runs || interruptStatus() != 0) {
+            end(frames);
+        }
+    }
+
+    // Ends the line now (a message of its own follows), if there is one.
+    void end(uint64_t frames) {
         if (written_ == 0) {
             return;
         }
@@ -34,40 +50,112 @@ class ProgressLine {
         written_ = 0;
     }
 
-    // Each board of --runs starts its own count of frames.
-    void restart() { start_ = lastShown_ = Clock::now(); }
+    // The next board of the study (--runs) begins.
+    void restart() { ++board_; }
+
+    // With --jobs the boards run on other threads, which show nothing: the
+    // study's line counts the boards taken in seed order instead, and ends
+    // after the last one or an interrupt.
+    void boardTaken(uint32_t taken) {
+        if (!shown_) {
+            return;
+        }
+        const Clock::time_point now = Clock::now();
+        if (taken >= options_.runs || interruptStatus() != 0) {
+            if (written_ != 0) {
+                showTaken(taken, now);
+                std::fputc('\n', stderr);
+                written_ = 0;
+            }
+        } else if (now - start_ >= std::chrono::seconds(2) &&
+                   now - lastShown_ >= std::chrono::milliseconds(500)) {
+            showTaken(taken, now);
+        }
+    }
 
   private:
     using Clock = std::chrono::steady_clock;
 
-    void show(uint64_t frames, Clock::time_point now) {
-        const double seconds = std::chrono::duration<double>(now - start_).count();
-        const double rate = seconds > 0.0 ? frames / seconds : 0.0;
-        char line[160];
-        int length;
-        if (options_.countFrames) {
-            length = std::snprintf(line, sizeof line,
-                                   "pegdrop-sim: %ld balls counted, %llu of %llu frames, %.0f "
-                                   "frames/s",
-                                   static_cast<long>(capturedTotal),
-                                   static_cast<unsigned long long>(frames),
-                                   static_cast<unsigned long long>(options_.frames), rate);
+    // "1:05", "2:03:04"
+    static void clockText(char* text, size_t size, double seconds) {
+        const long long whole = static_cast<long long>(seconds + 0.5);
+        if (whole >= 3600) {
+            std::snprintf(text, size, "%lld:%02lld:%02lld", whole / 3600, whole / 60 % 60,
+                          whole % 60);
         } else {
-            length = std::snprintf(
-                line, sizeof line,
-                "pegdrop-sim: %ld of %lu balls counted, %llu frames, %.0f frames/s",
-                static_cast<long>(capturedTotal), static_cast<unsigned long>(options_.balls),
-                static_cast<unsigned long long>(frames), rate);
+            std::snprintf(text, size, "%lld:%02lld", whole / 60, whole % 60);
         }
-        // Spaces wipe what a longer line before it left on the right.
+    }
+
+    // The elapsed time and the time left when `fraction` of the study is done.
+    void times(double fraction, Clock::time_point now, char (&elapsed)[32], char (&left)[48]) {
+        const double seconds = std::chrono::duration<double>(now - start_).count();
+        clockText(elapsed, sizeof elapsed, seconds);
+        if (fraction > 0.0) {
+            char remaining[32];
+            clockText(remaining, sizeof remaining, seconds * (1.0 - fraction) / fraction);
+            std::snprintf(left, sizeof left, "about %s left", remaining);
+        } else {
+            std::snprintf(left, sizeof left, "time left unknown");
+        }
+    }
+
+    // Spaces wipe what a longer line before it left on the right.
+    void put(const char* line, int length, Clock::time_point now) {
         std::fprintf(stderr, "\r%s%*s", line, written_ > length ? written_ - length : 0, "");
         written_ = length > written_ ? length : written_;
         lastShown_ = now;
     }
 
+    void showTaken(uint32_t taken, Clock::time_point now) {
+        const double fraction = double(taken) / double(options_.runs);
+        char elapsed[32], left[48], line[200];
+        times(fraction, now, elapsed, left);
+        const int length = std::snprintf(
+            line, sizeof line, "pegdrop-sim: run %lu of %lu done, %.1f%%, %s elapsed, %s",
+            static_cast<unsigned long>(taken), static_cast<unsigned long>(options_.runs),
+            100.0 * fraction, elapsed, left);
+        put(line, length, now);
+    }
+
+    void show(uint64_t frames, Clock::time_point now) {
+        const bool byFrames = options_.countFrames;
+        const double target = byFrames ? double(options_.frames) : double(options_.balls);
+        const double done =
+            byFrames ? double(frames)
+                     : double(capturedTotal < int64_t{options_.balls} ? capturedTotal
+                                                                      : int64_t{options_.balls});
+        const double fraction = (double(board_ - 1) * target + done) / (options_.runs * target);
+        char elapsed[32], left[48], run[48] = "";
+        times(fraction, now, elapsed, left);
+        if (options_.runsGiven) {
+            std::snprintf(run, sizeof run, "run %lu of %lu, ", static_cast<unsigned long>(board_),
+                          static_cast<unsigned long>(options_.runs));
+        }
+        char line[200];
+        int length;
+        if (byFrames) {
+            length =
+                std::snprintf(line, sizeof line,
+                              "pegdrop-sim: %s%llu of %llu frames, %ld balls counted, "
+                              "%.1f%%, %s elapsed, %s",
+                              run, static_cast<unsigned long long>(frames),
+                              static_cast<unsigned long long>(options_.frames),
+                              static_cast<long>(capturedTotal), 100.0 * fraction, elapsed, left);
+        } else {
+            length = std::snprintf(
+                line, sizeof line,
+                "pegdrop-sim: %s%ld of %lu balls counted, %.1f%%, %s elapsed, %s", run,
+                static_cast<long>(capturedTotal), static_cast<unsigned long>(options_.balls),
+                100.0 * fraction, elapsed, left);
+        }
+        put(line, length, now);
+    }
+
     const RunOptions& options_;
     const bool shown_;
-    Clock::time_point start_ = Clock::now();
+    uint32_t board_ = 0; // 1 to --runs
+    const Clock::time_point start_ = Clock::now();
     Clock::time_point lastShown_ = start_;
     int written_ = 0; // longest line so far, 0 while none is shown
 };

@@ -1,7 +1,9 @@
 #include "report.h"
 
+#include "fit.h"
 #include "numbers.h"
 #include "stats.h"
+#include "summary.h"
 
 #include <cmath>
 #include <cstdio>
@@ -23,45 +25,71 @@ std::string frameTimesText(const RunOptions& options) {
     return text + (times.size() > Shown ? ",... ms in turn" : " ms in turn");
 }
 
-std::string pText(double p) {
-    if (p == 0.0) {
-        return "p < 1e-300";
-    }
-    return format("p %.4g", p);
+std::string boardCell(const BoardShares& board, int k) {
+    return board.available ? format("%6.2f%%", 100.0 * board.share[k]) : std::string("     -");
 }
 
-void textRun(std::string& out, const RunOptions& options, const BoardRun& run) {
+void textRun(std::string& out, const RunOptions& options, const BoardRun& run,
+             const BoardShares& board) {
     out += format("seed %lu, generator %s, ", static_cast<unsigned long>(run.seed),
                   generatorName(options.generator));
     out += frameTimesText(options);
     out += format(", %llu frames (%.3f s of frame time), %lld balls counted\n",
                   static_cast<unsigned long long>(run.frames), run.frameSeconds,
                   static_cast<long long>(run.total));
-    constexpr int BarWidth = 50;
+    out += format("%lld balls released, %lld lost past the outer edges, %lld still in flight\n",
+                  static_cast<long long>(run.released), static_cast<long long>(run.lost()),
+                  static_cast<long long>(run.inFlight));
+    if (run.interrupted) {
+        out += format("interrupted after %lld balls\n", static_cast<long long>(run.total));
+    }
+    constexpr int BarWidth = 40;
     int64_t largest = 0;
     for (int64_t count : run.counts) {
         largest = count > largest ? count : largest;
     }
-    out += format("%3s  %5s %4s %7s  %6s  %5s\n", "bin", "from", "to", "count", "share", "ideal");
+    out += format("%3s  %5s %4s %7s  %7s  %-17s %7s %7s\n", "bin", "from", "to", "count", "share",
+                  "  95 % interval", "board", "ideal");
     for (int k = 0; k < BinCount; ++k) {
         const int bar =
             largest > 0 ? int(std::lround(double(BarWidth) * run.counts[k] / largest)) : 0;
-        out += format("%3d  %5g %4g %7lld  %5.1f%%  %4.1f%%", k, double(binEdge(k)),
-                      double(binEdge(k + 1)), static_cast<long long>(run.counts[k]),
-                      100.0 * shareOf(run.counts[k], run.total), 100.0 * idealShare(k));
+        const Interval interval = wilsonInterval(run.counts[k], run.total);
+        // No ball counted: no share, and no interval.
+        const std::string share =
+            run.total > 0
+                ? format("%6.2f%%  %6.2f%% to %6.2f%%", 100.0 * shareOf(run.counts[k], run.total),
+                         100.0 * interval.low, 100.0 * interval.high)
+                : format("%7s  %17s", "-", "-");
+        out += format("%3d  %5g %4g %7lld  %s  %s %6.2f%%", k, double(binEdge(k)),
+                      double(binEdge(k + 1)), static_cast<long long>(run.counts[k]), share.c_str(),
+                      boardCell(board, k).c_str(), 100.0 * idealShare(k));
         out += bar > 0 ? "  " + std::string(bar, '#') + "\n" : "\n";
     }
     const BinStats s = binStats(run.counts);
     if (s.total > 0) {
-        out += format("mean bin index %.3f (ideal %.3f), standard deviation %.3f (ideal %.3f)\n",
-                      s.mean, IdealMean, s.sd, IdealSd);
-        out += format("chi-square %.1f against the ideal board, %d degrees of freedom, %s%s\n",
-                      s.chi2, s.dof, pText(s.p).c_str(),
+        const std::string boardMean = board.available ? format("%.3f", board.mean) : "-";
+        const std::string boardSd = board.available ? format("%.3f", board.sd) : "-";
+        out += format("mean bin index %.3f (this board %s, ideal %.3f)\n", s.mean,
+                      boardMean.c_str(), IdealMean);
+        out += format("standard deviation %.3f (this board %s, ideal %.3f)\n", s.sd,
+                      boardSd.c_str(), IdealSd);
+        if (board.available) {
+            const Fit f = fitCounts(run.counts, board.share);
+            out += format("against this board: chi-square %.1f (%s), G %.1f (%s), %d degrees of "
+                          "freedom%s\n",
+                          f.chi2, pValueText(f.p, f.log10P).c_str(), f.g,
+                          pValueText(f.gP, f.gLog10P).c_str(), f.dof,
+                          f.rough ? "\n  (rough: some bin expects fewer than 5 balls)" : "");
+        }
+        const Fit ideal = fitCounts(run.counts, idealShares().share);
+        out += format("against the ideal board: chi-square %.1f, %d degrees of freedom, %s%s\n",
+                      s.chi2, s.dof, pValueText(s.p, ideal.log10P).c_str(),
                       s.roughChi2 ? " (rough: some bin expects fewer than 5 balls)" : "");
     } else {
         out += "mean bin index - (ideal 3.000), standard deviation - (ideal 1.225)"
                " (no ball counted)\n";
     }
+    out += boardNote(board);
     if (!run.series.empty()) {
         out += format("shares in %% after every %lu balls counted:\n",
                       static_cast<unsigned long>(options.every));
@@ -83,74 +111,117 @@ void textRun(std::string& out, const RunOptions& options, const BoardRun& run) {
         out += " " + std::to_string(count);
     }
     out += " total: " + std::to_string(run.total) + "\n";
-    out += "emitClock: " + hexFloat(run.emitClock) + "\n";
+    // The emission clock is the pool's state, shown with it.
+    if (options.dump) {
+        out += "emitClock: " + hexFloat(run.emitClock) + "\n";
+    }
     out += run.dump;
 }
 
 } // namespace
 
-ShareSpread shareSpread(const std::vector<BoardRun>& runs) {
-    ShareSpread spread{};
-    const double n = double(runs.size());
-    for (int k = 0; k < BinCount; ++k) {
-        double sum = 0.0;
-        for (const BoardRun& run : runs) {
-            sum += shareOf(run.counts[k], run.total);
-        }
-        spread.mean[k] = sum / n;
-        double squares = 0.0;
-        for (const BoardRun& run : runs) {
-            const double gap = shareOf(run.counts[k], run.total) - spread.mean[k];
-            squares += gap * gap;
-        }
-        spread.sd[k] = runs.size() > 1 ? std::sqrt(squares / (n - 1.0)) : 0.0;
+// Where this board's shares come from, and the balls they leave aside.
+std::string boardNote(const BoardShares& board) {
+    if (!board.available) {
+        return "this board: not available: " + board.unavailable + "\n";
     }
-    return spread;
+    std::string out =
+        format("this board: all %d drop positions followed, weighted as the generator "
+               "gives them",
+               board.positions);
+    out += board.phases > 1
+               ? format(", from each of the %d list entries a release can fall on;\n", board.phases)
+               : std::string(";\n");
+    out +=
+        format("  %.3f%% of the balls released take a bin that depends on their slot's parity\n"
+               "  (%.2f%% of the releases go to an even slot, sampled: each share within %.1e);\n"
+               "  %.4f%% leave past the outer edges\n",
+               100.0 * board.branchedShare, 100.0 * board.evenSlotShare, board.shareError,
+               100.0 * board.lostShare);
+    return out;
 }
 
-std::string textReport(const RunOptions& options, const std::vector<BoardRun>& runs) {
+std::string textReport(const RunOptions& options, const std::vector<BoardRun>& runs,
+                       const BoardShares& board) {
     std::string out;
     for (size_t i = 0; i < runs.size(); ++i) {
         if (options.runsGiven) {
             out += format("%srun %zu of %zu\n", i == 0 ? "" : "\n", i + 1, runs.size());
         }
-        textRun(out, options, runs[i]);
+        textRun(out, options, runs[i], board);
     }
     if (options.runsGiven) {
-        const ShareSpread spread = shareSpread(runs);
-        out += format("\n%zu runs, seeds %lu to %lu: each bin's share across the runs\n",
-                      runs.size(), static_cast<unsigned long>(runs.front().seed),
-                      static_cast<unsigned long>(runs.back().seed));
-        out += format("%3s  %10s  %6s  %5s\n", "bin", "mean share", "s.d.", "ideal");
-        for (int k = 0; k < BinCount; ++k) {
-            out += format("%3d  %9.2f%%  %5.2f%%  %4.1f%%\n", k, 100.0 * spread.mean[k],
-                          100.0 * spread.sd[k], 100.0 * idealShare(k));
-        }
+        out += "\n" + summaryText(summarise(talliesOf(runs), studyReference(options)));
     }
     return out;
 }
 
-std::string csvReport(const RunOptions& options, const std::vector<BoardRun>& runs) {
+namespace {
+
+std::string csvNumber(double value, bool known = true) {
+    return known ? shortest(value) : std::string();
+}
+
+// The frame times in one field: "16", or "16 17 33" for a list.
+std::string csvFrameTimes(const RunOptions& options) {
+    std::string out;
+    for (size_t i = 0; i < options.frameTimes.size(); ++i) {
+        out += (i == 0 ? "" : " ") + std::to_string(options.frameTimes[i]);
+    }
+    return out;
+}
+
+} // namespace
+
+const char* const CsvHeader =
+    "run,seed,generator,frame_ms,bin,left,right,count,share,share_low,share_high,board_share,"
+    "ideal_share,balls_counted,balls_released,balls_lost,mean,sd,board_mean,board_sd,"
+    "board_chi2,board_g,board_dof,board_p,board_log10_p,board_g_p,board_g_log10_p,board_rough,"
+    "chi2,dof,p,log10_p,rough,interrupted";
+
+std::string csvReport(const RunOptions& options, const std::vector<BoardRun>& runs,
+                      const BoardShares& board) {
     const bool series = options.every != 0;
-    std::string out = "run,seed,bin,left,right,count,share,ideal_share";
+    std::string out = CsvHeader;
     out += series ? ",after_balls\n" : "\n";
-    auto row = [&](const BoardRun& run, int k, int64_t count, int64_t total, const char* after) {
-        out += std::to_string(run.number) + "," + std::to_string(run.seed) + "," +
-               std::to_string(k) + "," + shortest(binEdge(k)) + "," + shortest(binEdge(k + 1)) +
-               "," + std::to_string(count) + "," +
-               (total > 0 ? shortest(shareOf(count, total)) : std::string()) + "," +
-               shortest(idealShare(k));
-        out += series ? std::string(",") + after + "\n" : "\n";
+    const std::string frameTimes = csvFrameTimes(options);
+    const std::string generator = generatorName(options.generator);
+    const bool b = board.available;
+    // Every row carries its run and the statistics of its counts (a series
+    // point's rows those of the point), so that one table holds a study.
+    auto rows = [&](const BoardRun& run, const int64_t counts[BinCount], int64_t total,
+                    const std::string& after) {
+        const BinStats s = binStats(counts);
+        const bool known = total > 0;
+        const Fit f = b ? fitCounts(counts, board.share) : Fit{};
+        const Fit ideal = fitCounts(counts, idealShares().share);
+        const bool whole = after.empty(); // released and lost are known at the end only
+        const std::string tail =
+            "," + std::to_string(total) + "," + (whole ? std::to_string(run.released) : "") + "," +
+            (whole ? std::to_string(run.lost()) : "") + "," + csvNumber(s.mean, known) + "," +
+            csvNumber(s.sd, known) + "," + csvNumber(board.mean, b) + "," + csvNumber(board.sd, b) +
+            "," + csvNumber(f.chi2, b && known) + "," + csvNumber(f.g, b && known) + "," +
+            (b && known ? std::to_string(f.dof) : "") + "," + csvNumber(f.p, b && known) + "," +
+            csvNumber(f.log10P, b && known) + "," + csvNumber(f.gP, b && known) + "," +
+            csvNumber(f.gLog10P, b && known) + "," +
+            (b && known ? (f.rough ? "true" : "false") : "") + "," + csvNumber(s.chi2, known) +
+            "," + std::to_string(s.dof) + "," + csvNumber(s.p, known) + "," +
+            csvNumber(ideal.log10P, known) + "," + (known ? (s.roughChi2 ? "true" : "false") : "") +
+            (run.interrupted ? ",true" : ",false") + (series ? "," + after : "") + "\n";
+        for (int k = 0; k < BinCount; ++k) {
+            const Interval interval = wilsonInterval(counts[k], total);
+            out += std::to_string(run.number) + "," + std::to_string(run.seed) + "," + generator +
+                   "," + frameTimes + "," + std::to_string(k) + "," + shortest(binEdge(k)) + "," +
+                   shortest(binEdge(k + 1)) + "," + std::to_string(counts[k]) + "," +
+                   csvNumber(shareOf(counts[k], total), known) + "," +
+                   csvNumber(interval.low, known) + "," + csvNumber(interval.high, known) + "," +
+                   csvNumber(board.share[k], b) + "," + shortest(idealShare(k)) + tail;
+        }
     };
     for (const BoardRun& run : runs) {
-        for (int k = 0; k < BinCount; ++k) {
-            row(run, k, run.counts[k], run.total, "");
-        }
+        rows(run, run.counts, run.total, "");
         for (const SeriesPoint& point : run.series) {
-            const std::string after = std::to_string(point.balls);
-            for (int k = 0; k < BinCount; ++k) {
-                row(run, k, point.counts[k], point.balls, after.c_str());
-            }
+            rows(run, point.counts, point.balls, std::to_string(point.balls));
         }
     }
     return out;

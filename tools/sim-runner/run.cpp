@@ -1,8 +1,11 @@
 #include "run.h"
 
 #include "ballrecords.h"
+#include "numbers.h"
+#include "interrupt.h"
 #include "report.h"
 #include "progress.h"
+#include "releases.h"
 #include "scenario.h"
 
 #include <cstdio>
@@ -28,24 +31,30 @@ BoardRun runBoard(const RunOptions& options, int number, uint32_t seed, BallReco
         records->startBoard(number);
     }
     progress.restart();
+    ReleaseCounter releases;
+    releases.start();
     const std::vector<uint32_t>& times = options.frameTimes;
     const uint64_t limit = options.countFrames ? options.frames : frameLimit(options);
     int64_t nextMark = options.every;
     while (options.countFrames ? run.frames < limit : capturedTotal < int64_t{options.balls}) {
+        if (interruptStatus() != 0) {
+            run.interrupted = true;
+            break;
+        }
         if (!options.countFrames && run.frames == limit) {
-            progress.finish(run.frames);
-            std::fprintf(
-                stderr,
-                "pegdrop-sim: stopped at the frame limit of %llu frames (%s) with "
-                "%ld of %lu balls counted\n",
-                static_cast<unsigned long long>(limit),
-                options.maxFrames != 0 ? "--max-frames" : "default: 100000 + 1000 per ball",
-                static_cast<long>(capturedTotal), static_cast<unsigned long>(options.balls));
+            progress.end(run.frames);
+            run.notice =
+                format("pegdrop-sim: stopped at the frame limit of %llu frames (%s) with "
+                       "%ld of %lu balls counted\n",
+                       static_cast<unsigned long long>(limit),
+                       options.maxFrames != 0 ? "--max-frames" : "default: 100000 + 1000 per ball",
+                       static_cast<long>(capturedTotal), static_cast<unsigned long>(options.balls));
             run.stoppedAtLimit = true;
             break;
         }
         const uint32_t ms = times[run.frames % times.size()];
         runHeadlessFrame(ms);
+        releases.frameDone();
         run.frameSeconds += ms / 1000.0;
         ++run.frames;
         if (records != nullptr) {
@@ -66,6 +75,8 @@ BoardRun runBoard(const RunOptions& options, int number, uint32_t seed, BallReco
     }
     takeCounts(run.counts);
     run.total = capturedTotal;
+    run.released = releases.released();
+    run.inFlight = countBallsInFlight();
     run.emitClock = emitClock;
     if (options.dump) {
         run.dump = poolDump();

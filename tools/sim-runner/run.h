@@ -6,6 +6,7 @@
 #include "options.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class BallRecords;
@@ -23,10 +24,16 @@ struct BoardRun {
     double frameSeconds = 0.0;
     int64_t counts[BinCount] = {};
     int64_t total = 0;
+    int64_t released = 0; // balls released; those neither counted nor in flight left past the edges
+    int64_t inFlight = 0;
     float emitClock = 0.0f;
     bool stoppedAtLimit = false;
+    bool interrupted = false;        // ended early by an interrupt, at the end of a frame
     std::vector<SeriesPoint> series; // --every
     std::string dump;                // --dump: every slot after the last frame
+    std::string notice;              // for standard error, when the run is reported
+
+    int64_t lost() const { return released - total - inFlight; }
 };
 
 // Runs one board from `seed`; `records` (may be null) sees the pool between

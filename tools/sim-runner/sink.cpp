@@ -6,8 +6,6 @@
 
 #ifdef _WIN32
 #include <io.h>
-#include <process.h>
-#include <sys/stat.h>
 #include <windows.h>
 #else
 #include <unistd.h>
@@ -21,58 +19,20 @@ bool standardOutputClosed = false;
 bool descriptorOpen(int fd) {
     return _get_osfhandle(fd) != -1;
 }
-int openNew(const char* path) {
-    return _open(path, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-}
-int processId() {
-    return _getpid();
-}
-int flushToDisk(int fd) {
-    return _commit(fd);
-}
 // The C runtime reports a write into a pipe whose reader has gone as EINVAL,
 // which a write to a pipe gives for nothing else.
 bool pipeReaderLeft(int error) {
     const bool pipe = GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) == FILE_TYPE_PIPE;
     return error == EPIPE || (pipe && error == EINVAL);
 }
-bool replaceFile(const std::string& from, const std::string& to, int& error) {
-    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0) {
-        return true;
-    }
-    error = GetLastError() == ERROR_ACCESS_DENIED ? EACCES : EIO;
-    return false;
-}
 #else
 bool descriptorOpen(int fd) {
     return fcntl(fd, F_GETFD) != -1 || errno != EBADF;
 }
-int openNew(const char* path) {
-    return open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-}
-int processId() {
-    return static_cast<int>(getpid());
-}
-int flushToDisk(int fd) {
-    return fsync(fd);
-}
 bool pipeReaderLeft(int error) {
     return error == EPIPE;
 }
-bool replaceFile(const std::string& from, const std::string& to, int& error) {
-    if (std::rename(from.c_str(), to.c_str()) == 0) {
-        return true;
-    }
-    error = errno;
-    return false;
-}
 #endif
-
-// The folder part of a path with its separator ("" for a bare name).
-std::string folderOf(const std::string& path) {
-    const size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
 
 } // namespace
 
@@ -94,6 +54,10 @@ void guardStandardStreams() {
     }
 }
 
+bool standardOutputWasClosed() {
+    return standardOutputClosed;
+}
+
 Sink::~Sink() {
     abandon();
 }
@@ -111,34 +75,21 @@ bool Sink::openStandardOutput() {
 }
 
 bool Sink::openFile(const std::string& path) {
-    path_ = path;
-    const size_t slash = path.find_last_of("/\\");
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    static int counter = 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary_ = folderOf(path) + "." + base + ".tmp-" + std::to_string(processId()) + "-" +
-                     std::to_string(counter++);
-        const int fd = openNew(temporary_.c_str());
-        if (fd >= 0) {
-            file_ = fdopen(fd, "wb");
-            if (file_ == nullptr) {
-                const int error = errno;
-                close(fd);
-                std::remove(temporary_.c_str());
-                temporary_.clear();
-                fail(error);
-                return false;
-            }
-            return true;
-        }
-        if (errno != EEXIST) {
-            break;
-        }
+    if (path == "-") {
+        return openStandardOutput();
     }
-    const int error = errno;
-    temporary_.clear();
-    fail(error);
-    return false;
+    path_ = path;
+    int error = 0;
+    std::string why;
+    if (!openOutput(path, output_, error, why)) {
+        fail(error);
+        if (!why.empty()) {
+            failure_ = "cannot write " + path_ + ": " + why + ": " + std::strerror(error);
+        }
+        return false;
+    }
+    file_ = output_.stream;
+    return true;
 }
 
 void Sink::fail(int error) {
@@ -165,6 +116,16 @@ void Sink::write(const std::string& text) {
     write(text.data(), text.size());
 }
 
+void Sink::flush() {
+    if (file_ == nullptr || failed()) {
+        return;
+    }
+    errno = 0;
+    if (std::fflush(file_) != 0) {
+        fail(errno != 0 ? errno : EIO);
+    }
+}
+
 bool Sink::finish() {
     if (file_ == nullptr) {
         return !failed();
@@ -177,38 +138,40 @@ bool Sink::finish() {
         file_ = nullptr;
         return !failed();
     }
-    if (!failed() && flushToDisk(fileno(file_)) != 0 && errno != EINVAL) {
+    if (!failed() && flushOutputToDisk(output_) != 0 && errno != EINVAL) {
         fail(errno);
     }
     errno = 0;
     if (std::fclose(file_) != 0) {
         fail(errno != 0 ? errno : EIO);
     }
-    file_ = nullptr;
+    file_ = output_.stream = nullptr;
     return !failed();
 }
 
 bool Sink::commit() {
-    if (temporary_.empty() || failed()) {
+    if (!output_.replaces || output_.temporary.empty() || failed()) {
         return !failed();
     }
     int error = 0;
-    if (!replaceFile(temporary_, path_, error)) {
+    if (!replaceTarget(output_, error)) {
         fail(error);
         abandon();
         return false;
     }
-    temporary_.clear();
     return true;
 }
 
 void Sink::abandon() {
-    if (file_ != nullptr && !standardOutput_) {
-        std::fclose(file_);
+    if (standardOutput_) {
+        file_ = nullptr;
+        return;
     }
+    // A file written directly keeps what reached it; a temporary goes.
+    if (output_.stream != nullptr && output_.temporary.empty()) {
+        std::fclose(output_.stream);
+        output_.stream = nullptr;
+    }
+    dropTemporary(output_);
     file_ = nullptr;
-    if (!temporary_.empty()) {
-        std::remove(temporary_.c_str());
-        temporary_.clear();
-    }
 }

@@ -1,8 +1,10 @@
 // Output that never claims success it did not have: every write is checked,
 // and a file is built in a temporary next to it and renamed over the real
 // name only once the whole of it is written, so that an existing file is
-// replaced only by a complete one.
+// replaced only by a complete one (outputfile.h says what is written directly).
 #pragma once
+
+#include "outputfile.h"
 
 #include <cstdio>
 #include <string>
@@ -14,13 +16,16 @@ class Sink {
     Sink& operator=(const Sink&) = delete;
     ~Sink(); // removes a temporary that was not committed
 
-    // Standard output, or (for a path) a new temporary beside it. False with
-    // failure() set if the temporary cannot be made.
+    // Standard output, or a path ("-": standard output) opened as
+    // outputfile.h says. False with failure() set if it cannot be written.
     bool openStandardOutput();
     bool openFile(const std::string& path);
 
     void write(const std::string& text);
     void write(const char* text, size_t size);
+    // Hands what was written on to the file, the pipe or the terminal now
+    // (JSON lines, each as it is written).
+    void flush();
 
     // Flushes and closes; for a file the temporary stays until commit().
     // False with failure() set on any error so far.
@@ -41,7 +46,8 @@ class Sink {
 
     std::FILE* file_ = nullptr;
     bool standardOutput_ = false;
-    std::string path_, temporary_;
+    std::string path_;
+    OutputFile output_;
     std::string failure_;
     bool readerLeft_ = false;
 };
@@ -50,3 +56,4 @@ class Sink {
 // (which would then receive the report): puts the null device on it and
 // remembers that standard output was closed. Call first thing in main.
 void guardStandardStreams();
+bool standardOutputWasClosed();

@@ -1,5 +1,7 @@
 #include "stats.h"
 
+#include "portablemath.h"
+
 #include <cmath>
 #include <limits>
 
@@ -51,11 +53,12 @@ double lowerSeries(double a, double x, double logPrefix) {
             break;
         }
     }
-    return sum * std::exp(logPrefix);
+    return sum * portableExp(logPrefix);
 }
 
-// Q(a, x) by its continued fraction, evaluated with the modified Lentz method.
-double upperFraction(double a, double x, double logPrefix) {
+// Q(a, x) / exp(logPrefix) by its continued fraction, evaluated with the
+// modified Lentz method.
+double upperFraction(double a, double x) {
     double b = x + 1.0 - a;
     double c = 1.0 / Tiny;
     double d = 1.0 / b;
@@ -74,7 +77,7 @@ double upperFraction(double a, double x, double logPrefix) {
             break;
         }
     }
-    return std::exp(logPrefix) * h;
+    return h;
 }
 
 } // namespace
@@ -89,13 +92,28 @@ double regularisedGammaQ(double a, double x) {
     if (std::isinf(x)) {
         return 0.0;
     }
-    const double logPrefix = a * std::log(x) - x - std::lgamma(a);
+    const double logPrefix = a * portableLog(x) - x - portableLogGamma(a);
     if (x < a + 1.0) {
         return 1.0 - lowerSeries(a, x, logPrefix);
     }
-    return upperFraction(a, x, logPrefix);
+    return portableExp(logPrefix) * upperFraction(a, x);
+}
+
+double logRegularisedGammaQ(double a, double x) {
+    if (!(a > 0.0) || !(x >= 0.0) || x == 0.0 || std::isinf(x)) {
+        return portableLog(regularisedGammaQ(a, x));
+    }
+    const double logPrefix = a * portableLog(x) - x - portableLogGamma(a);
+    if (x < a + 1.0) {
+        return portableLog(1.0 - lowerSeries(a, x, logPrefix)); // Q is not small here
+    }
+    return logPrefix + portableLog(upperFraction(a, x));
 }
 
 double chiSquareUpperTail(double chi2, int dof) {
     return regularisedGammaQ(dof / 2.0, chi2 / 2.0);
+}
+
+double log10ChiSquareUpperTail(double chi2, int dof) {
+    return logRegularisedGammaQ(dof / 2.0, chi2 / 2.0) / 2.302585092994045684;
 }

@@ -30,5 +30,10 @@ BinStats binStats(const int64_t counts[BinCount]);
 // Q above. NaN for a <= 0, x < 0 or NaN arguments.
 double regularisedGammaQ(double a, double x);
 
+// ln Q(a, x), also where Q itself is below the smallest double.
+double logRegularisedGammaQ(double a, double x);
+
 // P(X >= chi2) for X chi-square distributed with dof degrees of freedom.
 double chiSquareUpperTail(double chi2, int dof);
+// Its decimal logarithm, which stays finite where the tail underflows.
+double log10ChiSquareUpperTail(double chi2, int dof);

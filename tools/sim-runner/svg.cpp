@@ -1,5 +1,6 @@
 #include "svg.h"
 
+#include "fit.h"
 #include "numbers.h"
 #include "stats.h"
 
@@ -13,9 +14,38 @@ constexpr double Left = 64, Right = 616, Top = 64, Bottom = 356; // the plot are
 constexpr double Slot = (Right - Left) / BinCount;
 constexpr double BarWidth = Slot * 0.7;
 
+// The frame times as the title names them.
+std::string frameTimesTitle(const RunOptions& options) {
+    const std::vector<uint32_t>& times = options.frameTimes;
+    if (times.size() == 1) {
+        return std::to_string(times[0]) + " ms frames";
+    }
+    std::string text = "frame times ";
+    for (size_t i = 0; i < times.size() && i < 6; ++i) {
+        text += (i == 0 ? "" : ",") + std::to_string(times[i]);
+    }
+    return text + (times.size() > 6 ? ",... ms" : " ms");
+}
+
+// The counts against this board, under the title.
+std::string fitLine(const int64_t counts[BinCount], int64_t total, const BoardShares& board) {
+    if (!board.available) {
+        return "this board's own distribution: not available";
+    }
+    std::string line = format("this board: mean %.3f, s.d. %.3f", board.mean, board.sd);
+    if (total == 0) {
+        return line;
+    }
+    const Fit f = fitCounts(counts, board.share);
+    return line + format(". Against it: chi-square %.1f (%s), G %.1f (%s), %d d.o.f.", f.chi2,
+                         pValueText(f.p, f.log10P).c_str(), f.g,
+                         pValueText(f.gP, f.gLog10P).c_str(), f.dof);
+}
+
 } // namespace
 
-std::string svgHistogram(const RunOptions& options, const std::vector<BoardRun>& runs) {
+std::string svgHistogram(const RunOptions& options, const std::vector<BoardRun>& runs,
+                         const BoardShares& board) {
     int64_t counts[BinCount] = {};
     int64_t total = 0;
     for (const BoardRun& run : runs) {
@@ -25,13 +55,17 @@ std::string svgHistogram(const RunOptions& options, const std::vector<BoardRun>&
         total += run.total;
     }
     double share[BinCount];
+    Interval interval[BinCount];
     double largest = 0.0;
     for (int k = 0; k < BinCount; ++k) {
         share[k] = total > 0 ? double(counts[k]) / double(total) : 0.0;
-        largest = std::fmax(largest, std::fmax(share[k], idealShare(k)));
+        interval[k] = total > 0 ? wilsonInterval(counts[k], total) : Interval{0.0, 0.0};
+        largest = std::fmax(largest, std::fmax(interval[k].high, idealShare(k)));
+        largest = std::fmax(largest, board.available ? board.share[k] : 0.0);
     }
-    // The axis reaches the next 10 % above the tallest bar or marker.
-    const int topPercent = int(std::ceil(largest * 10.0 + 1e-9)) * 10;
+    // The axis reaches the next 10 % above the tallest bar, interval or
+    // marker with room for its labels.
+    const int topPercent = int(std::ceil((largest + 0.07) * 10.0 + 1e-9)) * 10;
     const double scale = (Bottom - Top) / (topPercent / 100.0);
 
     std::string seeds = runs.size() == 1
@@ -44,10 +78,14 @@ std::string svgHistogram(const RunOptions& options, const std::vector<BoardRun>&
                   "viewBox=\"0 0 %g %g\" font-family=\"sans-serif\" font-size=\"12\">\n",
                   Width, Height, Width, Height);
     out += format("<rect width=\"%g\" height=\"%g\" fill=\"#ffffff\"/>\n", Width, Height);
-    out += format("<text id=\"title\" x=\"%g\" y=\"28\" text-anchor=\"middle\" font-size=\"15\">"
-                  "pegdrop-sim: %s, %lld balls, generator %s</text>\n",
+    out += format("<text id=\"title\" x=\"%g\" y=\"26\" text-anchor=\"middle\" font-size=\"15\">"
+                  "pegdrop-sim: %s, %lld balls, %s, generator %s%s</text>\n",
                   Width / 2, seeds.c_str(), static_cast<long long>(total),
-                  generatorName(options.generator));
+                  frameTimesTitle(options).c_str(), generatorName(options.generator),
+                  runs.back().interrupted ? " (interrupted)" : "");
+    out += format("<text id=\"fit\" x=\"%g\" y=\"46\" text-anchor=\"middle\" font-size=\"11\" "
+                  "fill=\"#444444\">%s</text>\n",
+                  Width / 2, fitLine(counts, total, board).c_str());
     // Axis, gridlines and their labels.
     out += "<g id=\"axis\" stroke=\"#444444\">\n";
     for (int percent = 0; percent <= topPercent; percent += 10) {
@@ -76,7 +114,10 @@ std::string svgHistogram(const RunOptions& options, const std::vector<BoardRun>&
         const double centre = x + BarWidth / 2;
         // The labels stand above the bar or above its bin's ideal marker,
         // whichever is higher.
-        const double labelBase = std::fmin(Bottom - height, Bottom - scale * idealShare(k) - 6);
+        double labelBase =
+            std::fmin(Bottom - scale * interval[k].high - 4, Bottom - scale * idealShare(k) - 6);
+        labelBase =
+            board.available ? std::fmin(labelBase, Bottom - scale * board.share[k] - 6) : labelBase;
         out += format("  <rect class=\"bar\" data-bin=\"%d\" data-count=\"%lld\" x=\"%.2f\" "
                       "y=\"%.4f\" width=\"%.2f\" height=\"%.4f\" fill=\"#2e8b57\"/>\n",
                       k, static_cast<long long>(counts[k]), x, Bottom - height, BarWidth, height);
@@ -92,6 +133,32 @@ std::string svgHistogram(const RunOptions& options, const std::vector<BoardRun>&
                       centre, Bottom + 32, double(binEdge(k)), double(binEdge(k + 1)));
     }
     out += "</g>\n";
+    // Each bar's 95 % interval as an error bar.
+    out += "<g id=\"intervals\" stroke=\"#1b4d32\" stroke-width=\"1.5\">\n";
+    for (int k = 0; total > 0 && k < BinCount; ++k) {
+        const double centre = Left + Slot * k + Slot / 2;
+        const double low = Bottom - scale * interval[k].low,
+                     high = Bottom - scale * interval[k].high;
+        out +=
+            format("  <path class=\"interval\" data-bin=\"%d\" d=\"M%.2f %.4fV%.4fM%.2f "
+                   "%.4fH%.2fM%.2f %.4fH%.2f\"/>\n",
+                   k, centre, low, high, centre - 5, low, centre + 5, centre - 5, high, centre + 5);
+    }
+    out += "</g>\n";
+    // This board's own distribution: a solid line through a diamond per bin.
+    if (board.available) {
+        std::string line;
+        out += "<g id=\"board\" fill=\"#1f5fa8\" stroke=\"#1f5fa8\">\n";
+        for (int k = 0; k < BinCount; ++k) {
+            const double centre = Left + Slot * k + Slot / 2;
+            const double y = Bottom - scale * board.share[k];
+            line += format("%s%.2f,%.2f", k == 0 ? "" : " ", centre, y);
+            out += format("  <path class=\"board\" data-bin=\"%d\" d=\"M%.2f %.2fl5 5l-5 5l-5 "
+                          "-5z\"/>\n",
+                          k, centre, y - 5);
+        }
+        out += "  <polyline fill=\"none\" stroke-width=\"1.5\" points=\"" + line + "\"/>\n</g>\n";
+    }
     // The ideal board: a line through a marker per bin.
     std::string points;
     out += "<g id=\"ideal\" fill=\"#c0392b\" stroke=\"#c0392b\">\n";
@@ -110,12 +177,15 @@ std::string svgHistogram(const RunOptions& options, const std::vector<BoardRun>&
     const double legendY = Height - 18;
     out += format("<g id=\"legend\">\n"
                   "  <rect x=\"%g\" y=\"%g\" width=\"14\" height=\"10\" fill=\"#2e8b57\"/>\n"
-                  "  <text x=\"%g\" y=\"%g\">this board</text>\n"
+                  "  <text x=\"%g\" y=\"%g\">counted (95 %% interval)</text>\n"
                   "  <line x1=\"%g\" y1=\"%g\" x2=\"%g\" y2=\"%g\" stroke=\"#c0392b\" "
                   "stroke-width=\"2\" stroke-dasharray=\"6 4\"/>\n"
                   "  <circle cx=\"%g\" cy=\"%g\" r=\"4\" fill=\"#c0392b\"/>\n"
-                  "  <text x=\"%g\" y=\"%g\">ideal board, Binomial(6, 1/2)</text>\n</g>\n",
-                  Left, legendY - 9, Left + 20, legendY, Left + 130, legendY - 4, Left + 160,
-                  legendY - 4, Left + 145, legendY - 4, Left + 168, legendY);
+                  "  <text x=\"%g\" y=\"%g\">ideal board, Binomial(6, 1/2)</text>\n"
+                  "  <path d=\"M%g %gl5 5l-5 5l-5 -5z\" fill=\"#1f5fa8\"/>\n"
+                  "  <text x=\"%g\" y=\"%g\">this board's own distribution</text>\n</g>\n",
+                  Left, legendY - 9, Left + 20, legendY, Left + 170, legendY - 4, Left + 200,
+                  legendY - 4, Left + 185, legendY - 4, Left + 208, legendY, Left + 390,
+                  legendY - 9, Left + 403, legendY);
     return out + "</svg>\n";
 }

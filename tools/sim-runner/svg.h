@@ -2,6 +2,7 @@
 // the ideal board's shares drawn over them, an axis and a title.
 #pragma once
 
+#include "boardshares.h"
 #include "options.h"
 #include "run.h"
 
@@ -9,4 +10,7 @@
 #include <vector>
 
 // All runs' counts together (one run: its own).
-std::string svgHistogram(const RunOptions& options, const std::vector<BoardRun>& runs);
+// The bars carry their 95 % intervals; this board's own distribution and
+// the ideal one are drawn over them.
+std::string svgHistogram(const RunOptions& options, const std::vector<BoardRun>& runs,
+                         const BoardShares& board);

@@ -1,0 +1,127 @@
+// Time of this board's own distribution at one frame time (every drop
+// position followed), against a floor measured in the same run: a real run
+// of the runner counting 20000 balls at the same frame time, about as many
+// flights. The distribution on one thread and on one per core (the
+// runner's default --jobs) and the run take turns, repeated; the end prints
+// the seconds, the ratio to the run and the speed-up of the threads (min,
+// median, max over the repeats).
+#include "ballpass.h"
+#include "boardshares.h"
+#include "board.h"
+#include "jobs.h"
+#include "scenario.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+void drawBall(const Ball& ball) {
+    benchmark::DoNotOptimize(&ball);
+}
+
+namespace {
+
+const int Repeats = 3;
+const uint32_t FrameTimes[] = {16, 4, 1};
+constexpr int FloorBalls = 20000;
+
+void distribution(benchmark::State& state, uint32_t ms, unsigned jobs) {
+    for (auto _ : state) {
+        const BoardShares b = boardShares({ms}, Generator::Common, jobs);
+        benchmark::DoNotOptimize(b.share[3]);
+    }
+}
+
+void realRun(benchmark::State& state, uint32_t ms) {
+    for (auto _ : state) {
+        startRun(1, Generator::Common);
+        while (capturedTotal < FloorBalls) {
+            runHeadlessFrame(ms);
+        }
+        benchmark::DoNotOptimize(binCounts[3]);
+    }
+}
+
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            // Names: "distribution/MS/REPEAT", "threads/MS/REPEAT" or "realrun/MS/REPEAT".
+            const std::string name = run.benchmark_name();
+            const size_t first = name.find('/'), second = name.find('/', first + 1);
+            times[name.substr(first + 1, second - first - 1)][name.substr(0, first)].push_back(
+                run.GetAdjustedRealTime() / 1000.0);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void printRatios() const {
+        std::printf("\n%5s %24s %24s %20s %24s %20s\n", "ms", "distribution (s)",
+                    "20000-ball run (s)", "ratio", "on every core (s)", "speed-up");
+        for (uint32_t ms : FrameTimes) {
+            const auto found = times.find(std::to_string(ms));
+            if (found == times.end()) {
+                continue;
+            }
+            const std::vector<double>& own = found->second.at("distribution");
+            const std::vector<double>& floor = found->second.at("realrun");
+            const std::vector<double>& threads = found->second.at("threads");
+            std::vector<double> ratios, speedUps;
+            for (size_t i = 0; i < own.size() && i < floor.size() && i < threads.size(); ++i) {
+                ratios.push_back(own[i] / floor[i]);
+                speedUps.push_back(own[i] / threads[i]);
+            }
+            std::printf("%5u %24s %24s %20s %24s %20s\n", ms, spread(own).c_str(),
+                        spread(floor).c_str(), spread(ratios).c_str(), spread(threads).c_str(),
+                        spread(speedUps).c_str());
+        }
+    }
+
+  private:
+    static std::string spread(std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        char text[64];
+        std::snprintf(text, sizeof text, "%.3f %.3f %.3f", values.front(),
+                      values[values.size() / 2], values.back());
+        return text;
+    }
+
+    std::map<std::string, std::map<std::string, std::vector<double>>> times;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    for (int r = 1; r <= Repeats; ++r) {
+        for (uint32_t ms : FrameTimes) {
+            const std::string suffix = "/" + std::to_string(ms) + "/" + std::to_string(r);
+            benchmark::RegisterBenchmark(("distribution" + suffix).c_str(), distribution, ms, 1u)
+                ->Iterations(1)
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("threads" + suffix).c_str(), distribution, ms,
+                                         defaultJobs())
+                ->Iterations(1)
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("realrun" + suffix).c_str(), realRun, ms)
+                ->Iterations(1)
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 2;
+    }
+    std::printf("%u cores\n", defaultJobs());
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,32 @@
+// Interrupts (SIGINT, SIGTERM, SIGHUP; Ctrl+C, Ctrl+Break and a closed
+// console on Windows). Once the run is under way the first one is only noted:
+// the current frame ends and the outputs are written as an interrupted run.
+// Before that, or at a second one, the process ends at once. Either way the
+// temporary files kept here are removed; the handler only reads fixed buffers.
+#pragma once
+
+// Installs the handlers. Call before any output is opened.
+void watchInterrupts();
+
+// From here on a first interrupt lets the run end its frame.
+void keepWorkOnInterrupt();
+
+// The exit status the interrupt asks for (130, 143, 129), 0 while none came.
+int interruptStatus();
+// The interrupt's name for a message ("SIGINT", "Ctrl+C").
+const char* interruptName();
+
+// Ends the process as the interrupt asks, after the outputs are written: on
+// POSIX by the signal itself, so that a shell running the runner in a loop
+// sees the interrupt (and shows 128 + its number); on Windows with the status.
+[[noreturn]] void endByInterrupt();
+
+// While held, no interrupt acts: a temporary is made and noted, or renamed
+// and forgotten, as one step.
+void holdInterrupts();
+void releaseInterrupts();
+
+// Notes a temporary for removal by an interrupt: its slot, or -1 if the path
+// is too long or every slot is taken (the caller then makes none).
+int keepTemporary(const char* path);
+void forgetTemporary(int slot);
