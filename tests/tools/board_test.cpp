@@ -151,6 +151,12 @@ TEST(BoardShares, NotAvailableWhereNoBallFallsOrTooManyEntriesStartReleases) {
     const BoardShares many = boardShares(times, Generator::Common);
     EXPECT_FALSE(many.available);
     EXPECT_NE(many.unavailable.find("more than 8"), std::string::npos) << many.unavailable;
+    // Frames of mostly 0 ms: a flight would take millions of them.
+    std::vector<uint32_t> still(999, 0);
+    still.push_back(1);
+    const BoardShares slow = boardShares(still, Generator::Common);
+    EXPECT_FALSE(slow.available);
+    EXPECT_NE(slow.unavailable.find("would take too long"), std::string::npos) << slow.unavailable;
     const BoardShares two = boardShares({16, 17, 33, 1}, Generator::Common);
     ASSERT_TRUE(two.available) << two.unavailable;
     EXPECT_EQ(two.phases, 2);

@@ -72,6 +72,7 @@ class FifoReader:
     def __init__(self, path):
         self.path = path
         self.data = bytearray()
+        self.first = b""  # what the first read took
         self.reading = threading.Event()
         self.reading.set()
         self.thread = threading.Thread(target=self._run, daemon=True)
@@ -84,6 +85,7 @@ class FifoReader:
                 chunk = f.read(65536)
                 if not chunk:
                     return
+                self.first = self.first or chunk
                 self.data += chunk
 
     def rows(self):
@@ -197,6 +199,9 @@ def a_study_on_threads_ends_at_once_with_its_lines_so_far():
         child = start(folder, ["--seed", "1", "--runs", "1000", "--balls", "30000", "--jobs", "4",
                                "--format", "jsonl", "--output", "study.jsonl"])
         wait_for(lambda: reader.rows() >= 2, "two runs' lines")
+        # Whole lines from the first: a line held in a buffer would come cut
+        # where the buffer filled.
+        check(reader.first.endswith(b"\n"), reader.first[-80:])
         child.send_signal(signal.SIGINT)
         signalled = time.monotonic()
         _, err = child.communicate(timeout=60)

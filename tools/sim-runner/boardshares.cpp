@@ -5,6 +5,7 @@
 #include "emit.h"
 #include "frametime.h"
 #include "jobs.h"
+#include "numbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,6 +31,9 @@ constexpr int Pieces = (PositionCount + PiecePositions - 1) / PiecePositions;
 constexpr double MaxFlightMillis = 600000.0;
 constexpr uint64_t MaxFlightFrames = 2000000;
 constexpr uint64_t MaxFramesToRelease = 10000000;
+// Lists whose frames average under a quarter of a millisecond (mostly 0)
+// are not followed: at 1 ms a flight already takes a thousand frames.
+constexpr double MaxFramesPerMilli = 4.0;
 // The slot parity is sampled from this many releases in this many batches.
 constexpr int SampleBatches = 32;
 constexpr int SampleBatchSize = 16384;
@@ -387,12 +391,20 @@ std::vector<DropOutcome> dropOutcomes(const std::vector<uint32_t>& frameTimes, s
 BoardShares boardShares(const std::vector<uint32_t>& frameTimes, Generator generator, unsigned jobs,
                         const std::function<bool()>& keepGoing) {
     BoardShares result;
-    bool anyTime = false;
+    uint64_t millis = 0;
     for (uint32_t ms : frameTimes) {
-        anyTime = anyTime || ms != 0;
+        millis += ms;
     }
-    if (!anyTime) {
+    if (millis == 0) {
         result.unavailable = "every frame time is 0: no ball could ever fall";
+        return result;
+    }
+    // The work grows with the frames a flight of about a second takes.
+    if (double(millis) * MaxFramesPerMilli < double(frameTimes.size())) {
+        result.unavailable =
+            format("these frame times average %.3g ms, under %.3g: following every drop "
+                   "position would take too long",
+                   double(millis) / double(frameTimes.size()), 1.0 / MaxFramesPerMilli);
         return result;
     }
     const SavedSimulation saved;
