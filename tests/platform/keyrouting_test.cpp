@@ -46,8 +46,14 @@ TEST_F(WindowMessages, KeysTypedWhileNoWindowIsShownReachTheNextWindow) {
     ASSERT_EQ(std::system("xdotool key Escape"), 0);
     ASSERT_EQ(std::system("xdotool keydown F1"), 0);
     ASSERT_EQ(openWindowed(), 1);
-    EXPECT_EQ(keyMessagesOf(window.windowHandle),
-              (std::vector<UINT>{WM_KEYDOWN, WM_KEYUP, WM_KEYDOWN}));
+    std::vector<UINT> messages = keyMessagesOf(window.windowHandle);
+    // F1 is held: where the opening outlasts the X server's repeat delay (a
+    // busy machine), its auto-repeat adds further presses of F1, as a held
+    // key gives on Windows too.
+    while (messages.size() > 3 && messages.back() == WM_KEYDOWN) {
+        messages.pop_back();
+    }
+    EXPECT_EQ(messages, (std::vector<UINT>{WM_KEYDOWN, WM_KEYUP, WM_KEYDOWN}));
     EXPECT_EQ(keys.pressed[VK_ESCAPE], 1);
     EXPECT_EQ(keys.down[VK_ESCAPE], 0);
     EXPECT_EQ(keys.down[VK_F1], 1); // still held
