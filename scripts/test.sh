@@ -71,25 +71,21 @@ show_background_stages() {
   done
 }
 
+# The end-to-end runs time the real program's frames and windows: they run
+# after the rest, not beside the runner's tests, which keep every core busy
+# (each runner computes this board's distribution on all of them).
 linux_build() {
-  local dir=$1
+  local dir=$1 result=0
   shift
   cmake -S . -B "$dir" "$@" >/dev/null &&
-    cmake --build "$dir" -j"$jobs" &&
-    ctest --test-dir "$dir" --output-on-failure -j"$jobs"
+    cmake --build "$dir" -j"$jobs" || return 1
+  ctest --test-dir "$dir" --output-on-failure -j"$jobs" -LE e2e || result=1
+  ctest --test-dir "$dir" --output-on-failure -j"$jobs" -L e2e || result=1
+  return $result
 }
 
 stage "Linux" linux_build build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPEGDROP_WERROR=ON
 
-# The Wine and packaging stages wait mostly on Wine and on each program's
-# start, not on the processors: they run beside the sanitized and web stages.
-# The packaging stage uses the Windows stage's trees, so it comes after it;
-# both take the end-to-end probe from build-test/, which is built by now.
-(
-  background_stage 1 "Windows under Wine" scripts/windows/test.sh
-  background_stage 2 "Packaging" tests/packaging/check.sh
-) &
-lane_pid=$!
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
@@ -102,6 +98,17 @@ export GALLIUM_DRIVER=softpipe
 stage "Linux, sanitized" linux_build build-asan -DCMAKE_BUILD_TYPE=Debug \
   -DPEGDROP_SANITIZE=ON -DPEGDROP_BENCH=OFF -DPEGDROP_WERROR=ON
 unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS GALLIUM_DRIVER
+
+# The Wine and packaging stages wait mostly on Wine and on each program's
+# start, not on the processors: they run beside the web stage (not beside the
+# sanitized one, whose runner tests keep every core busy). The packaging stage
+# uses the Windows stage's trees, so it comes after it; both take the
+# end-to-end probe from build-test/.
+(
+  background_stage 1 "Windows under Wine" scripts/windows/test.sh
+  background_stage 2 "Packaging" tests/packaging/check.sh
+) &
+lane_pid=$!
 
 # The page (emscripten) and its test page, and the runner as wasm; the native
 # programs the browser tests compare with are the Linux stage's (build-test/,
