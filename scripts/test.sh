@@ -71,21 +71,35 @@ show_background_stages() {
   done
 }
 
+# linux_build DIR NICENESS CMAKE-ARGS...: builds a tree and runs its tests.
 # The end-to-end runs time the real program's frames and windows: they run
 # after the rest, not beside the runner's tests, which keep every core busy
-# (each runner computes this board's distribution on all of them).
+# (each runner computes this board's distribution on all of them), and at
+# the normal priority whatever NICENESS the build and the other tests have.
 linux_build() {
-  local dir=$1 result=0
-  shift
+  local dir=$1 niceness=$2 result=0
+  shift 2
   cmake -S . -B "$dir" "$@" >/dev/null &&
-    cmake --build "$dir" -j"$jobs" || return 1
-  ctest --test-dir "$dir" --output-on-failure -j"$jobs" -LE e2e || result=1
+    nice -n "$niceness" cmake --build "$dir" -j"$jobs" || return 1
+  nice -n "$niceness" ctest --test-dir "$dir" --output-on-failure -j"$jobs" -LE e2e || result=1
   ctest --test-dir "$dir" --output-on-failure -j"$jobs" -L e2e || result=1
   return $result
 }
 
-stage "Linux" linux_build build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPEGDROP_WERROR=ON
+stage "Linux" linux_build build-test 0 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPEGDROP_WERROR=ON
 
+# The Wine and packaging stages wait mostly on Wine and on each program's
+# start, not on the processors: they run beside the sanitized and web stages.
+# The sanitized build and its tests other than the end-to-end runs give way to
+# them (nice), so that the Windows programs' timed runs keep their pace while
+# the runner's tests take every core left. The packaging stage uses the
+# Windows stage's trees, so it comes after it; both take the end-to-end probe
+# from build-test/.
+(
+  background_stage 1 "Windows under Wine" scripts/windows/test.sh
+  background_stage 2 "Packaging" tests/packaging/check.sh
+) &
+lane_pid=$!
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
@@ -95,20 +109,9 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # program). Its plain software rasterizer has no compiler and lets the leak
 # check run on every test, the real program's end-to-end runs included.
 export GALLIUM_DRIVER=softpipe
-stage "Linux, sanitized" linux_build build-asan -DCMAKE_BUILD_TYPE=Debug \
+stage "Linux, sanitized" linux_build build-asan 10 -DCMAKE_BUILD_TYPE=Debug \
   -DPEGDROP_SANITIZE=ON -DPEGDROP_BENCH=OFF -DPEGDROP_WERROR=ON
 unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS GALLIUM_DRIVER
-
-# The Wine and packaging stages wait mostly on Wine and on each program's
-# start, not on the processors: they run beside the web stage (not beside the
-# sanitized one, whose runner tests keep every core busy). The packaging stage
-# uses the Windows stage's trees, so it comes after it; both take the
-# end-to-end probe from build-test/.
-(
-  background_stage 1 "Windows under Wine" scripts/windows/test.sh
-  background_stage 2 "Packaging" tests/packaging/check.sh
-) &
-lane_pid=$!
 
 # The page (emscripten) and its test page, and the runner as wasm; the native
 # programs the browser tests compare with are the Linux stage's (build-test/,

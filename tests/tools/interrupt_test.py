@@ -27,6 +27,10 @@ import xml.etree.ElementTree as ElementTree
 SIM = os.path.abspath(sys.argv[1])
 LONG = ["--seed", "7", "--balls", "100000000"]  # hours: only an interrupt ends it
 results = []
+# How long a step may take before the case fails as hung: each run first
+# computes this board's distribution, which a sanitized build on a machine
+# busy with other tests can take minutes over.
+PATIENCE = 300
 NAMES = {signal.SIGINT: "SIGINT", signal.SIGTERM: "SIGTERM", signal.SIGHUP: "SIGHUP"}
 
 
@@ -46,7 +50,7 @@ def case(function):
     return function
 
 
-def wait_for(condition, what, seconds=60):
+def wait_for(condition, what, seconds=PATIENCE):
     deadline = time.monotonic() + seconds
     while not condition():
         if time.monotonic() > deadline:
@@ -115,7 +119,7 @@ def each_signal_writes_every_output_as_an_interrupted_run():
             check(len([n for n in os.listdir(folder) if ".tmp-" in n]) == 2,
                   f"{name}: the run writes its temporaries: {os.listdir(folder)}")
             child.send_signal(number)
-            out, err = child.communicate(timeout=60)
+            out, err = child.communicate(timeout=PATIENCE)
             reader.thread.join(30)
             check(child.returncode == -number, f"{name}: ended with {child.returncode}")
             check(out == b"", out)
@@ -160,7 +164,7 @@ def a_shell_sees_the_signal_s_status():
                                  stderr=subprocess.DEVNULL)
         wait_for(lambda: reader.rows() > 200 and os.path.getsize(f"{folder}/pid") > 0, "the run")
         os.kill(int(open(f"{folder}/pid").read()), signal.SIGTERM)
-        out, _ = shell.communicate(timeout=60)
+        out, _ = shell.communicate(timeout=PATIENCE)
         check(out == b"status 143\n", out)
         check(sorted(os.listdir(folder)) == ["balls.csv", "pid", "report"], os.listdir(folder))
 
@@ -176,7 +180,7 @@ def runs_keep_the_boards_done_and_the_one_under_way():
         # Past the first board: its records say run 2.
         wait_for(lambda: b"\n2," in reader.data, "the second board")
         child.send_signal(signal.SIGINT)
-        child.communicate(timeout=60)
+        child.communicate(timeout=PATIENCE)
         check(child.returncode == -signal.SIGINT, child.returncode)
         runs = json.load(open(f"{folder}/report.json"))
         boards = runs["runs"]
@@ -204,7 +208,7 @@ def a_study_on_threads_ends_at_once_with_its_lines_so_far():
         check(reader.first.endswith(b"\n"), reader.first[-80:])
         child.send_signal(signal.SIGINT)
         signalled = time.monotonic()
-        _, err = child.communicate(timeout=60)
+        _, err = child.communicate(timeout=PATIENCE)
         ended = time.monotonic() - signalled
         reader.thread.join(30)
         check(child.returncode == -signal.SIGINT, child.returncode)
@@ -235,7 +239,7 @@ def a_signal_during_the_board_s_distribution_ends_it_there():
 
         wait_for(busy, "the computation under way")
         child.send_signal(signal.SIGINT)
-        child.communicate(timeout=120)
+        child.communicate(timeout=PATIENCE)
         check(child.returncode == -signal.SIGINT, child.returncode)
         report = open(f"{folder}/report.txt").read()
         check("interrupted after 0 balls" in report and
@@ -300,7 +304,7 @@ def a_reader_that_leaves_ends_the_run_without_temporaries():
         child = start(folder, LONG + ["--output", "report", "--balls-out", "balls.csv"])
         with open(f"{folder}/balls.csv", "rb") as f:
             f.read(10000)
-        out, err = child.communicate(timeout=60)
+        out, err = child.communicate(timeout=PATIENCE)
         check(child.returncode == -signal.SIGPIPE and out == b"" and err == b"",
               (child.returncode, err))
         check(os.listdir(folder) == ["balls.csv"], os.listdir(folder))
@@ -330,13 +334,13 @@ def progress_on_a_terminal_ends_with_the_interrupted_run():
             terminal += chunk
             return bool(chunk)
 
-        deadline = time.monotonic() + 60
+        deadline = time.monotonic() + PATIENCE
         while b"elapsed" not in terminal and time.monotonic() < deadline:
             read_terminal(1)
         check(b"elapsed" in terminal, f"no progress line: {terminal!r}")
         child.send_signal(signal.SIGINT)
         out = child.stdout.read()
-        child.wait(timeout=60)
+        child.wait(timeout=PATIENCE)
         while read_terminal(1):
             pass
         os.close(master)

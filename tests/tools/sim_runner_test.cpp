@@ -529,7 +529,10 @@ TEST_P(Progress, IsNotWrittenWhenStandardErrorIsNotATerminal) {
 }
 
 TEST(SimRunner, ProgressIsNotShownForARunShorterThanTwoSeconds) {
-    for (const char* arguments : {"--seed 3 --balls 2000", "--seed 3 --runs 3 --balls 500"}) {
+    // Runs of a few thousand frames: a tenth of a second even sanitized, so
+    // still short on a machine busy with other tests, yet past the frame at
+    // which the line first looks at the clock.
+    for (const char* arguments : {"--seed 3 --balls 200", "--seed 3 --runs 3 --balls 200"}) {
         const ToolRun run = runToolOnTerminal(arguments);
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.err, "") << arguments;

@@ -15,14 +15,18 @@
 
 class ProgressLine {
   public:
-    ProgressLine(const RunOptions& options, bool shown) : options_(options), shown_(shown) {}
+    using Clock = std::chrono::steady_clock;
+    using Now = Clock::time_point (*)(); // a test's own clock in place of the steady one
+
+    ProgressLine(const RunOptions& options, bool shown, Now now = Clock::now)
+        : options_(options), shown_(shown), now_(now) {}
 
     // Called after every frame; looks at the clock only now and then.
     void frameDone(uint64_t frames) {
         if (!shown_ || frames % 1024 != 0) {
             return;
         }
-        const Clock::time_point now = Clock::now();
+        const Clock::time_point now = now_();
         if (now - start_ >= std::chrono::seconds(2) &&
             now - lastShown_ >= std::chrono::milliseconds(500)) {
             show(frames, now);
@@ -33,7 +37,7 @@ class ProgressLine {
     // last board of the study or an interrupt.
     void finish(uint64_t frames) {
         if (written_ != 0) {
-            show(frames, Clock::now());
+            show(frames, now_());
         }
         if (board_ >= options_.runs || interruptStatus() != 0) {
             end(frames);
@@ -45,7 +49,7 @@ class ProgressLine {
         if (written_ == 0) {
             return;
         }
-        show(frames, Clock::now());
+        show(frames, now_());
         std::fputc('\n', stderr);
         written_ = 0;
     }
@@ -60,7 +64,7 @@ class ProgressLine {
         if (!shown_) {
             return;
         }
-        const Clock::time_point now = Clock::now();
+        const Clock::time_point now = now_();
         if (taken >= options_.runs || interruptStatus() != 0) {
             if (written_ != 0) {
                 showTaken(taken, now);
@@ -74,8 +78,6 @@ class ProgressLine {
     }
 
   private:
-    using Clock = std::chrono::steady_clock;
-
     // "1:05", "2:03:04"
     static void clockText(char* text, size_t size, double seconds) {
         const long long whole = static_cast<long long>(seconds + 0.5);
@@ -154,8 +156,9 @@ class ProgressLine {
 
     const RunOptions& options_;
     const bool shown_;
+    const Now now_;
     uint32_t board_ = 0; // 1 to --runs
-    const Clock::time_point start_ = Clock::now();
+    const Clock::time_point start_ = now_();
     Clock::time_point lastShown_ = start_;
     int written_ = 0; // longest line so far, 0 while none is shown
 };
