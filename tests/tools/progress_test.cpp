@@ -13,7 +13,9 @@ namespace {
 
 ProgressLine::Clock::time_point fakeNow;
 
-ProgressLine::Clock::time_point readFakeClock() { return fakeNow; }
+ProgressLine::Clock::time_point readFakeClock() {
+    return fakeNow;
+}
 
 void advance(double seconds) {
     fakeNow += std::chrono::duration_cast<ProgressLine::Clock::duration>(
