@@ -104,14 +104,9 @@ lane_pid=$!
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-# Mesa's llvmpipe leaves thread-local data of its shader compiler that the leak
-# checker's scan at exit trips over (a crash inside the checker, not in the
-# program). Its plain software rasterizer has no compiler and lets the leak
-# check run on every test, the real program's end-to-end runs included.
-export GALLIUM_DRIVER=softpipe
 stage "Linux, sanitized" linux_build build-asan 10 -DCMAKE_BUILD_TYPE=Debug \
   -DPEGDROP_SANITIZE=ON -DPEGDROP_BENCH=OFF -DPEGDROP_WERROR=ON
-unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS GALLIUM_DRIVER
+unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
 
 # The page (emscripten) and its test page, and the runner as wasm; the native
 # programs the browser tests compare with are the Linux stage's (build-test/,
