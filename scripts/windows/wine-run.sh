@@ -12,4 +12,17 @@ if [[ -z "${WINEPREFIX:-}" || ! -f "$WINEPREFIX/system.reg" ]]; then
   exit 1
 fi
 source "$(dirname "$0")/../lib/wine.sh"
-wine "$@" | tr -d '\r'
+# Wine's own process now and then dies of SIGSEGV as a program ends on a busy
+# machine, after the program has done its work and printed its result (three
+# times in some thousand runs of the simulation suite). A crash of the program
+# itself is not that: Wine catches it, prints "Unhandled page fault" and its
+# debugger's dump, and the run ends with status 5. A run whose Wine died so is
+# made once more, and says so.
+for attempt in 1 2; do
+  wine "$@" | tr -d '\r'
+  status=${PIPESTATUS[0]}
+  if [[ $status -ne 139 || $attempt -eq 2 ]]; then
+    exit "$status"
+  fi
+  echo "wine-run.sh: Wine itself ended by SIGSEGV; running $1 once more" >&2
+done

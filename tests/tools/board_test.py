@@ -20,34 +20,19 @@ import sys
 import tempfile
 import xml.etree.ElementTree as ElementTree
 
+from runnertest import case, check, finish, note
+
 SIM = sys.argv[1]
 SANITIZED = "--sanitized" in sys.argv[2:]
 IDEAL = [w / 64 for w in (1, 6, 15, 20, 15, 6, 1)]
 Z95 = 1.959963984540054
 NS = "{http://www.w3.org/2000/svg}"
-results = []
 
 
 def run(*args):
     done = subprocess.run([SIM, *args], capture_output=True, text=True)
     check(done.returncode == 0, f"pegdrop-sim {' '.join(args)}: {done.returncode} {done.stderr}")
     return done.stdout
-
-
-def check(condition, message):
-    if not condition:
-        raise AssertionError(message)
-
-
-def case(function):
-    try:
-        function()
-        results.append((function.__name__, None))
-        print(f"ok    {function.__name__}")
-    except Exception as error:  # one failing case does not stop the others
-        results.append((function.__name__, error))
-        print(f"FAIL  {function.__name__}: {error!r}")
-    return function
 
 
 def close(a, b, rel=1e-9, abs_tol=1e-300):
@@ -172,7 +157,7 @@ def every_layout_shows_counted_this_board_and_ideal_with_both_tests():
 @case
 def a_p_below_the_smallest_double_keeps_its_power_of_ten():
     if SANITIZED:
-        print("      left out in a sanitized build")
+        note("      left out in a sanitized build")
         return
     args = ["--seed", "7", "--balls", "100000"]
     report = json.loads(run(*args, "--format", "json"))
@@ -190,7 +175,7 @@ def a_p_below_the_smallest_double_keeps_its_power_of_ten():
 @case
 def p_values_of_two_hundred_runs_are_uniform_against_this_board():
     if SANITIZED:
-        print("      left out in a sanitized build")
+        note("      left out in a sanitized build")
         return
     report = json.loads(run("--seed", "1", "--runs", "200", "--balls", "2000", "--format", "json"))
     runs = report["runs"]
@@ -199,7 +184,7 @@ def p_values_of_two_hundred_runs_are_uniform_against_this_board():
     ideal_p = [r["p"] for r in runs]
     d, p = kolmogorov_smirnov_uniform(board_p)
     g_d, g_p = kolmogorov_smirnov_uniform([r["board_g_p"] for r in runs])
-    print(f"      against this board: KS D {d:.4f}, p {p:.4f} (chi-square); "
+    note(f"      against this board: KS D {d:.4f}, p {p:.4f} (chi-square); "
           f"D {g_d:.4f}, p {g_p:.4f} (G); largest p against the ideal {max(ideal_p):.3g}")
     check(p > 0.01, f"chi-square p-values not uniform: D {d}, p {p}")
     check(g_p > 0.01, f"G p-values not uniform: D {g_d}, p {g_p}")
@@ -291,7 +276,4 @@ def svg_draws_the_intervals_this_board_and_names_the_frame_time():
     check(f"chi-square {report['board_chi2']:.1f}" in fit_line and
           f"s.d. {report['board']['sd']:.3f}" in fit_line, fit_line)
 
-
-failed = [name for name, error in results if error is not None]
-print(f"{len(results) - len(failed)} passed, {len(failed)} failed")
-sys.exit(1 if failed else 0)
+finish()

@@ -24,30 +24,15 @@ import threading
 import time
 import xml.etree.ElementTree as ElementTree
 
+from runnertest import case, check, finish, note
+
 SIM = os.path.abspath(sys.argv[1])
 LONG = ["--seed", "7", "--balls", "100000000"]  # hours: only an interrupt ends it
-results = []
 # How long a step may take before the case fails as hung: each run first
 # computes this board's distribution, which a sanitized build on a machine
 # busy with other tests can take minutes over.
 PATIENCE = 300
 NAMES = {signal.SIGINT: "SIGINT", signal.SIGTERM: "SIGTERM", signal.SIGHUP: "SIGHUP"}
-
-
-def check(condition, message):
-    if not condition:
-        raise AssertionError(message)
-
-
-def case(function):
-    try:
-        function()
-        results.append((function.__name__, None))
-        print(f"ok    {function.__name__}", flush=True)
-    except Exception as error:  # one failing case does not stop the others
-        results.append((function.__name__, error))
-        print(f"FAIL  {function.__name__}: {error!r}", flush=True)
-    return function
 
 
 def wait_for(condition, what, seconds=PATIENCE):
@@ -148,7 +133,7 @@ def each_signal_writes_every_output_as_an_interrupted_run():
             # run's do: every counted ball has its row.
             balls = list(csv.DictReader(io.StringIO(reader.data.decode(), newline="")))
             check(sum(1 for r in balls if r["bin"] != "") == total, len(balls))
-            print(f"      {name}: {total} balls counted, {len(balls)} released")
+            note(f"      {name}: {total} balls counted, {len(balls)} released")
 
 
 @case
@@ -222,7 +207,7 @@ def a_study_on_threads_ends_at_once_with_its_lines_so_far():
         check(f"interrupted by SIGINT in run {len(runs)} of 1000," in err.decode(), err)
         check(os.listdir(folder) == ["study.jsonl"], os.listdir(folder))
         # The boards under way end at their frame: far sooner than one whole board.
-        print(f"      {len(runs)} runs written, ended {ended:.2f} s after the signal")
+        note(f"      {len(runs)} runs written, ended {ended:.2f} s after the signal")
 
 
 @case
@@ -250,7 +235,7 @@ def a_signal_during_the_board_s_distribution_ends_it_there():
 @case
 def a_second_signal_ends_at_once_and_removes_the_temporaries():
     if not X86_64:
-        print("skip  the second signal: waits for a system call by its x86-64 number")
+        note("skip  the second signal: waits for a system call by its x86-64 number")
         return
     # The ball records go to a FIFO whose reader stops reading: after the
     # first signal the run cannot write its outputs, the second ends it.
@@ -280,7 +265,7 @@ def a_second_signal_ends_at_once_and_removes_the_temporaries():
 @case
 def a_signal_before_the_run_ends_it_at_once():
     if not X86_64:
-        print("skip  a signal before the run: waits for a system call by its x86-64 number")
+        note("skip  a signal before the run: waits for a system call by its x86-64 number")
         return
     # Opening a FIFO waits for its reader; the report's temporary exists then.
     with tempfile.TemporaryDirectory() as folder:
@@ -356,9 +341,6 @@ def progress_on_a_terminal_ends_with_the_interrupted_run():
         check(int(state.fullmatch(states[-1]).group(1)) == total, (states[-1], total))
         check(lines[1] == f"pegdrop-sim: interrupted by SIGINT after {total} balls; "
                           "the outputs hold the run so far", lines[1])
-        print(f"      last state: {states[-1].strip()}")
+        note(f"      last state: {states[-1].strip()}")
 
-
-failed = [name for name, error in results if error is not None]
-print(f"{len(results) - len(failed)} passed, {len(failed)} failed")
-sys.exit(1 if failed else 0)
+finish()

@@ -18,30 +18,15 @@ import tempfile
 import threading
 import time
 
+from runnertest import case, check, finish, note
+
 SIM = os.path.abspath(sys.argv[1])
 OPTIONS = ["--output", "--svg", "--balls-out"]
 RUN = ["--seed", "4", "--balls", "200"]
-results = []
-
-
-def check(condition, message):
-    if not condition:
-        raise AssertionError(message)
-
-
-def case(function):
-    try:
-        function()
-        results.append((function.__name__, None))
-        print(f"ok    {function.__name__}", flush=True)
-    except Exception as error:  # one failing case does not stop the others
-        results.append((function.__name__, error))
-        print(f"FAIL  {function.__name__}: {error!r}", flush=True)
-    return function
 
 
 def skip(name, why):
-    print(f"skip  {name}: {why}")
+    note(f"skip  {name}: {why}")
 
 
 def nobody():
@@ -65,22 +50,13 @@ if NOBODY is not None:
     USERS.append(("nobody", NOBODY))
 
 
-def as_user(ids):
-    if ids is None:
-        return None
-
-    def switch():
-        os.setgroups([])
-        os.setgid(ids[1])
-        os.setuid(ids[0])
-
-    return switch
-
-
 def run(args, ids=None, cwd=None, timeout=120):
+    # The user is switched by subprocess itself, with no Python code between
+    # fork and exec: the cases run in threads side by side.
+    switch = {} if ids is None else {"user": ids[0], "group": ids[1], "extra_groups": []}
     try:
-        return subprocess.run([SIM, *args], capture_output=True, preexec_fn=as_user(ids), cwd=cwd,
-                              timeout=timeout)
+        return subprocess.run([SIM, *args], capture_output=True, cwd=cwd, timeout=timeout,
+                              **switch)
     except subprocess.TimeoutExpired as expired:
         raise AssertionError(f"{args}: still running after {timeout} s") from expired
 
@@ -308,7 +284,7 @@ def what_cannot_be_written_is_refused_before_the_run():
                     after = {p: os.lstat(os.path.join(folder, p)) for p in os.listdir(folder)}
                     check(after.keys() == before.keys(), f"{label}: {sorted(after)}")
                     if option == "--output" and what == "a folder":
-                        print(f"      {label}: refused after {seconds * 1000:.0f} ms")
+                        note(f"      {label}: refused after {seconds * 1000:.0f} ms")
                 finally:
                     subprocess.run(["chmod", "-R", "u+w", folder])
                     subprocess.run(["rm", "-rf", folder])
@@ -316,6 +292,5 @@ def what_cannot_be_written_is_refused_before_the_run():
 
 if NOBODY is None:
     skip("as the user nobody", "this process cannot switch users (not root, or no nobody)")
-failed = [name for name, error in results if error is not None]
-print(f"{len(results) - len(failed)} passed, {len(failed)} failed")
-sys.exit(1 if failed else 0)
+
+finish()

@@ -17,6 +17,8 @@ import sys
 import tempfile
 import xml.etree.ElementTree as ElementTree
 
+from runnertest import case, check, finish, note
+
 SIM = sys.argv[1]
 IDEAL = [w / 64 for w in (1, 6, 15, 20, 15, 6, 1)]
 HEADER = ["run", "seed", "generator", "frame_ms", "bin", "left", "right", "count", "share",
@@ -24,28 +26,11 @@ HEADER = ["run", "seed", "generator", "frame_ms", "bin", "left", "right", "count
           "balls_released", "balls_lost", "mean", "sd", "board_mean", "board_sd", "board_chi2",
           "board_g", "board_dof", "board_p", "board_log10_p", "board_g_p", "board_g_log10_p",
           "board_rough", "chi2", "dof", "p", "log10_p", "rough", "interrupted"]
-results = []
 
 
 def run(*args, stdin=None, preexec=None, cwd=None):
     return subprocess.run([SIM, *args], input=stdin, capture_output=True, text=True,
                           preexec_fn=preexec, cwd=cwd)
-
-
-def check(condition, message):
-    if not condition:
-        raise AssertionError(message)
-
-
-def case(function):
-    try:
-        function()
-        results.append((function.__name__, None))
-        print(f"ok    {function.__name__}")
-    except Exception as error:  # one failing case does not stop the others
-        results.append((function.__name__, error))
-        print(f"FAIL  {function.__name__}: {error!r}")
-    return function
 
 
 def bins_line(text):
@@ -189,7 +174,7 @@ def ball_records_cover_every_ball_and_change_nothing():
             check(int(r["frame_captured"]) > int(r["frame_released"]), r)
             xc = float(r["x_captured"])
             check(r["bin"] == (str(math.floor(xc) + 3) if -3 < xc < 4 and xc != int(xc) else ""), r)
-    print(f"      {len(rows)} rows for {len(rows)} balls released; {total} counted, "
+    note(f"      {len(rows)} rows for {len(rows)} balls released; {total} counted, "
           f"{in_flight} in flight")
 
 
@@ -248,7 +233,7 @@ def svg_is_well_formed_with_seven_bars_that_follow_the_counts():
     check(all(str(c) in texts for c in counts), "a count label per bar")
 
 
-@case
+@case(alone=True)  # sets its child up with preexec_fn
 def output_file_is_written_whole_and_replaces_only_on_success():
     with tempfile.TemporaryDirectory() as folder:
         out = os.path.join(folder, "report.json")
@@ -316,7 +301,7 @@ def failed_writes_exit_one_with_one_line():
         check(not os.path.exists(PICTURE), f"{arguments}: left {PICTURE}")
 
 
-@case
+@case(alone=True)  # sets its child up with preexec_fn
 def a_reader_that_stops_early_ends_the_run_quietly():
     # As a shell pipeline, with SIGPIPE as shells leave it, and with it
     # ignored (the writes then fail with EPIPE).
@@ -377,7 +362,4 @@ def frame_times_from_a_file_or_standard_input():
         check(done.returncode == 2 and "--frame-ms-file standard input:2: 'abc'" in done.stderr,
               done.stderr)
 
-
-failed = [name for name, error in results if error is not None]
-print(f"{len(results) - len(failed)} passed, {len(failed)} failed")
-sys.exit(1 if failed else 0)
+finish()

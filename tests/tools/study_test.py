@@ -12,40 +12,18 @@ import sys
 import tempfile
 from concurrent.futures import ThreadPoolExecutor
 
+from runnertest import case, check, finish
+
 SIM = sys.argv[1]
 IDEAL = [w / 64 for w in (1, 6, 15, 20, 15, 6, 1)]
 # Student's t, 0.975 quantile, by degrees of freedom (published tables).
 T975 = {1: 12.706204736174707, 4: 2.7764451051977987, 6: 2.4469118511449692,
         9: 2.2621571627982053, 11: 2.200985160082949}
-results = []
 
 
 def run(*args):
     done = subprocess.run([SIM, *args], capture_output=True)
     return done.returncode, done.stdout, done.stderr.decode()
-
-
-def check(condition, message):
-    if not condition:
-        raise AssertionError(message)
-
-
-# The cases run side by side at the end (each runner computes this board's
-# distribution, which takes a while in a sanitized build), reported in order.
-cases = []
-
-
-def case(function):
-    cases.append(function)
-    return function
-
-
-def outcome(function):
-    try:
-        function()
-        return None
-    except Exception as error:  # one failing case does not stop the others
-        return error
 
 
 def in_parallel(commands):
@@ -298,11 +276,4 @@ def merge_refuses_files_that_are_not_one_study():
             check(status == 2 and complaint in err.splitlines()[0], (args, err))
 
 
-with ThreadPoolExecutor(max_workers=len(cases)) as pool:
-    errors = list(pool.map(outcome, cases))
-for function, error in zip(cases, errors):
-    results.append((function.__name__, error))
-    print(f"ok    {function.__name__}" if error is None else f"FAIL  {function.__name__}: {error!r}")
-failed = [name for name, error in results if error is not None]
-print(f"{len(results) - len(failed)} passed, {len(failed)} failed")
-sys.exit(1 if failed else 0)
+finish()

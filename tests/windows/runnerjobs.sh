@@ -5,20 +5,7 @@
 #   runnerjobs.sh PEGDROP-SIM.EXE      (in the Wine prefix the caller made)
 set -uo pipefail
 exe=$1
-source "$(dirname "$0")/../../scripts/lib/wine.sh"
-work=$(mktemp -d "${TMPDIR:-/tmp}/pegdrop-jobs.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-passed=0
-failed=0
-expect() { # NAME CONDITION-STATUS DETAIL
-  if [[ $2 -eq 0 ]]; then
-    echo "ok    $1"
-    passed=$((passed + 1))
-  else
-    echo "FAIL  $1: $3"
-    failed=$((failed + 1))
-  fi
-}
+source "$(dirname "$0")/runnerlib.sh" jobs
 
 # Files, not standard output: the C runtime writes those in binary mode.
 study=(--seed 3 --balls 400 --runs 8 --every 150)
@@ -38,5 +25,4 @@ wine "$exe" --merge "$work/b.jsonl" "$work/a.jsonl" --format jsonl --output "$wo
 cmp -s "$work/merged.jsonl" "$work/jsonl-1"
 expect "the merged halves are the study run at once" $? "$(tr -d '\r' <"$work/err")"
 
-echo "$passed passed, $failed failed"
-[[ $failed -eq 0 ]]
+finish

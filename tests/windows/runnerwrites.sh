@@ -7,23 +7,10 @@
 #   runnerwrites.sh PEGDROP-SIM.EXE      (in the Wine prefix the caller made)
 set -uo pipefail
 exe=$1
-source "$(dirname "$0")/../../scripts/lib/wine.sh"
+source "$(dirname "$0")/runnerlib.sh" writes
 # Wine itself, not wine-run.sh: its filter would stand between the program and
 # the standard output under test.
 wine_run=wine
-work=$(mktemp -d "${TMPDIR:-/tmp}/pegdrop-writes.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-passed=0
-failed=0
-expect() { # NAME CONDITION-STATUS DETAIL
-  if [[ $2 -eq 0 ]]; then
-    echo "ok    $1"
-    passed=$((passed + 1))
-  else
-    echo "FAIL  $1: $3"
-    failed=$((failed + 1))
-  fi
-}
 
 "$wine_run" "$exe" --seed 1 --balls 50 >/dev/full 2>"$work/err"
 status=$?
@@ -125,5 +112,4 @@ status=$?
 [[ $status -eq 2 ]]
 expect "--version --bogus" $? "exit $status"
 
-echo "$passed passed, $failed failed"
-[[ $failed -eq 0 ]]
+finish

@@ -4,6 +4,7 @@
 #include "boardonly.h"
 
 #include "numbers.h"
+#include "svg.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,15 +47,10 @@ std::string boardOnlySvg(const RunOptions& options, const std::vector<BoardRow>&
                             ? std::to_string(rows.front().frameTimes[0]) + " ms frames"
                         : rows.size() == 1 ? "frame times in turn"
                                            : format("frame times %g to %g ms", first, last);
-    std::string out;
-    out += format("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                  "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%g\" height=\"%g\" "
-                  "viewBox=\"0 0 %g %g\" font-family=\"sans-serif\" font-size=\"12\">\n",
-                  Width, Height, Width, Height);
-    out += format("<rect width=\"%g\" height=\"%g\" fill=\"#ffffff\"/>\n", Width, Height);
-    out += format("<text id=\"title\" x=\"%g\" y=\"28\" text-anchor=\"middle\" font-size=\"15\">"
-                  "pegdrop-sim: this board's own distribution, %s, generator %s</text>\n",
-                  Width / 2, times.c_str(), generatorName(options.generator));
+    std::string out = svgOpening(Width, Height, 28,
+                                 format("pegdrop-sim: this board's own distribution, %s, "
+                                        "generator %s",
+                                        times.c_str(), generatorName(options.generator)));
     out += "<g id=\"axis\" stroke=\"#444444\">\n";
     for (int percent = 0; percent <= topPercent; percent += 10) {
         const double y = Bottom - scale * percent / 100.0;

@@ -143,6 +143,24 @@ bool makeTemporary(OutputFile& file, int& error) {
     return true;
 }
 
+bool moveOver(const std::string& from, const std::string& to, int& error) {
+    const bool moved = MoveFileExA(from.c_str(), to.c_str(),
+                                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    error = moved ? 0 : errnoOf(GetLastError());
+    return moved;
+}
+
+void removeFile(const std::string& path) {
+    DeleteFileA(path.c_str());
+}
+
+// The attributes the replaced file had (read-only, hidden and the like).
+void keepAttributes(const OutputFile& file) {
+    if (file.attributes != 0) {
+        SetFileAttributesA(file.target.c_str(), static_cast<DWORD>(file.attributes));
+    }
+}
+
 #else
 
 // /dev/stdout, /dev/fd/N, /proc/self/fd/N: one of this process's own open
@@ -248,6 +266,19 @@ bool openDescriptor(int fd, OutputFile& file, int& error) {
     return streamOf(copy, file, error);
 }
 
+bool moveOver(const std::string& from, const std::string& to, int& error) {
+    const bool moved = std::rename(from.c_str(), to.c_str()) == 0;
+    error = moved ? 0 : errno;
+    return moved;
+}
+
+void removeFile(const std::string& path) {
+    unlink(path.c_str());
+}
+
+// Mode and owner were given to the temporary before the move.
+void keepAttributes(const OutputFile&) {}
+
 #endif
 
 } // namespace
@@ -302,38 +333,6 @@ bool openOutput(const std::string& path, OutputFile& file, int& error, std::stri
 
 int flushOutputToDisk(const OutputFile& file) {
     return file.replaces ? _commit(_fileno(file.stream)) : 0;
-}
-
-bool replaceTarget(OutputFile& file, int& error) {
-    holdInterrupts();
-    const bool moved = MoveFileExA(file.temporary.c_str(), file.target.c_str(),
-                                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-    error = moved ? 0 : errnoOf(GetLastError());
-    if (moved) {
-        forgetTemporary(file.slot);
-        file.slot = -1;
-        file.temporary.clear();
-    }
-    releaseInterrupts();
-    if (moved && file.attributes != 0) {
-        SetFileAttributesA(file.target.c_str(), static_cast<DWORD>(file.attributes));
-    }
-    return moved;
-}
-
-void dropTemporary(OutputFile& file) {
-    if (file.stream != nullptr) {
-        std::fclose(file.stream);
-        file.stream = nullptr;
-    }
-    if (!file.temporary.empty()) {
-        holdInterrupts();
-        DeleteFileA(file.temporary.c_str());
-        forgetTemporary(file.slot);
-        releaseInterrupts();
-        file.slot = -1;
-        file.temporary.clear();
-    }
 }
 
 #else
@@ -412,16 +411,20 @@ int flushOutputToDisk(const OutputFile& file) {
     return file.replaces ? fsync(fileno(file.stream)) : 0;
 }
 
+#endif
+
 bool replaceTarget(OutputFile& file, int& error) {
     holdInterrupts();
-    const bool moved = std::rename(file.temporary.c_str(), file.target.c_str()) == 0;
-    error = moved ? 0 : errno;
+    const bool moved = moveOver(file.temporary, file.target, error);
     if (moved) {
         forgetTemporary(file.slot);
         file.slot = -1;
         file.temporary.clear();
     }
     releaseInterrupts();
+    if (moved) {
+        keepAttributes(file);
+    }
     return moved;
 }
 
@@ -432,12 +435,10 @@ void dropTemporary(OutputFile& file) {
     }
     if (!file.temporary.empty()) {
         holdInterrupts();
-        unlink(file.temporary.c_str());
+        removeFile(file.temporary);
         forgetTemporary(file.slot);
         releaseInterrupts();
         file.slot = -1;
         file.temporary.clear();
     }
 }
-
-#endif

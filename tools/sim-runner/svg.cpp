@@ -72,17 +72,11 @@ std::string svgHistogram(const RunOptions& options, const std::vector<BoardRun>&
                             ? format("seed %lu", (unsigned long)runs[0].seed)
                             : format("seeds %lu to %lu", (unsigned long)runs.front().seed,
                                      (unsigned long)runs.back().seed);
-    std::string out;
-    out += format("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                  "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%g\" height=\"%g\" "
-                  "viewBox=\"0 0 %g %g\" font-family=\"sans-serif\" font-size=\"12\">\n",
-                  Width, Height, Width, Height);
-    out += format("<rect width=\"%g\" height=\"%g\" fill=\"#ffffff\"/>\n", Width, Height);
-    out += format("<text id=\"title\" x=\"%g\" y=\"26\" text-anchor=\"middle\" font-size=\"15\">"
-                  "pegdrop-sim: %s, %lld balls, %s, generator %s%s</text>\n",
-                  Width / 2, seeds.c_str(), static_cast<long long>(total),
-                  frameTimesTitle(options).c_str(), generatorName(options.generator),
-                  runs.back().interrupted ? " (interrupted)" : "");
+    std::string out = svgOpening(
+        Width, Height, 26,
+        format("pegdrop-sim: %s, %lld balls, %s, generator %s%s", seeds.c_str(),
+               static_cast<long long>(total), frameTimesTitle(options).c_str(),
+               generatorName(options.generator), runs.back().interrupted ? " (interrupted)" : ""));
     out += format("<text id=\"fit\" x=\"%g\" y=\"46\" text-anchor=\"middle\" font-size=\"11\" "
                   "fill=\"#444444\">%s</text>\n",
                   Width / 2, fitLine(counts, total, board).c_str());
@@ -188,4 +182,14 @@ std::string svgHistogram(const RunOptions& options, const std::vector<BoardRun>&
                   legendY - 4, Left + 185, legendY - 4, Left + 208, legendY, Left + 390,
                   legendY - 9, Left + 403, legendY);
     return out + "</svg>\n";
+}
+
+std::string svgOpening(double width, double height, double titleY, const std::string& title) {
+    return format("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                  "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%g\" height=\"%g\" "
+                  "viewBox=\"0 0 %g %g\" font-family=\"sans-serif\" font-size=\"12\">\n"
+                  "<rect width=\"%g\" height=\"%g\" fill=\"#ffffff\"/>\n"
+                  "<text id=\"title\" x=\"%g\" y=\"%g\" text-anchor=\"middle\" "
+                  "font-size=\"15\">%s</text>\n",
+                  width, height, width, height, width, height, width / 2, titleY, title.c_str());
 }

@@ -14,3 +14,7 @@
 // the ideal one are drawn over them.
 std::string svgHistogram(const RunOptions& options, const std::vector<BoardRun>& runs,
                          const BoardShares& board);
+
+// The opening both pictures share: the XML declaration, the <svg> element of
+// this size, a white background and the title centred at height titleY.
+std::string svgOpening(double width, double height, double titleY, const std::string& title);

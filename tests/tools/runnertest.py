@@ -1,0 +1,71 @@
+"""What the runner's Python suites share: checks, cases that run side by side
+and report in order, and the closing count.
+
+Each runner computes this board's distribution before its run, which takes a
+while in a sanitized build, so the cases run at once, each in a thread of its
+own; their results come in the order the cases are written. A case marked
+`alone` runs after the others with no thread beside it: it sets up its child
+with Python code between fork and exec (preexec_fn), which is safe only then.
+"""
+import sys
+import threading
+from concurrent.futures import ThreadPoolExecutor
+
+_cases = []  # (function, alone)
+_local = threading.local()
+
+
+def check(condition, message):
+    if not condition:
+        raise AssertionError(message)
+
+
+def case(function=None, *, alone=False):
+    """Registers a case: `@case`, or `@case(alone=True)`."""
+    if function is None:
+        return lambda f: case(f, alone=alone)
+    _cases.append((function, alone))
+    return function
+
+
+def note(text):
+    """A line of the case's own, printed under its result."""
+    lines = getattr(_local, "lines", None)
+    if lines is None:
+        print(text, flush=True)
+    else:
+        lines.append(text)
+
+
+def _outcome(function):
+    _local.lines = []
+    try:
+        function()
+        error = None
+    except Exception as failure:  # one failing case does not stop the others
+        error = failure
+    return error, _local.lines
+
+
+def _report(function, error, lines):
+    name = function.__name__
+    print(f"ok    {name}" if error is None else f"FAIL  {name}: {error!r}", flush=True)
+    for line in lines:
+        print(line, flush=True)
+    return error is None
+
+
+def finish():
+    """Runs every case, prints each result and the count, and exits 0 only if
+    every case passed."""
+    together = [f for f, alone in _cases if not alone]
+    passed = []
+    if together:
+        with ThreadPoolExecutor(max_workers=len(together)) as pool:
+            for function, outcome in zip(together, pool.map(_outcome, together)):
+                passed.append(_report(function, *outcome))
+    for function in (f for f, alone in _cases if alone):
+        passed.append(_report(function, *_outcome(function)))
+    failed = passed.count(False)
+    print(f"{len(passed) - failed} passed, {failed} failed")
+    sys.exit(1 if failed else 0)
