@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 void drawBall(const Ball&) {}
@@ -34,6 +35,10 @@ struct ProgressCase {
     uint32_t runs;
     bool boardsTaken; // --jobs: the line counts boards taken, not frames
 };
+
+void PrintTo(const ProgressCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ProgressTiming : public testing::TestWithParam<ProgressCase> {};
 
