@@ -20,7 +20,7 @@ import sys
 import tempfile
 import xml.etree.ElementTree as ElementTree
 
-from runnertest import case, check, finish, note
+from runnertest import case, check, finish, log_upper_tail_six, note
 
 SIM = sys.argv[1]
 SANITIZED = "--sanitized" in sys.argv[2:]
@@ -37,12 +37,6 @@ def run(*args):
 
 def close(a, b, rel=1e-9, abs_tol=1e-300):
     return math.isclose(a, b, rel_tol=rel, abs_tol=abs_tol)
-
-
-def log_upper_tail_six(chi2):
-    """ln P(X >= chi2), X chi-square on 6 degrees of freedom, in closed form."""
-    h = chi2 / 2
-    return -h + math.log(1 + h + h * h / 2)
 
 
 def wilson(count, total):

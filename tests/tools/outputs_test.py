@@ -17,7 +17,7 @@ import sys
 import tempfile
 import xml.etree.ElementTree as ElementTree
 
-from runnertest import case, check, finish, note
+from runnertest import case, check, finish, log_upper_tail_six, note
 
 SIM = sys.argv[1]
 IDEAL = [w / 64 for w in (1, 6, 15, 20, 15, 6, 1)]
@@ -38,11 +38,6 @@ def bins_line(text):
     check(len(lines) == 1, f"one bins line expected in {text!r}")
     numbers = lines[0].split()
     return [int(n) for n in numbers[1:8]], int(numbers[9])
-
-
-def upper_tail_six(chi2):
-    h = chi2 / 2
-    return math.exp(-h) * (1 + h + h * h / 2)
 
 
 def as_float32(value):
@@ -77,8 +72,8 @@ def json_report_holds_the_run_and_its_statistics():
     check(report["ideal_mean"] == 3 and report["ideal_sd"] == math.sqrt(1.5), report)
     check(math.isclose(report["chi2"], chi2, rel_tol=1e-9), report["chi2"])
     check(report["dof"] == 6, report["dof"])
-    check(math.isclose(report["p"], upper_tail_six(chi2), rel_tol=1e-9, abs_tol=1e-300),
-          (report["p"], upper_tail_six(chi2)))
+    check(math.isclose(report["p"], math.exp(log_upper_tail_six(chi2)), rel_tol=1e-9, abs_tol=1e-300),
+          (report["p"], math.exp(log_upper_tail_six(chi2))))
     clock = [line for line in text.stdout.splitlines() if line.startswith("emitClock: ")][0]
     check(report["emit_clock"] == clock.split(": ")[1], report["emit_clock"])
     float.fromhex(report["emit_clock"])  # a %a text that Python reads

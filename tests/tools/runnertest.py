@@ -1,5 +1,6 @@
 """What the runner's Python suites share: checks, cases that run side by side
-and report in order, and the closing count.
+and report in order, the closing count, and the chi-square tail the runner's
+p values are checked against.
 
 Each runner computes this board's distribution before its run, which takes a
 while in a sanitized build, so the cases run at once, each in a thread of its
@@ -7,6 +8,7 @@ own; their results come in the order the cases are written. A case marked
 `alone` runs after the others with no thread beside it: it sets up its child
 with Python code between fork and exec (preexec_fn), which is safe only then.
 """
+import math
 import sys
 import threading
 from concurrent.futures import ThreadPoolExecutor
@@ -18,6 +20,12 @@ _local = threading.local()
 def check(condition, message):
     if not condition:
         raise AssertionError(message)
+
+
+def log_upper_tail_six(chi2):
+    """ln P(X >= chi2), X chi-square on 6 degrees of freedom, in closed form."""
+    h = chi2 / 2
+    return -h + math.log(1 + h + h * h / 2)
 
 
 def case(function=None, *, alone=False):

@@ -12,7 +12,7 @@ import sys
 import tempfile
 from concurrent.futures import ThreadPoolExecutor
 
-from runnertest import case, check, finish
+from runnertest import case, check, finish, log_upper_tail_six
 
 SIM = sys.argv[1]
 IDEAL = [w / 64 for w in (1, 6, 15, 20, 15, 6, 1)]
@@ -156,6 +156,14 @@ def summary_is_against_the_ideal_where_this_board_is_not_available():
     summary = report["summary"]
     check(not report["board"]["available"] and summary["reference"] == "ideal" and
           [b["reference_share"] for b in summary["bins"]] == IDEAL, summary)
+    # This board against the ideal one: with 15,000 balls p is below the
+    # smallest double, and its power of ten is still there.
+    status, out, _ = run("--seed", "3", "--balls", "5000", "--runs", "3", "--frame-ms-list", times,
+                         "--format", "json")
+    pooled = json.loads(out)["summary"]["pooled"]
+    check(status == 0 and pooled["p"] == 0 and pooled["log10_p"] < -308 and
+          math.isclose(pooled["log10_p"], log_upper_tail_six(pooled["chi2"]) / math.log(10),
+                       rel_tol=1e-9), pooled)
 
 
 @case

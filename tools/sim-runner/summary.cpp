@@ -186,7 +186,7 @@ std::string summaryJsonFields(const StudySummary& s, const std::string& i) {
     const bool known = s.pooledTotal > 0;
     out += i + "\"pooled\": {\"balls\": " + std::to_string(s.pooledTotal) +
            ", \"chi2\": " + jsonValue(known, s.chi2) + ", \"dof\": " + std::to_string(s.dof) +
-           ", \"p\": " + jsonValue(known, s.p) + ", \"rough\": " + (s.rough ? "true" : "false") +
-           "}\n";
+           ", \"p\": " + jsonValue(known, s.p) + ", \"log10_p\": " + jsonValue(known, s.log10P) +
+           ", \"rough\": " + (s.rough ? "true" : "false") + "}\n";
     return out;
 }
