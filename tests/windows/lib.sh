@@ -11,12 +11,33 @@ exe=$1
 probe=$2
 shots=$PWD # screenshots stay in the test's working directory for a look
 
+caller_tmpdir=${TMPDIR-} # the prefix's folder takes TMPDIR's place below
 e2e_begin "$(basename "$0" .sh)" "$(mktemp -d "${TMPDIR:-/tmp}/pegdrop-e2e.XXXXXX")"
 name=$e2e_name
 use_wine_prefix "$work"
 at_cleanup wineserver -k # stops every Wine process of this prefix
 WindowWait=60           # Wine takes its time
 ToggleWait=30
+
+# Wine's process is now and then killed from outside (SIGKILL, status 137) as
+# the program ends, on a machine busy starting and ending many other
+# processes (the sanitized tests beside this stage); busy processors alone do
+# not do it. No exit of the program gives 137: it ends with 0 or 1, and a
+# crash is Wine's status 5. Such a run is made once more from the start, in a
+# new prefix, and says so; a second 137 fails.
+run_arguments=("$@")
+expect_exit() {
+  wait_exit "${2:-30}"
+  if ((status == 137)) && [[ -z ${PEGDROP_WINE_RUN_AGAIN:-} ]]; then
+    echo "-- Wine's process was killed from outside as the program ended (status 137): once more"
+    trap - EXIT
+    e2e_cleanup
+    if [[ -n $caller_tmpdir ]]; then export TMPDIR=$caller_tmpdir; else unset TMPDIR; fi
+    PEGDROP_WINE_RUN_AGAIN=1 exec "$0" "${run_arguments[@]}"
+  fi
+  ((status == $1)) || fail "exit code $status, expected $1"
+  echo "exit code $status"
+}
 
 # A fresh prefix, as a new user's first run makes it.
 make_prefix() {
