@@ -9,6 +9,7 @@
 #include "ballreference.h"
 #include "board.h"
 #include "scenario.h"
+#include "timesreporter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,7 +19,6 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -122,55 +122,32 @@ template <void (*Pass)()> void runPasses(benchmark::State& state, const LoadCase
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// The console's report, and the times kept for the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    RatioReporter() : ConsoleReporter(OO_Tabular) {}
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+}
 
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            // Names: "pass/LOAD/REPEAT..." or "straightforward/LOAD/REPEAT...".
-            const std::string name = run.benchmark_name();
-            const size_t first = name.find('/');
-            const size_t second = name.find('/', first + 1);
-            if (first != std::string::npos && second != std::string::npos) {
-                times[name.substr(first + 1, second - first - 1)][name.substr(0, first)].push_back(
-                    run.GetAdjustedRealTime());
-            }
+// Names: "pass/LOAD/REPEAT" and "straightforward/LOAD/REPEAT", in microseconds.
+void printRatios(const TimesReporter::Times& times) {
+    std::printf("\n%-10s %14s %18s %7s %11s\n", "load", "pass (us)", "straightforward", "ratio",
+                "min-max");
+    for (const LoadCase& load : Loads) {
+        const auto found = times.find(load.name);
+        if (found == times.end()) {
+            continue;
         }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void printRatios() const {
-        std::printf("\n%-10s %14s %18s %7s %11s\n", "load", "pass (us)", "straightforward", "ratio",
-                    "min-max");
-        for (const LoadCase& load : Loads) {
-            const auto found = times.find(load.name);
-            if (found == times.end()) {
-                continue;
-            }
-            const std::vector<double>& own = found->second.at("pass");
-            const std::vector<double>& plain = found->second.at("straightforward");
-            std::vector<double> ratios;
-            for (size_t i = 0; i < own.size() && i < plain.size(); ++i) {
-                ratios.push_back(own[i] / plain[i]);
-            }
-            std::printf("%-10s %14.2f %18.2f %7.2f %5.2f-%.2f\n", load.name, median(own),
-                        median(plain), median(ratios),
-                        *std::min_element(ratios.begin(), ratios.end()),
-                        *std::max_element(ratios.begin(), ratios.end()));
+        const std::vector<double>& own = found->second.at("pass");
+        const std::vector<double>& plain = found->second.at("straightforward");
+        std::vector<double> ratios;
+        for (size_t i = 0; i < own.size() && i < plain.size(); ++i) {
+            ratios.push_back(own[i] / plain[i]);
         }
+        std::printf("%-10s %14.2f %18.2f %7.2f %5.2f-%.2f\n", load.name, median(own), median(plain),
+                    median(ratios), *std::min_element(ratios.begin(), ratios.end()),
+                    *std::max_element(ratios.begin(), ratios.end()));
     }
-
-  private:
-    static double median(std::vector<double> values) {
-        std::sort(values.begin(), values.end());
-        const size_t n = values.size();
-        return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
-    }
-
-    std::map<std::string, std::map<std::string, std::vector<double>>> times;
-};
+}
 
 } // namespace
 
@@ -195,9 +172,9 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 2;
     }
-    RatioReporter reporter;
+    TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
+    printRatios(reporter.times());
     benchmark::Shutdown();
     return 0;
 }

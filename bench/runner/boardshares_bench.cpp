@@ -10,13 +10,13 @@
 #include "board.h"
 #include "jobs.h"
 #include "scenario.h"
+#include "timesreporter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -47,54 +47,36 @@ void realRun(benchmark::State& state, uint32_t ms) {
     }
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    RatioReporter() : ConsoleReporter(OO_Tabular) {}
+std::string spread(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    char text[64];
+    std::snprintf(text, sizeof text, "%.3f %.3f %.3f", values.front(), values[values.size() / 2],
+                  values.back());
+    return text;
+}
 
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            // Names: "distribution/MS/REPEAT", "threads/MS/REPEAT" or "realrun/MS/REPEAT".
-            const std::string name = run.benchmark_name();
-            const size_t first = name.find('/'), second = name.find('/', first + 1);
-            times[name.substr(first + 1, second - first - 1)][name.substr(0, first)].push_back(
-                run.GetAdjustedRealTime() / 1000.0);
+// Names: "distribution/MS/REPEAT", "threads/MS/REPEAT" and "realrun/MS/REPEAT", in seconds.
+void printRatios(const TimesReporter::Times& times) {
+    std::printf("\n%5s %24s %24s %20s %24s %20s\n", "ms", "distribution (s)", "20000-ball run (s)",
+                "ratio", "on every core (s)", "speed-up");
+    for (uint32_t ms : FrameTimes) {
+        const auto found = times.find(std::to_string(ms));
+        if (found == times.end()) {
+            continue;
         }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void printRatios() const {
-        std::printf("\n%5s %24s %24s %20s %24s %20s\n", "ms", "distribution (s)",
-                    "20000-ball run (s)", "ratio", "on every core (s)", "speed-up");
-        for (uint32_t ms : FrameTimes) {
-            const auto found = times.find(std::to_string(ms));
-            if (found == times.end()) {
-                continue;
-            }
-            const std::vector<double>& own = found->second.at("distribution");
-            const std::vector<double>& floor = found->second.at("realrun");
-            const std::vector<double>& threads = found->second.at("threads");
-            std::vector<double> ratios, speedUps;
-            for (size_t i = 0; i < own.size() && i < floor.size() && i < threads.size(); ++i) {
-                ratios.push_back(own[i] / floor[i]);
-                speedUps.push_back(own[i] / threads[i]);
-            }
-            std::printf("%5u %24s %24s %20s %24s %20s\n", ms, spread(own).c_str(),
-                        spread(floor).c_str(), spread(ratios).c_str(), spread(threads).c_str(),
-                        spread(speedUps).c_str());
+        const std::vector<double>& own = found->second.at("distribution");
+        const std::vector<double>& floor = found->second.at("realrun");
+        const std::vector<double>& threads = found->second.at("threads");
+        std::vector<double> ratios, speedUps;
+        for (size_t i = 0; i < own.size() && i < floor.size() && i < threads.size(); ++i) {
+            ratios.push_back(own[i] / floor[i]);
+            speedUps.push_back(own[i] / threads[i]);
         }
+        std::printf("%5u %24s %24s %20s %24s %20s\n", ms, spread(own).c_str(),
+                    spread(floor).c_str(), spread(ratios).c_str(), spread(threads).c_str(),
+                    spread(speedUps).c_str());
     }
-
-  private:
-    static std::string spread(std::vector<double> values) {
-        std::sort(values.begin(), values.end());
-        char text[64];
-        std::snprintf(text, sizeof text, "%.3f %.3f %.3f", values.front(),
-                      values[values.size() / 2], values.back());
-        return text;
-    }
-
-    std::map<std::string, std::map<std::string, std::vector<double>>> times;
-};
+}
 
 } // namespace
 
@@ -119,9 +101,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::printf("%u cores\n", defaultJobs());
-    RatioReporter reporter;
+    TimesReporter reporter(1e-3); // milliseconds to seconds
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
+    printRatios(reporter.times());
     benchmark::Shutdown();
     return 0;
 }
