@@ -16,13 +16,23 @@ source "$(dirname "$0")/../lib/wine.sh"
 # machine, after the program has done its work and printed its result (three
 # times in some thousand runs of the simulation suite). A crash of the program
 # itself is not that: Wine catches it, prints "Unhandled page fault" and its
-# debugger's dump, and the run ends with status 5. A run whose Wine died so is
-# made once more, and says so.
+# debugger's dump, and the run ends with status 5. Under the same load Wine
+# also now and then fails to start the program at all ("Application could not
+# be started ... ShellExecuteEx failed"): nothing of the program has run. A run
+# that ended either way is made once more, and says so.
+errors=$(mktemp)
+trap 'rm -f "$errors"' EXIT
 for attempt in 1 2; do
-  wine "$@" | tr -d '\r'
+  wine "$@" 2> >(tee "$errors" >&2) | tr -d '\r'
   status=${PIPESTATUS[0]}
-  if [[ $status -ne 139 || $attempt -eq 2 ]]; then
+  wait # for tee, so that the check below reads all that Wine said
+  if [[ $attempt -eq 2 ]]; then
+    exit "$status"
+  elif [[ $status -eq 139 ]]; then
+    echo "wine-run.sh: Wine itself ended by SIGSEGV; running $1 once more" >&2
+  elif [[ $status -ne 0 ]] && grep -q '^ShellExecuteEx failed' "$errors"; then
+    echo "wine-run.sh: Wine could not start $1; trying once more" >&2
+  else
     exit "$status"
   fi
-  echo "wine-run.sh: Wine itself ended by SIGSEGV; running $1 once more" >&2
 done
