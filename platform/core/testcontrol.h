@@ -110,5 +110,5 @@ bool testPushWindowEvent(HWND window, TestWindowEvent event, int width = 0, int 
 // Each backend's part of the controls.
 namespace pegdrop::platform::backend {
 void testReset();
-void testCounts(TestCounts& counts); // the GL contexts, the switched mode, the session
+void testCounts(TestCounts& counts); // the switched mode, the session
 } // namespace pegdrop::platform::backend

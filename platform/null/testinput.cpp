@@ -26,10 +26,8 @@ void pegdrop::platform::backend::testReset() {
 }
 
 void pegdrop::platform::backend::testCounts(TestCounts& counts) {
-    counts.glContexts = contextCount();
     counts.displaySwitched = state().displaySwitched;
     counts.backendRunning = false;
-    counts.currentContext = state().currentContext;
 }
 
 bool testPushKey(HWND window, const char* code, bool down, bool altHeld, bool repeat) {
@@ -46,11 +44,11 @@ bool testPushWindowEvent(HWND window, TestWindowEvent event, int width, int heig
 }
 
 void testSetTicks(uint32_t ticks) {
-    state().ticks = ticks;
+    clockTicks() = ticks;
 }
 
 void testAdvanceTicks(uint32_t milliseconds) {
-    state().ticks += milliseconds;
+    clockTicks() += milliseconds;
 }
 
 void testSetDisplayModes(const TestDisplayMode* modes, int count) {

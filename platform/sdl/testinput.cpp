@@ -50,10 +50,8 @@ void pegdrop::platform::backend::testReset() {
 }
 
 void pegdrop::platform::backend::testCounts(TestCounts& counts) {
-    counts.glContexts = contextCount();
     counts.displaySwitched = sdl().displaySwitched;
     counts.backendRunning = sdl().sdlUp;
-    counts.currentContext = currentGlContext();
 }
 
 SDL_Window* testSdlWindow(HWND window) {

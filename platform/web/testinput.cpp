@@ -27,10 +27,8 @@ EM_JS(void, webPushVisibility, (int hidden), {
 void pegdrop::platform::backend::testReset() {}
 
 void pegdrop::platform::backend::testCounts(TestCounts& counts) {
-    counts.glContexts = webState().context ? 1 : 0;
     counts.displaySwitched = webState().displaySwitched;
     counts.backendRunning = false;
-    counts.currentContext = NULL;
 }
 
 bool testPushKey(HWND window, const char* code, bool down, bool altHeld, bool repeat) {

@@ -1,5 +1,5 @@
-// The shared tables and their lookups.
-#include "tables.h"
+// The shared records (classes, windows, rendering contexts) and their lookups.
+#include "records.h"
 
 #include <cstring>
 
@@ -79,6 +79,27 @@ int classCount() {
     int count = 0;
     for (const ClassEntry& entry : core().classes) {
         count += entry.used ? 1 : 0;
+    }
+    return count;
+}
+
+ContextEntry* findContext(HGLRC context) {
+    for (ContextEntry& entry : core().contexts) {
+        if (context && entry.handle == context) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+int slotOf(const ContextEntry& context) {
+    return static_cast<int>(&context - core().contexts);
+}
+
+int contextCount() {
+    int count = 0;
+    for (const ContextEntry& entry : core().contexts) {
+        count += entry.handle ? 1 : 0;
     }
     return count;
 }
