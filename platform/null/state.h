@@ -13,6 +13,7 @@ namespace pegdrop::platform::null {
 
 constexpr int MaxModes = 16;
 constexpr int MaxEvents = 64;
+constexpr int MaxBoxKeys = 4;
 
 struct DisplayMode {
     DWORD width, height, bitsPerPixel;
@@ -41,6 +42,9 @@ struct NullState {
     PushedEvent events[MaxEvents];
     int eventCount;
     Surface surfaces[MaxWindows];
+    int boxKeys[MaxBoxKeys]; // virtual keys the next box is answered with, in turn
+    int boxKeyCount;
+    bool boxKeysPressed;
 };
 
 NullState& state();

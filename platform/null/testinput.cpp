@@ -23,6 +23,7 @@ bool push(const PushedEvent& event) {
 
 void pegdrop::platform::backend::testReset() {
     state().eventCount = 0;
+    state().boxKeyCount = 0;
 }
 
 void pegdrop::platform::backend::testCounts(TestCounts& counts) {
@@ -62,4 +63,26 @@ void testSetDisplayModes(const TestDisplayMode* modes, int count) {
 int testSwapCount(HWND window) {
     const WindowEntry* entry = findWindow(window);
     return entry ? surfaceOf(*entry).swaps : -1;
+}
+
+bool testPressInNextBox(const char*, const std::vector<std::string>& codes) {
+    NullState& null = state();
+    null.boxKeyCount = 0;
+    null.boxKeysPressed = false;
+    for (const std::string& code : codes) {
+        const int virtualKey = virtualKeyForCode(code.c_str());
+        if (virtualKey == 0 || null.boxKeyCount == MaxBoxKeys) {
+            return false;
+        }
+        null.boxKeys[null.boxKeyCount++] = virtualKey;
+    }
+    return true;
+}
+
+bool testBoxKeysPressed() {
+    return state().boxKeysPressed;
+}
+
+const char* testBackendName() {
+    return "null";
 }

@@ -6,6 +6,8 @@
 
 #include <emscripten.h>
 
+#include <string>
+
 using namespace pegdrop::platform;
 using namespace pegdrop::web;
 
@@ -21,6 +23,36 @@ EM_JS(void, webPushVisibility, (int hidden), {
     Object.defineProperty(document, "hidden", {value : !!hidden, configurable : true});
     document.dispatchEvent(new Event("visibilitychange"));
 });
+
+// Once the page's box is open, each key is pressed in it as the browser
+// would deliver it there; a key that answers the box closes it, and the rest
+// are not pressed.
+EM_JS(void, webPressInNextBox, (const char* codes), {
+    const list = UTF8ToString(codes).split(" ");
+    const keyOf = function(code) {
+        if (/ ^Key[A - Z] $ /.test(code))
+            return code.slice(3).toLowerCase();
+        return code == "Space" ? " " : code;
+    };
+    pegdropPage.boxKeysPressed = false;
+    const timer = setInterval(
+        function() {
+            const box = document.getElementById("box");
+            if (!box || !box.open)
+                return;
+            clearInterval(timer);
+            for (const code of list) {
+                if (!box.open)
+                    break;
+                const init = {code : code, key : keyOf(code), bubbles : true};
+                box.dispatchEvent(new KeyboardEvent("keydown", init));
+                box.dispatchEvent(new KeyboardEvent("keyup", init));
+            }
+            pegdropPage.boxKeysPressed = !box.open;
+        },
+        10);
+});
+EM_JS(int, webBoxKeysPressed, (), { return pegdropPage.boxKeysPressed ? 1 : 0; });
 
 } // namespace
 
@@ -48,4 +80,21 @@ bool testPushWindowEvent(HWND window, TestWindowEvent event, int, int) {
     }
     webPushVisibility(event == TestWindowEvent::Minimized);
     return true;
+}
+
+bool testPressInNextBox(const char*, const std::vector<std::string>& codes) {
+    std::string list;
+    for (const std::string& code : codes) {
+        list += (list.empty() ? "" : " ") + code;
+    }
+    webPressInNextBox(list.c_str());
+    return true;
+}
+
+bool testBoxKeysPressed() {
+    return webBoxKeysPressed() != 0;
+}
+
+const char* testBackendName() {
+    return "web";
 }
