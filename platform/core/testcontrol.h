@@ -63,6 +63,7 @@ struct TestCounts {
     int cursorCount;     // shown while >= 0
     bool backendRunning; // SDL started, for the SDL backend
     HGLRC currentContext;
+    bool contextBound; // the backend's own context is bound to the thread (null: one is current)
 };
 
 // Clears the journal, the pending failures, the scripted answers, the tick

@@ -29,6 +29,7 @@ void pegdrop::platform::backend::testReset() {
 void pegdrop::platform::backend::testCounts(TestCounts& counts) {
     counts.displaySwitched = state().displaySwitched;
     counts.backendRunning = false;
+    counts.contextBound = core().currentContext != NULL; // nothing of its own to bind
 }
 
 bool testPushKey(HWND window, const char* code, bool down, bool altHeld, bool repeat) {

@@ -77,6 +77,7 @@ void pegdrop::platform::backend::testReset() {
 void pegdrop::platform::backend::testCounts(TestCounts& counts) {
     counts.displaySwitched = sdl().displaySwitched;
     counts.backendRunning = sdl().sdlUp;
+    counts.contextBound = sdl().sdlUp && SDL_GL_GetCurrentContext() != NULL;
 }
 
 SDL_Window* testSdlWindow(HWND window) {

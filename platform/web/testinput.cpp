@@ -5,6 +5,7 @@
 #include "testcontrol.h"
 
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <string>
 
@@ -61,6 +62,7 @@ void pegdrop::platform::backend::testReset() {}
 void pegdrop::platform::backend::testCounts(TestCounts& counts) {
     counts.displaySwitched = webState().displaySwitched;
     counts.backendRunning = false;
+    counts.contextBound = emscripten_webgl_get_current_context() != 0;
 }
 
 bool testPushKey(HWND window, const char* code, bool down, bool altHeld, bool repeat) {

@@ -476,6 +476,13 @@ void pixelFormatsAreDoubleBufferedRgba(ContractCheck& check) {
     ReleaseDC(open.window, deviceContext);
 }
 
+// Which context is current, as the core and the backend's own binding say.
+void expectCurrent(ContractCheck& check, HGLRC context, const std::string& when) {
+    const TestCounts counts = testCounts();
+    check.expect(counts.currentContext == context && counts.contextBound == (context != NULL),
+                 when + ": " + (context ? "the context is" : "none is") + " current and bound");
+}
+
 // Steps 10, 15 and 17: a context is made (not current), made current, swaps,
 // is let go and deleted; a failed wglMakeCurrent leaves none current, and
 // every failing call says one line.
@@ -494,26 +501,24 @@ void contextsAreMadeCurrentAndDeleted(ContractCheck& check) {
     FormattedWindow formatted(check);
     const HDC deviceContext = formatted.deviceContext;
     const HGLRC context = wglCreateContext(deviceContext);
-    check.expect(context != NULL, "wglCreateContext makes a context");
-    check.expect(testCounts().glContexts == 1 && testCounts().currentContext == NULL,
-                 "one context, not current");
-    check.expect(wglMakeCurrent(deviceContext, context) != FALSE &&
-                     testCounts().currentContext == context,
-                 "wglMakeCurrent makes it current");
+    check.expect(context != NULL && testCounts().glContexts == 1, "wglCreateContext makes one");
+    expectCurrent(check, NULL, "made");
+    check.expect(wglMakeCurrent(deviceContext, context) != FALSE, "wglMakeCurrent");
+    expectCurrent(check, context, "made current");
     const HGLRC stale = reinterpret_cast<HGLRC>(reinterpret_cast<uintptr_t>(context) + 0x1000);
     before = failureLineCount();
     check.expect(!wglMakeCurrent(deviceContext, stale), "wglMakeCurrent of no context fails");
     expectFailureLine(check, before, "wglMakeCurrent");
-    check.expect(testCounts().currentContext == NULL, "and leaves no context current");
+    expectCurrent(check, NULL, "after a failed wglMakeCurrent");
     check.expect(wglMakeCurrent(deviceContext, context) != FALSE, "current again");
+    expectCurrent(check, context, "current again");
     check.expect(SwapBuffers(deviceContext) != FALSE && SwapBuffers(deviceContext) != FALSE,
                  "SwapBuffers, twice (step 15)");
     before = failureLineCount();
     check.expect(!SwapBuffers(reinterpret_cast<HDC>(0x7FF0)), "SwapBuffers of no DC fails");
     expectFailureLine(check, before, "SwapBuffers");
-    check.expect(wglMakeCurrent(deviceContext, NULL) != FALSE &&
-                     testCounts().currentContext == NULL,
-                 "wglMakeCurrent(dc, NULL) leaves none current (step 17)");
+    check.expect(wglMakeCurrent(deviceContext, NULL) != FALSE, "wglMakeCurrent(dc, NULL)");
+    expectCurrent(check, NULL, "let go (step 17)");
     check.expect(wglDeleteContext(context) != FALSE && testCounts().glContexts == 0,
                  "wglDeleteContext");
     before = failureLineCount();
@@ -523,8 +528,8 @@ void contextsAreMadeCurrentAndDeleted(ContractCheck& check) {
     const HGLRC current = wglCreateContext(deviceContext);
     check.expect(current != NULL && wglMakeCurrent(deviceContext, current) != FALSE,
                  "a second context, current");
-    check.expect(wglDeleteContext(current) != FALSE && testCounts().currentContext == NULL,
-                 "deleting the current context leaves none current");
+    check.expect(wglDeleteContext(current) != FALSE, "wglDeleteContext of the current one");
+    expectCurrent(check, NULL, "the current one deleted");
 }
 
 // Step 2: a box answered from the keyboard. Each row's key is pressed in the
