@@ -31,7 +31,7 @@ EM_JS(void, webPushVisibility, (int hidden), {
 EM_JS(void, webPressInNextBox, (const char* codes), {
     const list = UTF8ToString(codes).split(" ");
     const keyOf = function(code) {
-        if (/ ^Key[A - Z] $ /.test(code))
+        if (code.length == 4 && code.startsWith("Key"))
             return code.slice(3).toLowerCase();
         return code == "Space" ? " " : code;
     };
