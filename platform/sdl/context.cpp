@@ -15,6 +15,8 @@
 
 #include <GL/glx.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 using namespace pegdrop::platform;
@@ -56,6 +58,26 @@ void unbindSdlContext() {
     }
 }
 
+// Why the X server refused a GL request. When no driver of the GL library
+// loads (one missing, or one that cannot start) it falls back to indirect
+// rendering, which most X servers refuse: the server's error is then only the
+// consequence, and the library's own "libGL error" lines above say the cause.
+// Indirect rendering asked for (LIBGL_ALWAYS_INDIRECT) loads no driver either,
+// and then the server's refusal is the reason.
+std::string refusalReason(const XErrorTrap& trap, Display* display) {
+    using ScreenDriver = const char* (*)(Display*, int);
+    const auto screenDriver = reinterpret_cast<ScreenDriver>(
+        glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXGetScreenDriver")));
+    const char* indirect = std::getenv("LIBGL_ALWAYS_INDIRECT");
+    const bool indirectAsked = indirect && std::strcmp(indirect, "0") != 0 &&
+                               std::strcmp(indirect, "false") != 0 && *indirect != '\0';
+    if (!display || !screenDriver || indirectAsked ||
+        screenDriver(display, XDefaultScreen(display)) != nullptr) {
+        return trap.reason();
+    }
+    return "no OpenGL driver could be loaded (see the libGL lines above); " + trap.reason();
+}
+
 int glxValue(Display* display, XVisualInfo* visual, int attribute) {
     int value = 0;
     return glXGetConfig(display, visual, attribute, &value) == 0 ? value : 0;
@@ -73,7 +95,7 @@ SDL_Window* pegdrop::platform::createGlWindow(const char* title, int x, int y, i
         SDL_Window* window = SDL_CreateWindow(title, x, y, width, height, flags);
         Display* display = xDisplayOf(window);
         if (window && !trap.settle(display)) {
-            const std::string reason = trap.reason();
+            const std::string reason = refusalReason(trap, display);
             SDL_DestroyWindow(window);
             trap.settle(display);
             SDL_SetError("%s", reason.c_str());
@@ -153,7 +175,7 @@ bool pegdrop::platform::backend::createContext(WindowEntry& window, int slot, co
     // SDL makes the new context current; WGL leaves the thread as it was.
     SDL_GL_MakeCurrent(previousWindow, previousContext);
     if (context && !trap.settle(display)) {
-        reportFailure(what, trap.reason().c_str());
+        reportFailure(what, refusalReason(trap, display).c_str());
         SDL_GL_DeleteContext(context);
         trap.settle(display);
         context = NULL;
