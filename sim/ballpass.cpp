@@ -38,7 +38,7 @@ void resolveContact(Ball& ball, const Peg& peg, float side) {
     // pulled only vertically, and would bounce on the peg's top for ever. One
     // float step aside (right from an even slot, left from an odd one) breaks
     // the tie; the offset then about doubles at each contact and the ball
-    // rolls off within some twenty of them. Every other contact is as before.
+    // rolls off within some twenty of them. No other contact is moved aside.
     if (dx == 0.0f && dy != 0.0f) {
         ball.x = std::nextafter(ball.x, side);
         dx = static_cast<float>(static_cast<double>(peg.x) - ball.x);
