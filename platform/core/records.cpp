@@ -5,6 +5,20 @@
 
 namespace pegdrop::platform {
 
+namespace {
+
+// The entries of a table that are in use.
+template <typename Entry, int Size, typename InUse>
+int countInUse(const Entry (&entries)[Size], InUse inUse) {
+    int count = 0;
+    for (const Entry& entry : entries) {
+        count += inUse(entry) ? 1 : 0;
+    }
+    return count;
+}
+
+} // namespace
+
 CoreState& core() {
     static CoreState state{};
     return state;
@@ -56,11 +70,7 @@ WindowEntry* firstWindow() {
 }
 
 int windowCount() {
-    int count = 0;
-    for (const WindowEntry& entry : core().windows) {
-        count += entry.used ? 1 : 0;
-    }
-    return count;
+    return countInUse(core().windows, [](const WindowEntry& entry) { return entry.used; });
 }
 
 const ClassEntry* findClass(LPCSTR name) {
@@ -76,11 +86,7 @@ const ClassEntry* findClass(LPCSTR name) {
 }
 
 int classCount() {
-    int count = 0;
-    for (const ClassEntry& entry : core().classes) {
-        count += entry.used ? 1 : 0;
-    }
-    return count;
+    return countInUse(core().classes, [](const ClassEntry& entry) { return entry.used; });
 }
 
 ContextEntry* findContext(HGLRC context) {
@@ -97,11 +103,8 @@ int slotOf(const ContextEntry& context) {
 }
 
 int contextCount() {
-    int count = 0;
-    for (const ContextEntry& entry : core().contexts) {
-        count += entry.handle ? 1 : 0;
-    }
-    return count;
+    return countInUse(core().contexts,
+                      [](const ContextEntry& entry) { return entry.handle != NULL; });
 }
 
 } // namespace pegdrop::platform
