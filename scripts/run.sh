@@ -3,8 +3,8 @@
 #   scripts/run.sh [SECONDS]
 # With a working display ($DISPLAY answers) the program simply starts there.
 # Without one (a server, CI) it runs on a private virtual screen of 1024x768
-# (tests/with-xvfb.sh): the start-up question is answered No through the X
-# server, the program runs for SECONDS (default 10), a screenshot is saved to
+# (tests/with-xvfb.sh): the start-up question is answered No (Escape) through
+# the X server, the program runs for SECONDS (default 10), a screenshot is saved to
 # build/pegdrop-run.png, the bins' shares are read off the bars in that
 # screenshot, Escape ends the program and its exit code is printed. The
 # virtual screen is stopped afterwards.

@@ -2,7 +2,7 @@
 // builds one window per display mode the user passes through.
 #include "entry.h"
 
-#include "frame.h"
+#include "runframe.h"
 #include "messages.h"
 #include "window.h"
 

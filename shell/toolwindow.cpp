@@ -3,7 +3,7 @@
 #include "toolwindow.h"
 
 #include "entry.h"
-#include "frame.h"
+#include "runframe.h"
 #include "window.h"
 
 #include <windows.h>

@@ -38,7 +38,7 @@ void resolveContact(Ball& ball, const Peg& peg, float side) {
     // pulled only vertically, and would bounce on the peg's top for ever. One
     // float step aside (right from an even slot, left from an odd one) breaks
     // the tie; the offset then about doubles at each contact and the ball
-    // rolls off within some twenty of them. Every other contact is as before.
+    // rolls off within some twenty of them. No other contact is moved aside.
     if (dx == 0.0f && dy != 0.0f) {
         ball.x = std::nextafter(ball.x, side);
         dx = static_cast<float>(static_cast<double>(peg.x) - ball.x);
@@ -64,11 +64,11 @@ void resolveContact(Ball& ball, const Peg& peg, float side) {
     ball.vy = static_cast<float>((2.0 * s * n.y - u.y) * static_cast<double>(BounceDamping));
 }
 
-// This thread's tables (board.h), reached once per pass and handed down:
+// This thread's pegs (board.h), reached once per pass and handed down:
 // where a thread's variable costs a call to reach (the Windows builds keep
 // them in emulated thread storage), the pass pays it once, not per peg or ball.
 // The counters are reached only when a ball is caught.
-struct Tables {
+struct BoardPegs {
     const Peg* pegs;
     int32_t pegCount;
 };
@@ -96,24 +96,24 @@ int32_t markNearPegs(const Ball& ball, const PegColumns& columns, int32_t near[P
     return any;
 }
 
-void resolveContacts(Ball& ball, const Tables& tables, const PegColumns& columns, float side) {
+void resolveContacts(Ball& ball, const BoardPegs& board, const PegColumns& columns, float side) {
     int32_t near[PegCapacity];
     if (!markNearPegs(ball, columns, near)) {
         return; // the usual case: no peg within reach
     }
-    for (int i = 0; i < tables.pegCount; ++i) {
+    for (int i = 0; i < board.pegCount; ++i) {
         if (!near[i]) {
             continue;
         }
         const float x = ball.x, y = ball.y;
-        resolveContact(ball, tables.pegs[i], side);
+        resolveContact(ball, board.pegs[i], side);
         if (ball.x != x || ball.y != y) {
             markNearPegs(ball, columns, near); // later pegs see the new position
         }
     }
 }
 
-void captureIfBelow(Ball& ball, const Tables& tables) {
+void captureIfBelow(Ball& ball, const BoardPegs& board) {
     if (!(ball.y < CaptureY)) {
         return;
     }
@@ -123,8 +123,8 @@ void captureIfBelow(Ball& ball, const Tables& tables) {
     ball.vz = 0.0f;
     ball.active = 0;
     for (int k = 0; k < BinCount; ++k) {
-        // binEdge(k) and binEdge(k + 1), from the tables at hand.
-        const Peg* const edges = tables.pegs + FirstEdgePeg;
+        // binEdge(k) and binEdge(k + 1), from the pegs at hand.
+        const Peg* const edges = board.pegs + FirstEdgePeg;
         if (edges[k].x < ball.x && ball.x < edges[k + 1].x) {
             binCounts[k] += 1;
             capturedTotal += 1;
@@ -140,7 +140,7 @@ void captureIfBelow(Ball& ball, const Tables& tables) {
 // peg. Every free slot rests there (y 1.51 and up, the top peg at 0.5, the
 // reach 0.275), and so does every new ball until it has fallen a unit: the
 // pass goes on to test all of them whenever they are anywhere else.
-struct Above {
+struct ReachAbovePegs {
     float topY = -Infinity;
     float widestRadius = -Infinity;
 
@@ -150,27 +150,27 @@ struct Above {
 } // namespace
 
 void stepBalls() {
-    const Tables tables{pegs, pegCount};
+    const BoardPegs board{pegs, pegCount};
     Ball* const pool = balls;
     const double h = frameMillis;
     PegColumns columns;
-    Above above;
+    ReachAbovePegs reach;
     for (int i = 0; i < PegCapacity; ++i) {
         // Entries past pegCount are out of every ball's reach: the negative
         // radius makes the reach negative.
-        const bool used = i < tables.pegCount;
-        columns.x[i] = used ? tables.pegs[i].x : 0.0f;
-        columns.y[i] = used ? tables.pegs[i].y : 0.0f;
-        columns.radius[i] = used ? tables.pegs[i].radius : -1e30f;
+        const bool used = i < board.pegCount;
+        columns.x[i] = used ? board.pegs[i].x : 0.0f;
+        columns.y[i] = used ? board.pegs[i].y : 0.0f;
+        columns.radius[i] = used ? board.pegs[i].radius : -1e30f;
         if (used) {
-            above.topY = std::fmax(above.topY, tables.pegs[i].y);
-            above.widestRadius = std::fmax(above.widestRadius, tables.pegs[i].radius);
+            reach.topY = std::fmax(reach.topY, board.pegs[i].y);
+            reach.widestRadius = std::fmax(reach.widestRadius, board.pegs[i].radius);
         }
     }
     for (int slot = 0; slot < BallCapacity; ++slot) {
         Ball& ball = pool[slot];
-        if (!above.outOfReach(ball)) {
-            resolveContacts(ball, tables, columns, slot % 2 == 0 ? Infinity : -Infinity);
+        if (!reach.outOfReach(ball)) {
+            resolveContacts(ball, board, columns, slot % 2 == 0 ? Infinity : -Infinity);
         }
         if (ball.active != 1) {
             continue;
@@ -180,6 +180,6 @@ void stepBalls() {
         ball.y = static_cast<float>(ball.y + h * ball.vy);
         ball.z = static_cast<float>(ball.z + h * ball.vz);
         ball.vy = static_cast<float>(ball.vy - h * static_cast<double>(Gravity));
-        captureIfBelow(ball, tables);
+        captureIfBelow(ball, board);
     }
 }

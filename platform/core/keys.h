@@ -66,8 +66,3 @@ namespace pegdrop::platform {
 int virtualKeyForCode(const char* code);
 
 } // namespace pegdrop::platform
-
-// The old name the web's key tests use.
-namespace pegdrop::web {
-using pegdrop::platform::virtualKeyForCode;
-}

@@ -37,10 +37,11 @@ BOOL PeekMessageA(MSG* message, HWND window, UINT first, UINT last, UINT removeF
     state.newArrivals = false; // seen: WaitMessage now waits for the next one
     const bool remove = (removeFlag & PM_REMOVE) != 0;
     bool found = false;
-    MSG prior;
-    if (backend::priorMessage(prior, window, false) && inRange(prior.message, first, last)) {
-        backend::priorMessage(prior, window, remove);
-        *message = prior;
+    MSG command;
+    if (backend::closeSignalCommand(command, window, false) &&
+        inRange(command.message, first, last)) {
+        backend::closeSignalCommand(command, window, remove);
+        *message = command;
         found = true;
     } else {
         for (MessageQueue* queue : {&state.posted, &state.input}) {

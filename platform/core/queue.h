@@ -2,7 +2,7 @@
 // procedures itself; the system's events reach it through the backend's pump.
 #pragma once
 
-#include "tables.h"
+#include "records.h"
 
 #include <windows.h>
 

@@ -5,7 +5,7 @@
 
 #include "journal.h"
 #include "queue.h"
-#include "tables.h"
+#include "records.h"
 
 using namespace pegdrop::platform;
 
@@ -84,6 +84,8 @@ TestCounts testCounts() {
     }
     counts.classes = classCount();
     counts.cursorCount = core().cursorCount;
+    counts.glContexts = contextCount();
+    counts.currentContext = core().currentContext;
     backend::testCounts(counts);
     return counts;
 }

@@ -63,6 +63,7 @@ struct TestCounts {
     int cursorCount;     // shown while >= 0
     bool backendRunning; // SDL started, for the SDL backend
     HGLRC currentContext;
+    bool contextBound; // the backend's own context is bound to the thread (null: one is current)
 };
 
 // Clears the journal, the pending failures, the scripted answers, the tick
@@ -87,6 +88,17 @@ void testNote(const char* name);
 // out, boxes are shown on the display again.
 void testAnswerBoxes(const std::vector<int>& answers);
 
+// The next box shown for real (once testAnswerBoxes's answers are used up)
+// is answered from the keyboard: once the box with this caption is up, the
+// keys (DOM codes: "Enter", "Escape", "KeyN") are pressed in it in turn. A
+// key that does not answer the box leaves it to the next. False when this
+// backend cannot press keys in a box.
+bool testPressInNextBox(const char* caption, const std::vector<std::string>& codes);
+// After that box: true when the keys were pressed and the box went.
+bool testBoxKeysPressed();
+// The backend the controls drive: "null", "sdl" or "web".
+const char* testBackendName();
+
 // GetTickCount is the system's count plus this (mod 2^32).
 void testSetTickOffset(uint32_t offset);
 
@@ -110,5 +122,5 @@ bool testPushWindowEvent(HWND window, TestWindowEvent event, int width = 0, int 
 // Each backend's part of the controls.
 namespace pegdrop::platform::backend {
 void testReset();
-void testCounts(TestCounts& counts); // the GL contexts, the switched mode, the session
+void testCounts(TestCounts& counts); // the switched mode, the session
 } // namespace pegdrop::platform::backend

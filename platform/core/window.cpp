@@ -5,7 +5,7 @@
 #include "backend.h"
 #include "failures.h"
 #include "journal.h"
-#include "tables.h"
+#include "records.h"
 #include "queue.h"
 
 #include <cstring>

@@ -69,7 +69,7 @@ void wait() {
     std::abort();
 }
 
-bool priorMessage(MSG&, HWND, bool) {
+bool closeSignalCommand(MSG&, HWND, bool) {
     return false;
 }
 

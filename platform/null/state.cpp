@@ -35,12 +35,4 @@ Surface& surfaceOf(const WindowEntry& window) {
     return state().surfaces[slotOf(window)];
 }
 
-int contextCount() {
-    int count = 0;
-    for (HGLRC context : state().contexts) {
-        count += context ? 1 : 0;
-    }
-    return count;
-}
-
 } // namespace pegdrop::platform::null

@@ -3,7 +3,7 @@
 // input comes only as the test controls push it.
 #pragma once
 
-#include "tables.h"
+#include "records.h"
 
 #include <windows.h>
 
@@ -13,7 +13,7 @@ namespace pegdrop::platform::null {
 
 constexpr int MaxModes = 16;
 constexpr int MaxEvents = 64;
-constexpr int MaxContexts = 8;
+constexpr int MaxBoxKeys = 4;
 
 struct DisplayMode {
     DWORD width, height, bitsPerPixel;
@@ -35,7 +35,6 @@ struct Surface {
 };
 
 struct NullState {
-    uint32_t ticks;
     DisplayMode modes[MaxModes];
     int modeCount;
     bool displaySwitched;
@@ -43,12 +42,13 @@ struct NullState {
     PushedEvent events[MaxEvents];
     int eventCount;
     Surface surfaces[MaxWindows];
-    HGLRC contexts[MaxContexts];
-    HGLRC currentContext;
+    int boxKeys[MaxBoxKeys]; // virtual keys the next box is answered with, in turn
+    int boxKeyCount;
+    bool boxKeysPressed;
 };
 
 NullState& state();
+uint32_t& clockTicks(); // the clock's milliseconds (ticks.cpp)
 Surface& surfaceOf(const WindowEntry& window);
-int contextCount();
 
 } // namespace pegdrop::platform::null

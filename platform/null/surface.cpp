@@ -1,7 +1,7 @@
 // The null backend's surfaces: a window's client size in memory, shown at
 // once, with the frame a desktop's captioned window has.
 #include "backend.h"
-#include "frame.h"
+#include "windowborder.h"
 #include "state.h"
 
 using namespace pegdrop::platform;

@@ -23,13 +23,13 @@ bool push(const PushedEvent& event) {
 
 void pegdrop::platform::backend::testReset() {
     state().eventCount = 0;
+    state().boxKeyCount = 0;
 }
 
 void pegdrop::platform::backend::testCounts(TestCounts& counts) {
-    counts.glContexts = contextCount();
     counts.displaySwitched = state().displaySwitched;
     counts.backendRunning = false;
-    counts.currentContext = state().currentContext;
+    counts.contextBound = core().currentContext != NULL; // nothing of its own to bind
 }
 
 bool testPushKey(HWND window, const char* code, bool down, bool altHeld, bool repeat) {
@@ -46,11 +46,11 @@ bool testPushWindowEvent(HWND window, TestWindowEvent event, int width, int heig
 }
 
 void testSetTicks(uint32_t ticks) {
-    state().ticks = ticks;
+    clockTicks() = ticks;
 }
 
 void testAdvanceTicks(uint32_t milliseconds) {
-    state().ticks += milliseconds;
+    clockTicks() += milliseconds;
 }
 
 void testSetDisplayModes(const TestDisplayMode* modes, int count) {
@@ -64,4 +64,26 @@ void testSetDisplayModes(const TestDisplayMode* modes, int count) {
 int testSwapCount(HWND window) {
     const WindowEntry* entry = findWindow(window);
     return entry ? surfaceOf(*entry).swaps : -1;
+}
+
+bool testPressInNextBox(const char*, const std::vector<std::string>& codes) {
+    NullState& null = state();
+    null.boxKeyCount = 0;
+    null.boxKeysPressed = false;
+    for (const std::string& code : codes) {
+        const int virtualKey = virtualKeyForCode(code.c_str());
+        if (virtualKey == 0 || null.boxKeyCount == MaxBoxKeys) {
+            return false;
+        }
+        null.boxKeys[null.boxKeyCount++] = virtualKey;
+    }
+    return true;
+}
+
+bool testBoxKeysPressed() {
+    return state().boxKeysPressed;
+}
+
+const char* testBackendName() {
+    return "null";
 }

@@ -2,20 +2,21 @@
 // the window, so the layer asks the X server for the best visual it has (see
 // below) and offers that one visual as the window's only pixel format (1).
 // ChoosePixelFormat answers as Windows does, with the closest format: the
-// colour depth is whatever the screen has, more or less than asked. WGL's
-// rendering contexts are SDL's GL contexts; the buffer swap is SDL's.
+// colour depth is whatever the screen has, more or less than asked. The
+// rendering contexts' backend parts are SDL's GL contexts; the swap is SDL's.
 #include "context.h"
 
 #include "backend.h"
 #include "failures.h"
-#include "journal.h"
-#include "tables.h"
+#include "records.h"
 #include "xerrors.h"
 
 #include <SDL_syswm.h>
 
 #include <GL/glx.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 using namespace pegdrop::platform;
@@ -51,25 +52,30 @@ bool usable(const VisualTraits& visual) {
 const char* const UnusableVisual =
     "the window's visual is not double-buffered RGBA with a depth buffer";
 
-const char* const CannotMakeCurrent = "cannot make the rendering context current";
-
-// The program's one thread has at most one current context, as in WGL.
-HGLRC currentContext = NULL;
-
-GlContextEntry* findContext(HGLRC context) {
-    for (GlContextEntry& entry : sdl().contexts) {
-        if (context && entry.handle == context) {
-            return &entry;
-        }
-    }
-    return nullptr;
-}
-
-void makeNothingCurrent() {
+void unbindSdlContext() {
     if (sdl().sdlUp) {
         SDL_GL_MakeCurrent(NULL, NULL);
     }
-    currentContext = NULL;
+}
+
+// Why the X server refused a GL request. When no driver of the GL library
+// loads (one missing, or one that cannot start) it falls back to indirect
+// rendering, which most X servers refuse: the server's error is then only the
+// consequence, and the library's own "libGL error" lines above say the cause.
+// Indirect rendering asked for (LIBGL_ALWAYS_INDIRECT) loads no driver either,
+// and then the server's refusal is the reason.
+std::string refusalReason(const XErrorTrap& trap, Display* display) {
+    using ScreenDriver = const char* (*)(Display*, int);
+    const auto screenDriver = reinterpret_cast<ScreenDriver>(
+        glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXGetScreenDriver")));
+    const char* indirect = std::getenv("LIBGL_ALWAYS_INDIRECT");
+    const bool indirectAsked = indirect && std::strcmp(indirect, "0") != 0 &&
+                               std::strcmp(indirect, "false") != 0 && *indirect != '\0';
+    if (!display || !screenDriver || indirectAsked ||
+        screenDriver(display, XDefaultScreen(display)) != nullptr) {
+        return trap.reason();
+    }
+    return "no OpenGL driver could be loaded (see the libGL lines above); " + trap.reason();
 }
 
 int glxValue(Display* display, XVisualInfo* visual, int attribute) {
@@ -89,7 +95,7 @@ SDL_Window* pegdrop::platform::createGlWindow(const char* title, int x, int y, i
         SDL_Window* window = SDL_CreateWindow(title, x, y, width, height, flags);
         Display* display = xDisplayOf(window);
         if (window && !trap.settle(display)) {
-            const std::string reason = trap.reason();
+            const std::string reason = refusalReason(trap, display);
             SDL_DestroyWindow(window);
             trap.settle(display);
             SDL_SetError("%s", reason.c_str());
@@ -150,109 +156,60 @@ const char* pegdrop::platform::backend::formatRefusal(const WindowEntry& window,
     return nullptr;
 }
 
-HGLRC pegdrop::platform::currentGlContext() {
-    return currentContext;
-}
-
 void pegdrop::platform::dropCurrentOn(const SdlSurface& surface) {
     if (SDL_GL_GetCurrentWindow() == surface.sdlWindow) {
-        makeNothingCurrent();
+        unbindSdlContext();
+        core().currentContext = NULL;
     }
 }
 
-HGLRC wglCreateContext(HDC deviceContext) {
-    HGLRC made = NULL;
-    const WindowEntry* record = findWindowByDc(deviceContext);
-    const char* const what = "cannot create the rendering context";
-    if (injectedFailure("wglCreateContext", what)) {
-        // refused; already reported
-    } else if (record && record->pixelFormat == 0) {
-        reportFailure(what, "the window has no pixel format yet");
-    } else if (record) {
-        SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
-        SDL_GLContext previousContext = SDL_GL_GetCurrentContext();
-        Display* display = xDisplayOf(surfaceOf(*record).sdlWindow);
-        XErrorTrap trap; // SDL catches the creation's own errors; making it current is ours
-        SDL_GLContext context = SDL_GL_CreateContext(surfaceOf(*record).sdlWindow);
-        if (!context) {
-            reportSdlFailure(what); // before the next SDL call replaces the reason
-        }
-        // SDL makes the new context current; WGL leaves the thread as it was.
-        SDL_GL_MakeCurrent(previousWindow, previousContext);
-        if (context && !trap.settle(display)) {
-            reportFailure(what, trap.reason().c_str());
-            SDL_GL_DeleteContext(context);
-            trap.settle(display);
-            context = NULL;
-        }
-        GlContextEntry* entry = nullptr;
-        for (GlContextEntry& free : sdl().contexts) {
-            entry = entry || free.handle ? entry : &free;
-        }
-        if (context && !entry) {
-            reportFailure(what, "too many rendering contexts are open");
-            SDL_GL_DeleteContext(context);
-            context = NULL;
-        }
-        if (context) {
-            made = handleFrom<HGLRC>(newHandleValue());
-            *entry = GlContextEntry{made, context};
-        }
-    }
-    journalCall("wglCreateContext", handleValue(deviceContext), handleValue(made));
-    return made;
-}
-
-BOOL wglMakeCurrent(HDC deviceContext, HGLRC context) {
-    BOOL done = FALSE;
+bool pegdrop::platform::backend::createContext(WindowEntry& window, int slot, const char* what) {
+    SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
+    SDL_GLContext previousContext = SDL_GL_GetCurrentContext();
+    Display* display = xDisplayOf(surfaceOf(window).sdlWindow);
+    XErrorTrap trap; // SDL catches the creation's own errors; making it current is ours
+    SDL_GLContext context = SDL_GL_CreateContext(surfaceOf(window).sdlWindow);
     if (!context) {
-        makeNothingCurrent(); // the DC does not matter then
-        done = TRUE;
-    } else if (!injectedFailure("wglMakeCurrent", CannotMakeCurrent)) {
-        const WindowEntry* record = findWindowByDc(deviceContext);
-        const GlContextEntry* made = findContext(context);
-        if (record && made && record->pixelFormat != 0) {
-            XErrorTrap trap;
-            if (SDL_GL_MakeCurrent(surfaceOf(*record).sdlWindow, made->context) != 0) {
-                reportSdlFailure(CannotMakeCurrent);
-            } else if (!trap.settle(xDisplayOf(surfaceOf(*record).sdlWindow))) {
-                reportFailure(CannotMakeCurrent, trap.reason().c_str());
-            } else {
-                currentContext = context;
-                done = TRUE;
-            }
-        }
+        reportSdlFailure(what); // before the next SDL call replaces the reason
     }
-    if (!done) {
-        makeNothingCurrent(); // WGL's rule: a failed call leaves no context current
+    // SDL makes the new context current; WGL leaves the thread as it was.
+    SDL_GL_MakeCurrent(previousWindow, previousContext);
+    if (context && !trap.settle(display)) {
+        reportFailure(what, refusalReason(trap, display).c_str());
+        SDL_GL_DeleteContext(context);
+        trap.settle(display);
+        context = NULL;
     }
-    journalCall("wglMakeCurrent", handleValue(deviceContext), done,
-                [&](TestCall& call) { call.context = handleValue(context); });
-    return done;
+    sdl().glContexts[slot] = context;
+    return context != NULL;
 }
 
-BOOL wglDeleteContext(HGLRC context) {
-    BOOL done = FALSE;
-    if (GlContextEntry* made = findContext(context)) {
-        if (currentContext == context) {
-            makeNothingCurrent();
-        }
-        SDL_GL_DeleteContext(made->context);
-        *made = GlContextEntry{};
-        done = TRUE;
+bool pegdrop::platform::backend::makeCurrent(WindowEntry& window, int slot, const char* what) {
+    SDL_Window* sdlWindow = surfaceOf(window).sdlWindow;
+    XErrorTrap trap;
+    if (SDL_GL_MakeCurrent(sdlWindow, sdl().glContexts[slot]) != 0) {
+        reportSdlFailure(what);
+        return false;
     }
-    journalCall("wglDeleteContext", handleValue(context), done);
+    if (!trap.settle(xDisplayOf(sdlWindow))) {
+        reportFailure(what, trap.reason().c_str());
+        return false;
+    }
+    return true;
+}
+
+void pegdrop::platform::backend::makeNothingCurrent() {
+    unbindSdlContext();
+}
+
+void pegdrop::platform::backend::deleteContext(int slot) {
+    SDL_GL_DeleteContext(sdl().glContexts[slot]);
+    sdl().glContexts[slot] = NULL;
     releaseSdlIfIdle();
-    return done;
 }
 
-BOOL SwapBuffers(HDC deviceContext) {
-    BOOL done = FALSE;
-    if (const WindowEntry* record = findWindowByDc(deviceContext)) {
-        SDL_GL_SwapWindow(surfaceOf(*record).sdlWindow);
-        done = TRUE;
-        frameSwapped();
-    }
-    journalCall("SwapBuffers", handleValue(deviceContext), done);
-    return done;
+void pegdrop::platform::backend::swapBuffers(WindowEntry& window) {
+    SDL_GL_SwapWindow(surfaceOf(window).sdlWindow);
 }
+
+void pegdrop::platform::backend::frameShown() {} // SDL's swap waits for the display itself

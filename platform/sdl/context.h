@@ -15,6 +15,5 @@ SDL_Window* createGlWindow(const char* title, int x, int y, int width, int heigh
 VisualTraits visualTraitsOf(SDL_Window* window);
 // Leaves no context current on a window that is going away.
 void dropCurrentOn(const SdlSurface& surface);
-HGLRC currentGlContext();
 
 } // namespace pegdrop::platform

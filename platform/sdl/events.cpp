@@ -184,7 +184,7 @@ void wait() {
     waitForInput();
 }
 
-bool priorMessage(MSG& message, HWND window, bool remove) {
+bool closeSignalCommand(MSG& message, HWND window, bool remove) {
     if (!signalledClose(message, window)) {
         return false;
     }

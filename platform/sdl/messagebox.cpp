@@ -1,6 +1,9 @@
-// Message boxes over SDL's, with the two button sets the program uses. Return
-// picks the first button and Escape the last, so the box can be answered from
-// the keyboard alone.
+// Message boxes over SDL's, with the two button sets the program uses. SDL's
+// X box takes only Return and Escape from the keyboard, each for the button
+// flagged with it: Return picks the first button and Escape the last, so that
+// a Yes/No box can be answered No from the keyboard at all (a Windows box
+// does nothing on Escape there, and takes N). The contract's box case
+// (tests/contract) holds the difference.
 #include "backend.h"
 #include "failures.h"
 #include "input.h"
@@ -157,6 +160,7 @@ const ButtonSet* buttonsFor(UINT type) {
 int pegdrop::platform::backend::showBox(LPCSTR text, LPCSTR caption, UINT type) {
     const ButtonSet* set = buttonsFor(type);
     if (!set) {
+        reportFailure("cannot show the message box", "only OK and Yes/No boxes are offered");
         return 0;
     }
     SDL_MessageBoxButtonData buttons[2];

@@ -92,14 +92,6 @@ WindowEntry* findWindowBySdlId(Uint32 id) {
     return nullptr;
 }
 
-int contextCount() {
-    int count = 0;
-    for (const GlContextEntry& entry : sdl().contexts) {
-        count += entry.handle ? 1 : 0;
-    }
-    return count;
-}
-
 void reportSdlFailure(const char* what) {
     reportFailure(what, SDL_GetError());
 }
@@ -162,9 +154,9 @@ SdlState::~SdlState() {
         return;
     }
     SDL_GL_MakeCurrent(NULL, NULL);
-    for (const GlContextEntry& entry : contexts) {
-        if (entry.handle) {
-            SDL_GL_DeleteContext(entry.context);
+    for (SDL_GLContext context : glContexts) {
+        if (context) {
+            SDL_GL_DeleteContext(context);
         }
     }
     for (const SdlSurface& surface : surfaces) {

@@ -4,7 +4,7 @@
 // nothing here is locked.
 #pragma once
 
-#include "tables.h"
+#include "records.h"
 
 #include <windows.h>
 
@@ -26,16 +26,9 @@ struct SdlSurface {
     VisualTraits visual;
 };
 
-constexpr int MaxContexts = 8;
-
-struct GlContextEntry {
-    HGLRC handle; // null while the entry is free
-    SDL_GLContext context;
-};
-
 struct SdlState {
     SdlSurface surfaces[MaxWindows];
-    GlContextEntry contexts[MaxContexts];
+    SDL_GLContext glContexts[MaxContexts]; // at the slots of the core's contexts
     bool sdlUp = false;
     bool displaySwitched = false;
     SDL_DisplayMode switchedMode{};
@@ -46,7 +39,6 @@ struct SdlState {
 SdlState& sdl();
 SdlSurface& surfaceOf(const WindowEntry& window);
 WindowEntry* findWindowBySdlId(Uint32 id);
-int contextCount();
 
 // The exit code of a run whose display connection was lost.
 constexpr int DisplayLostExitCode = 1;

@@ -3,7 +3,7 @@
 #include "backend.h"
 #include "context.h"
 #include "events.h"
-#include "frame.h"
+#include "windowborder.h"
 #include "input.h"
 #include "signals.h"
 #include "state.h"

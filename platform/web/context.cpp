@@ -1,9 +1,8 @@
 // Pixel formats, rendering contexts and the buffer swap over a WebGL context
-// of the page's canvas. The swap hands the frame to the browser and waits for
-// its next frame: the loop's one yield while frames run.
+// of the page's canvas, which has one at a time. The swap hands the frame to
+// the browser, which is then waited for: the loop's one yield while frames run.
 #include "backend.h"
 #include "failures.h"
-#include "journal.h"
 #include "pageprotocol.h"
 #include "state.h"
 
@@ -19,14 +18,6 @@ namespace {
 
 constexpr const char* CanvasTarget = "#pegdrop";
 
-WindowEntry* fromWindow(HDC deviceContext, const char* what) {
-    WindowEntry* window = findWindowByDc(deviceContext);
-    if (!window) {
-        reportFailure(what, "no such device context");
-    }
-    return window;
-}
-
 } // namespace
 
 // The GL 1.1 layer lives in the current WebGL context: started at the first
@@ -41,7 +32,7 @@ void bindGpu() {
     drawAtBackingResolution();
 }
 
-bool startLayer() {
+bool startLayer(const char* what) {
     using namespace gl11;
     bindGpu();
     // The canvas keeps one WebGL context object for good: errors left from
@@ -49,7 +40,7 @@ bool startLayer() {
     while (gles.getError() != GL_NO_ERROR) {
     }
     if (!startGlLayer()) {
-        reportFailure("wglMakeCurrent", glLayerFailure());
+        reportFailure(what, glLayerFailure());
         return false;
     }
     return true;
@@ -92,23 +83,15 @@ const char* pegdrop::platform::backend::formatRefusal(const WindowEntry&,
                                                 : nullptr;
 }
 
-HGLRC wglCreateContext(HDC deviceContext) {
+bool pegdrop::platform::backend::createContext(WindowEntry&, int slot, const char* what) {
     WebState& state = webState();
-    const WindowEntry* window = fromWindow(deviceContext, "wglCreateContext");
-    if (!window) {
-        return NULL;
-    }
-    if (window->pixelFormat == 0) {
-        reportFailure("wglCreateContext", "no pixel format set");
-        return NULL;
-    }
     if (state.contextGone) {
-        reportFailure("wglCreateContext", "the page's WebGL context is lost");
-        return NULL;
+        reportFailure(what, "the page's WebGL context is lost");
+        return false;
     }
     if (state.context) {
-        reportFailure("wglCreateContext", "the canvas has a context already");
-        return NULL;
+        reportFailure(what, "the canvas has a context already");
+        return false;
     }
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
@@ -121,48 +104,44 @@ HGLRC wglCreateContext(HDC deviceContext) {
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context =
         emscripten_webgl_create_context(CanvasTarget, &attributes);
     if (context <= 0) {
-        reportFailure("wglCreateContext", "the browser gives this page no WebGL");
-        return NULL;
+        reportFailure(what, "the browser gives this page no WebGL");
+        return false;
     }
     state.context = static_cast<int>(context);
+    state.contextSlot = slot;
     state.objectsLost = false;
-    return reinterpret_cast<HGLRC>(static_cast<uintptr_t>(context));
+    return true;
 }
 
-BOOL wglMakeCurrent(HDC deviceContext, HGLRC context) {
+bool pegdrop::platform::backend::makeCurrent(WindowEntry&, int slot, const char* what) {
     WebState& state = webState();
-    if (!context) {
-        noContextCurrent();
-        return TRUE;
-    }
-    if (!fromWindow(deviceContext, "wglMakeCurrent")) {
-        return FALSE;
-    }
-    if (reinterpret_cast<uintptr_t>(context) != static_cast<uintptr_t>(state.context)) {
-        reportFailure("wglMakeCurrent", "no such rendering context");
-        return FALSE;
+    if (!state.context || slot != state.contextSlot) {
+        reportFailure(what, "no such rendering context");
+        return false;
     }
     if (emscripten_webgl_make_context_current(state.context) != EMSCRIPTEN_RESULT_SUCCESS) {
-        reportFailure("wglMakeCurrent", "the browser refused to make the context current");
-        return FALSE;
+        reportFailure(what, "the browser refused to make the context current");
+        return false;
     }
     if (!layerStarted || layerContext != state.context) {
-        if (!startLayer()) {
-            noContextCurrent();
-            return FALSE;
+        if (!startLayer(what)) {
+            return false;
         }
         layerStarted = true;
         layerContext = state.context;
     }
     bindGpu();
-    return TRUE;
+    return true;
 }
 
-BOOL wglDeleteContext(HGLRC context) {
+void pegdrop::platform::backend::makeNothingCurrent() {
+    noContextCurrent();
+}
+
+void pegdrop::platform::backend::deleteContext(int slot) {
     WebState& state = webState();
-    if (!context || reinterpret_cast<uintptr_t>(context) != static_cast<uintptr_t>(state.context)) {
-        reportFailure("wglDeleteContext", "no such rendering context");
-        return FALSE;
+    if (!state.context || slot != state.contextSlot) {
+        return;
     }
     if (layerStarted && layerContext == state.context && !state.objectsLost &&
         emscripten_webgl_make_context_current(state.context) == EMSCRIPTEN_RESULT_SUCCESS) {
@@ -173,16 +152,13 @@ BOOL wglDeleteContext(HGLRC context) {
     noContextCurrent();
     emscripten_webgl_destroy_context(state.context);
     state.context = 0;
-    return TRUE;
 }
 
-BOOL SwapBuffers(HDC deviceContext) {
-    if (!fromWindow(deviceContext, "SwapBuffers")) {
-        return FALSE;
-    }
+void pegdrop::platform::backend::swapBuffers(WindowEntry&) {
     flushLayer();
-    frameSwapped();
+}
+
+void pegdrop::platform::backend::frameShown() {
     checkYieldAllowed("SwapBuffers");
     webNextFrame();
-    return TRUE;
 }

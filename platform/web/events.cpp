@@ -159,7 +159,7 @@ void wait() {
     }
 }
 
-bool priorMessage(MSG&, HWND, bool) {
+bool closeSignalCommand(MSG&, HWND, bool) {
     return false;
 }
 

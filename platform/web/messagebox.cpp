@@ -14,7 +14,7 @@ using namespace pegdrop::web;
 int pegdrop::platform::backend::showBox(LPCSTR text, LPCSTR caption, UINT type) {
     const UINT buttons = type & 0x0F;
     if (buttons != MB_OK && buttons != MB_YESNO) {
-        reportFailure("MessageBoxA", "only OK and Yes/No boxes are offered");
+        reportFailure("cannot show the message box", "only OK and Yes/No boxes are offered");
         return 0;
     }
     checkYieldAllowed("MessageBoxA");

@@ -3,7 +3,7 @@
 // program runs on the page's one thread, so nothing is locked.
 #pragma once
 
-#include "tables.h"
+#include "records.h"
 
 #include <windows.h>
 
@@ -19,6 +19,7 @@ struct WebState {
     bool contextGone; // lost and not given back in time: no context can be made
     bool objectsLost; // the context lost its GPU objects since it was made
     int context;      // the html5 WebGL context handle, 0 while none
+    int contextSlot;  // the core's context it serves
 };
 
 WebState& webState();

@@ -5,6 +5,9 @@
 #include "testcontrol.h"
 
 #include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <string>
 
 using namespace pegdrop::platform;
 using namespace pegdrop::web;
@@ -22,15 +25,44 @@ EM_JS(void, webPushVisibility, (int hidden), {
     document.dispatchEvent(new Event("visibilitychange"));
 });
 
+// Once the page's box is open, each key is pressed in it as the browser
+// would deliver it there; a key that answers the box closes it, and the rest
+// are not pressed.
+EM_JS(void, webPressInNextBox, (const char* codes), {
+    const list = UTF8ToString(codes).split(" ");
+    const keyOf = function(code) {
+        if (code.length == 4 && code.startsWith("Key"))
+            return code.slice(3).toLowerCase();
+        return code == "Space" ? " " : code;
+    };
+    pegdropPage.boxKeysPressed = false;
+    const timer = setInterval(
+        function() {
+            const box = document.getElementById("box");
+            if (!box || !box.open)
+                return;
+            clearInterval(timer);
+            for (const code of list) {
+                if (!box.open)
+                    break;
+                const init = {code : code, key : keyOf(code), bubbles : true};
+                box.dispatchEvent(new KeyboardEvent("keydown", init));
+                box.dispatchEvent(new KeyboardEvent("keyup", init));
+            }
+            pegdropPage.boxKeysPressed = !box.open;
+        },
+        10);
+});
+EM_JS(int, webBoxKeysPressed, (), { return pegdropPage.boxKeysPressed ? 1 : 0; });
+
 } // namespace
 
 void pegdrop::platform::backend::testReset() {}
 
 void pegdrop::platform::backend::testCounts(TestCounts& counts) {
-    counts.glContexts = webState().context ? 1 : 0;
     counts.displaySwitched = webState().displaySwitched;
     counts.backendRunning = false;
-    counts.currentContext = NULL;
+    counts.contextBound = emscripten_webgl_get_current_context() != 0;
 }
 
 bool testPushKey(HWND window, const char* code, bool down, bool altHeld, bool repeat) {
@@ -50,4 +82,21 @@ bool testPushWindowEvent(HWND window, TestWindowEvent event, int, int) {
     }
     webPushVisibility(event == TestWindowEvent::Minimized);
     return true;
+}
+
+bool testPressInNextBox(const char*, const std::vector<std::string>& codes) {
+    std::string list;
+    for (const std::string& code : codes) {
+        list += (list.empty() ? "" : " ") + code;
+    }
+    webPressInNextBox(list.c_str());
+    return true;
+}
+
+bool testBoxKeysPressed() {
+    return webBoxKeysPressed() != 0;
+}
+
+const char* testBackendName() {
+    return "web";
 }

@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -395,6 +396,186 @@ void failingCallsSayOneLineEach(ContractCheck& check) {
     ReleaseDC(open.window, deviceContext);
 }
 
+// Step 6: AdjustWindowRectEx adds the frame that CreateWindowExA takes off
+// again: a framed window and a popup of the sizes it gives both have the
+// client size asked for (the first WM_SIZE says it).
+void theFrameIsAddedAndTakenOff(ContractCheck& check) {
+    check.expect(registerClass(), "RegisterClassExA registers the class");
+    RECT popup{0, 0, ClientWidth, ClientHeight};
+    check.expect(AdjustWindowRectEx(&popup, WS_POPUP, FALSE, 0) != FALSE && popup.left == 0 &&
+                     popup.top == 0 && popup.right == ClientWidth && popup.bottom == ClientHeight,
+                 "a popup has no frame");
+    RECT framed{0, 0, ClientWidth, ClientHeight};
+    AdjustWindowRectEx(&framed, FramedStyle, FALSE, 0);
+    check.expect(framed.left <= 0 && framed.top <= 0 && framed.right >= ClientWidth &&
+                     framed.bottom >= ClientHeight,
+                 "a framed window's rectangle grows on every side or stays");
+    for (const DWORD style : {FramedStyle, DWORD{WS_POPUP}}) {
+        RECT outer{0, 0, ClientWidth, ClientHeight};
+        AdjustWindowRectEx(&outer, style, FALSE, 0);
+        received.clear();
+        const HWND window =
+            CreateWindowExA(0, ClassName, "Pegdrop contract", style, 0, 0, outer.right - outer.left,
+                            outer.bottom - outer.top, NULL, NULL, GetModuleHandleA(NULL), NULL);
+        const bool sized = received.size() == 3 && received[2].message == WM_SIZE;
+        check.expect(window != NULL && sized && received[2].lParam == ClientSize,
+                     "style " + hex(style) + " gets the client size asked for: " +
+                         (sized ? hex(static_cast<unsigned long>(received[2].lParam)) : "none"));
+        if (window) {
+            DestroyWindow(window);
+        }
+    }
+    UnregisterClassA(ClassName, GetModuleHandleA(NULL));
+}
+
+PIXELFORMATDESCRIPTOR formatRequest(BYTE colourBits, BYTE depthBits, BYTE pixelType) {
+    PIXELFORMATDESCRIPTOR request{};
+    request.nSize = sizeof request;
+    request.nVersion = 1;
+    request.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+    request.iPixelType = pixelType;
+    request.cColorBits = colourBits;
+    request.cDepthBits = depthBits;
+    return request;
+}
+
+// A window whose DC has its pixel format set, for the context cases.
+struct FormattedWindow {
+    OpenWindow open;
+    HDC deviceContext = NULL;
+    explicit FormattedWindow(ContractCheck& check) : open(check) {
+        deviceContext = GetDC(open.window);
+        const PIXELFORMATDESCRIPTOR request = formatRequest(32, 16, PFD_TYPE_RGBA);
+        const int format = ChoosePixelFormat(deviceContext, &request);
+        check.expect(format != 0 && SetPixelFormat(deviceContext, format, &request) != FALSE,
+                     "the window has its pixel format");
+    }
+    ~FormattedWindow() { ReleaseDC(open.window, deviceContext); }
+};
+
+// Step 9: a double-buffered RGBA request is granted whatever its colour bits
+// (the closest the screen has), and the format set once may be set again;
+// an index-colour request is refused with a reason.
+void pixelFormatsAreDoubleBufferedRgba(ContractCheck& check) {
+    OpenWindow open(check);
+    const HDC deviceContext = GetDC(open.window);
+    int format = 0;
+    for (const BYTE colourBits : {BYTE{8}, BYTE{16}, BYTE{24}, BYTE{32}}) {
+        const PIXELFORMATDESCRIPTOR request = formatRequest(colourBits, 16, PFD_TYPE_RGBA);
+        format = ChoosePixelFormat(deviceContext, &request);
+        check.expect(format != 0,
+                     std::to_string(colourBits) + " colour bits and 16 depth bits get a format");
+    }
+    const PIXELFORMATDESCRIPTOR request = formatRequest(32, 16, PFD_TYPE_RGBA);
+    check.expect(SetPixelFormat(deviceContext, format, &request) != FALSE, "SetPixelFormat");
+    check.expect(SetPixelFormat(deviceContext, format, &request) != FALSE, "the same format again");
+    const PIXELFORMATDESCRIPTOR indexed = formatRequest(8, 16, PFD_TYPE_COLORINDEX);
+    const size_t before = failureLineCount();
+    check.expect(ChoosePixelFormat(deviceContext, &indexed) == 0, "index colour is refused");
+    expectFailureLine(check, before, "ChoosePixelFormat");
+    ReleaseDC(open.window, deviceContext);
+}
+
+// Which context is current, as the core and the backend's own binding say.
+void expectCurrent(ContractCheck& check, HGLRC context, const std::string& when) {
+    const TestCounts counts = testCounts();
+    check.expect(counts.currentContext == context && counts.contextBound == (context != NULL),
+                 when + ": " + (context ? "the context is" : "none is") + " current and bound");
+}
+
+// Steps 10, 15 and 17: a context is made (not current), made current, swaps,
+// is let go and deleted; a failed wglMakeCurrent leaves none current, and
+// every failing call says one line.
+void contextsAreMadeCurrentAndDeleted(ContractCheck& check) {
+    size_t before = failureLineCount();
+    {
+        OpenWindow bare(check, false);
+        const HDC bareDc = GetDC(bare.window);
+        before = failureLineCount();
+        check.expect(wglCreateContext(bareDc) == NULL,
+                     "wglCreateContext refuses a DC without a pixel format");
+        expectFailureLine(check, before, "wglCreateContext");
+        ReleaseDC(bare.window, bareDc);
+    }
+
+    FormattedWindow formatted(check);
+    const HDC deviceContext = formatted.deviceContext;
+    const HGLRC context = wglCreateContext(deviceContext);
+    check.expect(context != NULL && testCounts().glContexts == 1, "wglCreateContext makes one");
+    expectCurrent(check, NULL, "made");
+    check.expect(wglMakeCurrent(deviceContext, context) != FALSE, "wglMakeCurrent");
+    expectCurrent(check, context, "made current");
+    const HGLRC stale = reinterpret_cast<HGLRC>(reinterpret_cast<uintptr_t>(context) + 0x1000);
+    before = failureLineCount();
+    check.expect(!wglMakeCurrent(deviceContext, stale), "wglMakeCurrent of no context fails");
+    expectFailureLine(check, before, "wglMakeCurrent");
+    expectCurrent(check, NULL, "after a failed wglMakeCurrent");
+    check.expect(wglMakeCurrent(deviceContext, context) != FALSE, "current again");
+    expectCurrent(check, context, "current again");
+    check.expect(SwapBuffers(deviceContext) != FALSE && SwapBuffers(deviceContext) != FALSE,
+                 "SwapBuffers, twice (step 15)");
+    before = failureLineCount();
+    check.expect(!SwapBuffers(reinterpret_cast<HDC>(0x7FF0)), "SwapBuffers of no DC fails");
+    expectFailureLine(check, before, "SwapBuffers");
+    check.expect(wglMakeCurrent(deviceContext, NULL) != FALSE, "wglMakeCurrent(dc, NULL)");
+    expectCurrent(check, NULL, "let go (step 17)");
+    check.expect(wglDeleteContext(context) != FALSE && testCounts().glContexts == 0,
+                 "wglDeleteContext");
+    before = failureLineCount();
+    check.expect(!wglDeleteContext(context), "a second wglDeleteContext fails");
+    expectFailureLine(check, before, "wglDeleteContext");
+
+    const HGLRC current = wglCreateContext(deviceContext);
+    check.expect(current != NULL && wglMakeCurrent(deviceContext, current) != FALSE,
+                 "a second context, current");
+    check.expect(wglDeleteContext(current) != FALSE, "wglDeleteContext of the current one");
+    expectCurrent(check, NULL, "the current one deleted");
+}
+
+// Step 2: a box answered from the keyboard. Each row's key is pressed in the
+// box, then Enter while it stays up, so a key that does nothing there shows as
+// Enter's answer (NoAnswer below). Null and the browser's box answer as a
+// Windows box does. The SDL box is SDL's X box, which takes only Return and
+// Escape, each for one button: Escape answers a Yes/No box No (else No could
+// not be answered from the keyboard), and N does nothing. The difference is
+// written down here so that it cannot grow.
+constexpr int NoAnswer = 0;
+
+struct BoxKeyRow {
+    UINT type;
+    const char* key;
+    int null, sdl, web;
+};
+
+void messageBoxKeys(ContractCheck& check) {
+    constexpr UINT ErrorBox = MB_OK | MB_ICONEXCLAMATION;
+    constexpr UINT Question = MB_YESNO | MB_ICONQUESTION;
+    const BoxKeyRow rows[] = {
+        {ErrorBox, "Enter", IDOK, IDOK, IDOK},    {ErrorBox, "Escape", IDOK, IDOK, IDOK},
+        {Question, "Enter", IDYES, IDYES, IDYES}, {Question, "Escape", NoAnswer, IDNO, NoAnswer},
+        {Question, "KeyN", IDNO, NoAnswer, IDNO},
+    };
+    const std::string backend = testBackendName();
+    const char* const caption = "PegdropContractBox";
+    for (const BoxKeyRow& row : rows) {
+        const int wanted = backend == "null" ? row.null : backend == "sdl" ? row.sdl : row.web;
+        const int enter = (row.type & 0x0F) == MB_YESNO ? IDYES : IDOK;
+        const int expected = wanted == NoAnswer ? enter : wanted;
+        const std::string name = std::string(row.key) + " in a " +
+                                 ((row.type & 0x0F) == MB_YESNO ? "Yes/No" : "OK") + " box";
+        check.expect(testPressInNextBox(caption, {row.key, "Enter"}), name + ": keys arranged");
+        const int answer = MessageBoxA(NULL, "Answer from the keyboard.", caption, row.type);
+        check.expect(testBoxKeysPressed(), name + ": the keys were pressed and the box went");
+        check.expect(answer == expected, name + " answers " + std::to_string(expected) + " on " +
+                                             backend + ": " + std::to_string(answer));
+    }
+    const size_t before = failureLineCount();
+    constexpr UINT RetryCancel = 0x05; // no box of the program has these buttons
+    check.expect(MessageBoxA(NULL, "Not offered.", caption, RetryCancel) == 0,
+                 "a box of buttons not offered answers 0");
+    expectFailureLine(check, before, "MessageBoxA");
+}
+
 } // namespace
 
 void ContractCheck::expect(bool holds, const std::string& what) {
@@ -414,6 +595,10 @@ const ContractCase ContractCases[] = {
     {"ShowCursorCounts", showCursorCounts},
     {"AModeNotOfferedIsRefusedWithAReason", aModeNotOfferedIsRefusedWithAReason},
     {"FailingCallsSayOneLineEach", failingCallsSayOneLineEach},
+    {"TheFrameIsAddedAndTakenOff", theFrameIsAddedAndTakenOff},
+    {"PixelFormatsAreDoubleBufferedRgba", pixelFormatsAreDoubleBufferedRgba},
+    {"ContextsAreMadeCurrentAndDeleted", contextsAreMadeCurrentAndDeleted},
+    {"MessageBoxKeys", messageBoxKeys},
 };
 const int ContractCaseCount = sizeof ContractCases / sizeof ContractCases[0];
 
@@ -424,7 +609,8 @@ std::string runContractCase(const ContractCase& contractCase) {
     contractCase.run(check);
     const TestCounts counts = testCounts();
     check.expect(counts.windows == 0 && counts.classes == 0 && counts.cursorCount == 0 &&
-                     !counts.displaySwitched && counts.deviceContexts == 0,
+                     !counts.displaySwitched && counts.deviceContexts == 0 &&
+                     counts.glContexts == 0 && counts.currentContext == NULL,
                  "nothing is left open");
     return check.failures;
 }

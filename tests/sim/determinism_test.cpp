@@ -196,8 +196,8 @@ TEST_P(DeterminismTest, FixedSceneHashesToThePinnedValueOnEveryBuild) {
                                   << ", centred contacts " << run.reference.centredContacts;
 }
 
-// Where no ball is ever centred on a peg, the pass is the one from before
-// balls were stepped aside: same frames as that pass, same hash as it gave.
+// Where no ball is ever centred on a peg, stepping aside changes nothing: the
+// pass gives the frames and the hash of the reference pass without the step.
 const Scene Scenes[] = {
     {"BallsOnThePegColumns", 0.0, CentredContact::StepAside, true, "90abd4a55bab290a"},
     {"BallsBesideThePegColumns", 0.0125, CentredContact::Vertical, false, "c2b20ee4394b3106"}};

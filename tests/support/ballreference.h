@@ -14,7 +14,7 @@
 // How a contact with the ball's centre exactly above or below the peg's goes.
 enum class CentredContact {
     StepAside, // x one float step towards +inf (even slot) or -inf (odd) first
-    Vertical,  // the pass as it was before that rule: push, normal, all vertical
+    Vertical,  // no step aside: push, normal, all vertical (it bounces for ever)
 };
 
 // What one ball pass works on besides the pegs.

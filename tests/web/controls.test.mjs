@@ -297,7 +297,7 @@ const cases = [
       checkEqual(await page.$eval("#ended-reason", (e) => e.textContent),
         "This browser cannot draw with WebGL (it may be turned off): try another browser or turn on hardware acceleration.",
         "the reason");
-      check(failureLines(page).includes("pegdrop: wglCreateContext: the browser gives this page no WebGL"), "the console line");
+      check(failureLines(page).includes("pegdrop: cannot create the rendering context: the browser gives this page no WebGL"), "the console line");
       checkEqual(await page.$eval("#download", (a) => a.offsetParent === null), true, "no download of a result never had");
       await shoot(page, "no-webgl");
     }, { args: ["--disable-webgl"] })],

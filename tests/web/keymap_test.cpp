@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-using pegdrop::web::virtualKeyForCode;
+using pegdrop::platform::virtualKeyForCode;
 
 namespace {
 

@@ -369,7 +369,7 @@ const cases = [
     checkEqual([box.caption, box.text, box.buttons], ["Error", "Error Creating OpenGL Window", ["OK"]], "box");
     await answerBox(page, "OK");
     checkEqual((await ended(page, 2000)).exitCode, 1, "exit code of a failed opening");
-    check(failureLines(page).some((l) => l.startsWith("pegdrop: wglCreateContext: ")), "the failure reported");
+    check(failureLines(page).some((l) => l.startsWith("pegdrop: cannot create the rendering context: ")), "the failure reported");
   })],
 
   ["no WebGL at all: the error box, then the end with exit code 1", () => withPage(async (page) => {
@@ -378,7 +378,7 @@ const cases = [
     checkEqual([box.caption, box.text, box.buttons], ["Error", "Error Creating OpenGL Window", ["OK"]], "box");
     await answerBox(page, "OK");
     checkEqual((await ended(page, 2000)).exitCode, 1, "exit code of a failed opening");
-    check(failureLines(page).includes("pegdrop: wglCreateContext: the browser gives this page no WebGL"),
+    check(failureLines(page).includes("pegdrop: cannot create the rendering context: the browser gives this page no WebGL"),
       `failure line in ${JSON.stringify(page.consoleLines)}`);
   }, { args: ["--disable-webgl"] })],
 ];

@@ -3,7 +3,7 @@
 // over the backend's shared test controls (testcontrol.h).
 #include "board.h"
 #include "fixedscene.h"
-#include "tables.h"
+#include "records.h"
 #include "scene.h"
 #include "seam.h"
 #include "testcontrol.h"

@@ -1,9 +1,23 @@
-// The shared tables and their lookups.
-#include "tables.h"
+// The shared records (classes, windows, rendering contexts) and their lookups.
+#include "records.h"
 
 #include <cstring>
 
 namespace pegdrop::platform {
+
+namespace {
+
+// The entries of a table that are in use.
+template <typename Entry, int Size, typename InUse>
+int countInUse(const Entry (&entries)[Size], InUse inUse) {
+    int count = 0;
+    for (const Entry& entry : entries) {
+        count += inUse(entry) ? 1 : 0;
+    }
+    return count;
+}
+
+} // namespace
 
 CoreState& core() {
     static CoreState state{};
@@ -56,11 +70,7 @@ WindowEntry* firstWindow() {
 }
 
 int windowCount() {
-    int count = 0;
-    for (const WindowEntry& entry : core().windows) {
-        count += entry.used ? 1 : 0;
-    }
-    return count;
+    return countInUse(core().windows, [](const WindowEntry& entry) { return entry.used; });
 }
 
 const ClassEntry* findClass(LPCSTR name) {
@@ -76,11 +86,25 @@ const ClassEntry* findClass(LPCSTR name) {
 }
 
 int classCount() {
-    int count = 0;
-    for (const ClassEntry& entry : core().classes) {
-        count += entry.used ? 1 : 0;
+    return countInUse(core().classes, [](const ClassEntry& entry) { return entry.used; });
+}
+
+ContextEntry* findContext(HGLRC context) {
+    for (ContextEntry& entry : core().contexts) {
+        if (context && entry.handle == context) {
+            return &entry;
+        }
     }
-    return count;
+    return nullptr;
+}
+
+int slotOf(const ContextEntry& context) {
+    return static_cast<int>(&context - core().contexts);
+}
+
+int contextCount() {
+    return countInUse(core().contexts,
+                      [](const ContextEntry& entry) { return entry.handle != NULL; });
 }
 
 } // namespace pegdrop::platform

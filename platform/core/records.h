@@ -1,5 +1,5 @@
 // What every backend shares: the window classes, the windows and the data the
-// layer keeps for each, and the queues. Fixed tables, no allocation; the
+// layer keeps for each, the rendering contexts, and the queues. Fixed tables, no allocation; the
 // program runs on one thread, so nothing here is locked. A backend keeps its
 // own data for a window in a table of its own, at the window's slot.
 #pragma once
@@ -14,6 +14,7 @@ constexpr int MaxClasses = 8;
 constexpr int MaxWindows = 8;
 constexpr int ClassNameSize = 64;
 constexpr int QueueCapacity = 256;
+constexpr int MaxContexts = 8;
 
 struct ClassEntry {
     bool used;
@@ -38,6 +39,11 @@ struct WindowEntry {
     LPARAM lastSizeParam;
 };
 
+// A rendering context; the backend keeps its own data for it at its slot.
+struct ContextEntry {
+    HGLRC handle; // null while the slot is free
+};
+
 // Messages in the order they came; taking one keeps the others' order.
 struct MessageQueue {
     MSG items[QueueCapacity];
@@ -50,7 +56,9 @@ struct MessageQueue {
 struct CoreState {
     ClassEntry classes[MaxClasses];
     WindowEntry windows[MaxWindows];
-    MessageQueue posted; // posted, not yet taken
+    ContextEntry contexts[MaxContexts];
+    HGLRC currentContext; // the program's one thread has at most one, as in WGL
+    MessageQueue posted;  // posted, not yet taken
     // Keyboard input, taken after posted messages as on Windows: a quit posted
     // while keys wait ends the loop first, and the keys stay for the next window.
     MessageQueue input;
@@ -82,5 +90,8 @@ WindowEntry* firstWindow(); // the oldest slot in use, null if none
 int windowCount();
 const ClassEntry* findClass(LPCSTR name); // by its exact name
 int classCount();
+ContextEntry* findContext(HGLRC context);
+int slotOf(const ContextEntry& context);
+int contextCount();
 
 } // namespace pegdrop::platform
