@@ -238,6 +238,10 @@ export function barPixels(shot) {
 export async function runCases(cases) {
   const only = process.argv[2] ? new RegExp(process.argv[2]) : null;
   const chosen = cases.filter(([name]) => !only || only.test(name));
+  if (process.env.PEGDROP_WEB_LIST) { // the names alone, one a line (as ctest -N)
+    for (const [name] of chosen) console.log(name);
+    process.exit(0);
+  }
   let failed = 0;
   let skipped = 0;
   let ended = 0;
