@@ -163,3 +163,21 @@ wait_drawn() {
 }
 
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
+
+# loop_waits: true once the program's first thread is seen blocked in poll()
+# on two sources with no timeout, as WaitMessage waits for the X connection
+# and the layer's wake-up pipe (Xlib's own waits watch one); false if not
+# within 20 s (a loop that never waits). As a debugger sees it, in /proc.
+loop_waits() {
+  local n call
+  for ((n = 0; n < 400; n++)); do
+    read -r -a call <"/proc/$pid/syscall" 2>/dev/null
+    # poll (7): fds, count, timeout -1; ppoll (271): a null timeout
+    if [[ ${call[2]:-} == 0x2 ]] &&
+      { [[ ${call[0]} == 7 && ${call[3]} == 0xffffffff* ]] || [[ ${call[0]} == 271 && ${call[3]} == 0x0 ]]; }; then
+      return 0
+    fi
+    sleep 0.05
+  done
+  return 1
+}
