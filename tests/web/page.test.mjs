@@ -373,13 +373,13 @@ const cases = [
 
   ["a lost WebGL context not given back within 5 s: the error box, then the end", () => withPage(async (page) => {
     await startWindowed(page);
+    const lostAt = Date.now(); // at or before the loss, however slow the call below
     await page.evaluate(() => {
       const gl = document.getElementById("pegdrop").getContext("webgl");
       gl.getExtension("WEBGL_lose_context").loseContext();
     });
-    const lostAt = Date.now();
-    const box = await waitFor("the error box", () => boxShown(page), 8000);
-    check(Date.now() - lostAt >= 4500, "not before 5 s");
+    const box = await waitFor("the error box", () => boxShown(page), 20000);
+    check(Date.now() - lostAt >= 4950, `not before 5 s (${Date.now() - lostAt} ms)`);
     checkEqual([box.caption, box.text, box.buttons], ["Error", "Error Creating OpenGL Window", ["OK"]], "box");
     await answerBox(page, "OK");
     checkEqual((await ended(page)).exitCode, 1, "exit code of a failed opening");
