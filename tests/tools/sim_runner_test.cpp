@@ -536,12 +536,13 @@ TEST_P(Progress, IsNotWrittenWhenStandardErrorIsNotATerminal) {
 }
 
 TEST(SimRunner, ProgressIsNotShownForARunShorterThanTwoSeconds) {
-    // Runs of a few thousand frames at 10 ms a reading: this board's
-    // distribution and the frames take some 0.2 s of the line's clock, yet
-    // pass the frame at which the line first looks at it.
+    // Runs of a few thousand frames at 40 ms a reading: this board's
+    // distribution (20 readings), the frames and the boards take some 0.9 s of
+    // the line's clock, past the half second at which a line already shown
+    // would be rewritten, short of the two seconds.
     for (const char* arguments :
          {"--seed 3 --balls 200", "--seed 3 --runs 3 --balls 200", "--board-only --frame-ms 16"}) {
-        const ToolRun run = runToolOnTerminal(arguments, steppedRunner(10));
+        const ToolRun run = runToolOnTerminal(arguments, steppedRunner(40));
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.err, "") << arguments;
     }
