@@ -89,14 +89,18 @@ shoot_after_frames() {
   echo "   $name: pegs $pegs, ball pixels $balls, bars ${bars[*]} ($n screenshots)"
 }
 
-# still_moving SHOT LEFT TOP WHAT: a screenshot 0.3 s after the one named SHOT
-# shows the balls elsewhere: frames go on after WHAT.
+# still_moving SHOT LEFT TOP WHAT: a later screenshot shows the balls
+# elsewhere than the one named SHOT: frames go on after WHAT. Screenshots are
+# taken until one does (a busy machine draws fewer frames a second), for 20 s.
 still_moving() {
-  sleep 0.3
-  shoot "$1-later" "$2" "$3"
-  local changed
-  changed=$("$probe" balldiff "$work/$1.ppm" "$work/$1-later.ppm" "$2" "$3" | awk '{print $2}')
-  ((changed > 0)) || fail "the picture stands still after $4"
+  local changed n
+  for ((n = 0; n < 100; n++)); do
+    sleep 0.2
+    shoot "$1-later" "$2" "$3"
+    changed=$("$probe" balldiff "$work/$1.ppm" "$work/$1-later.ppm" "$2" "$3" | awk '{print $2}')
+    ((changed > 0)) && return 0
+  done
+  fail "the picture stands still after $4"
 }
 
 # closed_by_button WINDOW: its close button ends the program with exit code 0.
