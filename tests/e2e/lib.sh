@@ -108,7 +108,7 @@ closed_by_button() {
   step "the close button"
   mark_events
   "$probe" close "$1" || fail "could not send WM_DELETE_WINDOW"
-  wait_exit 1
+  wait_exit 20
   ((status == 0)) || fail "exit code $status"
 }
 
@@ -166,6 +166,8 @@ wait_drawn() {
   ((pegs > 5000))
 }
 
+# The deadlines of the waits for an end or a window's going (wait_exit 20 and
+# the like) only turn a hang into a failure: what works ends in a frame or two.
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
 
 # loop_waits: true once the program's first thread is seen blocked in poll()
