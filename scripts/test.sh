@@ -71,22 +71,23 @@ show_background_stages() {
   done
 }
 
-# linux_build DIR NICENESS CMAKE-ARGS...: builds a tree and runs its tests.
-# The end-to-end runs time the real program's frames and windows: they run
-# after the rest, not beside the runner's tests, which keep every core busy
-# (each runner computes this board's distribution on all of them), and at
-# the normal priority whatever NICENESS the build and the other tests have.
+# linux_build PRESET NICENESS: configures a tree with its configure preset in
+# CMakePresets.json, builds it and runs its tests. The end-to-end runs time
+# the real program's frames and windows: they run after the rest, not beside
+# the runner's tests, which keep every core busy (each runner computes this
+# board's distribution on all of them), and at the normal priority whatever
+# NICENESS the build and the other tests have.
 linux_build() {
-  local dir=$1 niceness=$2 result=0
-  shift 2
-  cmake -S . -B "$dir" "$@" >/dev/null &&
+  local preset=$1 niceness=$2 dir result=0
+  dir=$root/build-$preset
+  cmake --preset "$preset" >/dev/null &&
     nice -n "$niceness" cmake --build "$dir" -j"$jobs" || return 1
   nice -n "$niceness" ctest --test-dir "$dir" --output-on-failure -j"$jobs" -LE e2e || result=1
   ctest --test-dir "$dir" --output-on-failure -j"$jobs" -L e2e || result=1
   return $result
 }
 
-stage "Linux" linux_build build-test 0 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPEGDROP_WERROR=ON
+stage "Linux" linux_build test 0
 
 # The Wine and packaging stages wait mostly on Wine and on each program's
 # start, not on the processors: they run beside the sanitized and web stages.
@@ -104,8 +105,7 @@ lane_pid=$!
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-stage "Linux, sanitized" linux_build build-asan 10 -DCMAKE_BUILD_TYPE=Debug \
-  -DPEGDROP_SANITIZE=ON -DPEGDROP_BENCH=OFF -DPEGDROP_WERROR=ON
+stage "Linux, sanitized" linux_build asan 10
 unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
 
 # The page (emscripten) and its test page, and the runner as wasm; the native

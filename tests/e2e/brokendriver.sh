@@ -21,7 +21,7 @@ step "$setting: the start-up question answered No"
 answer_box "Start FullScreen?" Escape
 step "the error box"
 answer_box "Error" Return
-wait_exit 5
+wait_exit 20
 echo "   exit code $status; stderr:"
 sed 's/^/   | /' "$work/errors"
 # A failed opening ends with 1, after the box; Xlib's own end (also 1) shows no

@@ -30,7 +30,7 @@ if [[ $loss == server ]]; then
 else
   xdotool windowkill "$win" || fail "xdotool windowkill failed"
 fi
-wait_exit 2
+wait_exit 20
 echo "   exit code $status; stderr:"
 sed 's/^/   | /' "$work/errors"
 ((status != 0 && status < 128)) || fail "exit code $status, wanted an error exit of its own"

@@ -31,7 +31,7 @@ sleep 1
 step "one tap of F1"
 mark_events
 tap "$win" F1 || fail "cannot focus window $win"
-wait_destroyed "$win" 2 || fail "one tap of F1 left window $win in place"
+wait_destroyed "$win" 20 || fail "one tap of F1 left window $win in place"
 sleep 2
 perTap=$(created_since_mark)
 win=$(wait_window "$Title" 10) || fail "no window after F1"
@@ -52,6 +52,6 @@ is_fullscreen "$win" || fail "the second hold did not go fullscreen"
 
 step "Escape"
 tap "$win" Escape || fail "cannot focus window $win"
-wait_exit 5
+wait_exit 20
 ((status == 0)) || fail "exit code $status"
 echo "PASS"

@@ -89,14 +89,18 @@ shoot_after_frames() {
   echo "   $name: pegs $pegs, ball pixels $balls, bars ${bars[*]} ($n screenshots)"
 }
 
-# still_moving SHOT LEFT TOP WHAT: a screenshot 0.3 s after the one named SHOT
-# shows the balls elsewhere: frames go on after WHAT.
+# still_moving SHOT LEFT TOP WHAT: a later screenshot shows the balls
+# elsewhere than the one named SHOT: frames go on after WHAT. Screenshots are
+# taken until one does (a busy machine draws fewer frames a second), for 20 s.
 still_moving() {
-  sleep 0.3
-  shoot "$1-later" "$2" "$3"
-  local changed
-  changed=$("$probe" balldiff "$work/$1.ppm" "$work/$1-later.ppm" "$2" "$3" | awk '{print $2}')
-  ((changed > 0)) || fail "the picture stands still after $4"
+  local changed n
+  for ((n = 0; n < 100; n++)); do
+    sleep 0.2
+    shoot "$1-later" "$2" "$3"
+    changed=$("$probe" balldiff "$work/$1.ppm" "$work/$1-later.ppm" "$2" "$3" | awk '{print $2}')
+    ((changed > 0)) && return 0
+  done
+  fail "the picture stands still after $4"
 }
 
 # closed_by_button WINDOW: its close button ends the program with exit code 0.
@@ -104,7 +108,7 @@ closed_by_button() {
   step "the close button"
   mark_events
   "$probe" close "$1" || fail "could not send WM_DELETE_WINDOW"
-  wait_exit 1
+  wait_exit 20
   ((status == 0)) || fail "exit code $status"
 }
 
@@ -162,4 +166,24 @@ wait_drawn() {
   ((pegs > 5000))
 }
 
+# The deadlines of the waits for an end or a window's going (wait_exit 20 and
+# the like) only turn a hang into a failure: what works ends in a frame or two.
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
+
+# loop_waits: true once the program's first thread is seen blocked in poll()
+# on two sources with no timeout, as WaitMessage waits for the X connection
+# and the layer's wake-up pipe (Xlib's own waits watch one); false if not
+# within 20 s (a loop that never waits). As a debugger sees it, in /proc.
+loop_waits() {
+  local n call
+  for ((n = 0; n < 400; n++)); do
+    read -r -a call <"/proc/$pid/syscall" 2>/dev/null
+    # poll (7): fds, count, timeout -1; ppoll (271): a null timeout
+    if [[ ${call[2]:-} == 0x2 ]] &&
+      { [[ ${call[0]} == 7 && ${call[3]} == 0xffffffff* ]] || [[ ${call[0]} == 271 && ${call[3]} == 0x0 ]]; }; then
+      return 0
+    fi
+    sleep 0.05
+  done
+  return 1
+}

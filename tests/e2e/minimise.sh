@@ -1,15 +1,12 @@
 #!/usr/bin/env bash
-# A minimised window draws no frames and takes no processor time; restored, it
-# goes on where it was: 3 s minimised are no frame's time, so the balls in
-# flight do not all fall through the pegs at once. The close button then ends
-# the program.
+# A minimised window draws no frames: its loop waits and takes no processor
+# time; restored, it draws again and goes on where it was: 3 s minimised are
+# no frame's time, so the balls in flight do not all fall through the pegs at
+# once. The close button then ends the program.
 source "$(dirname "$0")/lib.sh"
 
 # Processor time the program takes over the given seconds, in clock ticks
-# (100 a second). Drawing frames takes tens of them a second, fewer when the
-# machine is busy with other tests (19 seen at a load of three times its
-# processors); a minimised window takes none.
-DrawingTicks=10
+# (100 a second).
 ticks_over() {
   local from
   from=$(cpu_ticks)
@@ -20,10 +17,7 @@ ticks_over() {
 start_watched_program
 open_answered framed
 read -r left top width height < <(geometry "$win")
-sleep 0.5
-running=$(ticks_over 1)
-echo "   running: $running ticks in 1 s"
-((running >= DrawingTicks)) || fail "only $running ticks while drawing frames"
+shoot_after_frames running "$left" "$top"
 counted_a_while "$left" "$top"
 
 step "minimise for 3 s"
@@ -33,11 +27,13 @@ if xwininfo -id "$win" | grep -q IsViewable; then
   # No window manager to iconify it: unmap it as a window manager does (ICCCM 4.1.4).
   xdotool windowunmap "$win"
 fi
-sleep 0.3
+loop_waits || fail "the minimised program's loop never waits"
+# A waiting loop takes none; 5 leaves room for a signal or timer of the libraries.
 idle=$(ticks_over 2)
 echo "   minimised: $idle ticks in 2 s"
 ((idle <= 5)) || fail "$idle ticks of processor time while minimised"
-sleep 0.4
+loop_waits || fail "the minimised program's loop no longer waits"
+sleep 0.7
 
 step "restore"
 xdotool windowmap "$win"
@@ -49,9 +45,6 @@ shoot_after_frames first "$left" "$top"
 balls_kept "the minimised time"
 outer_shares_kept "the minimised time"
 echo "   outer bins' shares before ${before[0]} ${before[6]}, after ${shares[0]} ${shares[6]}"
-resumed=$(ticks_over 1)
-echo "   restored: $resumed ticks in 1 s"
-((resumed >= DrawingTicks)) || fail "only $resumed ticks after restoring"
 still_moving first "$left" "$top" "restoring"
 closed_by_button "$win"
 echo "PASS"

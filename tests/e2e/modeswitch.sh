@@ -26,7 +26,7 @@ step "F1: the switch is refused"
 shoot before "$view_left" "$view_top"
 before=("${shares[@]}")
 tap "$win" F1 || fail "cannot focus window $win"
-wait_destroyed "$win" 2 || fail "the first window is still there"
+wait_destroyed "$win" 20 || fail "the first window is still there"
 answer_box "Error" Return
 second=$(wait_window "$Title" 10) || fail "no window after the refused switch"
 is_fullscreen "$second" && fail "fullscreen although the switch was refused"
@@ -51,6 +51,6 @@ bars_shown || fail "the bars are gone after the second switch: ${bars[*]}"
 
 step "Escape"
 tap "$third" Escape || fail "cannot focus window $third"
-wait_exit 1
+wait_exit 20
 ((status == 0)) || fail "exit code $status"
 echo "PASS"

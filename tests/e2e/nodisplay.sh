@@ -9,15 +9,29 @@
 set -uo pipefail
 program=$1
 errors=$(mktemp)
-trap 'rm -f "$errors"' EXIT
 failed=0
+
+# A display number no server has, held for the run as an X server holds its
+# own (the lock file with our process id, made only if it is not there), so
+# that none starts on it meanwhile (xvfb-run's default is 99).
+display=""
+for ((n = 200; n < 400; n++)); do
+  [[ -e /tmp/.X11-unix/X$n ]] && continue
+  grep -q "@/tmp/.X11-unix/X$n\\b" /proc/net/unix && continue
+  if (set -C && printf '%10d\n' $$ >"/tmp/.X$n-lock") 2>/dev/null; then
+    display=$n
+    break
+  fi
+done
+[[ -n $display ]] || { echo "FAIL: no free display number in 200-399"; exit 1; }
+trap 'rm -f "$errors" "/tmp/.X$display-lock"' EXIT
 
 # name | environment the program is started with | the reason its line gives |
 # whether stderr holds that line alone (the Wayland library has a say of its own)
 cases=(
   "no display|-u DISPLAY -u WAYLAND_DISPLAY|no display to show windows on|alone"
   "display name of nothing|DISPLAY=nowhere.invalid:7 -u WAYLAND_DISPLAY|cannot connect to the X display \"nowhere.invalid:7\"*|alone"
-  "display number with no server|DISPLAY=:99 -u WAYLAND_DISPLAY|cannot connect to the X display \":99\": Connection refused|alone"
+  "display number with no server|DISPLAY=:$display -u WAYLAND_DISPLAY|cannot connect to the X display \":$display\": Connection refused|alone"
   "SDL's dummy driver|SDL_VIDEODRIVER=dummy -u DISPLAY -u WAYLAND_DISPLAY|no display to show windows on|alone"
   "SDL's offscreen driver|SDL_VIDEODRIVER=offscreen -u DISPLAY -u WAYLAND_DISPLAY|no display to show windows on|alone"
   "SDL's wayland driver, no compositor|SDL_VIDEODRIVER=wayland -u WAYLAND_DISPLAY -u DISPLAY|wayland not available|"

@@ -23,7 +23,7 @@ if [[ $expected == draws ]]; then
   wait_bars "$left" "$top" || fail "no bars within 30 s"
   step "Escape"
   tap "$win" Escape || fail "cannot focus window $win"
-  wait_exit 2
+  wait_exit 20
   ((status == 0)) || fail "exit code $status"
   [[ -s "$work/errors" ]] && fail "stderr: $(cat "$work/errors")"
 else
@@ -34,7 +34,7 @@ else
     read -r _ _ box_width box_height < <(geometry "$box")
     [[ -z ${PEGDROP_BOX_SHOT:-} ]] || import -window "$box" "$PEGDROP_BOX_SHOT-$1.png"
     answer_box "Error" Return
-    wait_exit 2
+    wait_exit 20
     echo "   error box ${box_width}x$box_height, exit code $status"
     ((status == 1)) || fail "exit code $status, wanted 1"
   }

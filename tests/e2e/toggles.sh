@@ -31,7 +31,7 @@ for target in "${counts[@]}"; do
     # X window ids come round again: only events after this tap are this window's.
     mark_events
     tap "$win" F1 || fail "toggle $n: cannot focus window $win"
-    wait_destroyed "$win" 5 || fail "toggle $n: the window stayed"
+    wait_destroyed "$win" 20 || fail "toggle $n: the window stayed"
     win=$(wait_new_window "$Title" 10) || fail "toggle $n: no new window"
     done_toggles=$n
   done
@@ -40,7 +40,7 @@ for target in "${counts[@]}"; do
 done
 
 tap "$win" Escape || fail "cannot focus window $win"
-wait_exit 1
+wait_exit 20
 ((status == 0)) || fail "exit code $status"
 
 # Flat: threads and descriptors as at the first count, memory within 2 MB of it.

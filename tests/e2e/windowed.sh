@@ -26,7 +26,7 @@ echo "   ball pixels changed between the two: $changed"
 
 step "Escape"
 tap "$win" Escape || fail "cannot focus window $win"
-wait_exit 1
+wait_exit 20
 ((status == 0)) || fail "exit code $status"
-wait_destroyed "$win" 1 || fail "the window outlived the program"
+wait_destroyed "$win" 20 || fail "the window outlived the program"
 echo "PASS"

@@ -1,7 +1,8 @@
 // SIGINT, SIGTERM and SIGHUP sent to the running program: each becomes the
-// close command of its window, the loop ends, the screen and the cursor are
-// given back (LayerTest's TearDown checks) and WinMain returns 0, within 2 s.
-// On an 800x600 screen, where the fullscreen switch is granted.
+// close command of its window, the loop ends (woken by the signal when it
+// waits), the screen and the cursor are given back (LayerTest's TearDown
+// checks) and WinMain returns 0. On an 800x600 screen, where the fullscreen
+// switch is granted.
 #include "signals.h"
 #include "sdlsupport.h"
 
@@ -11,7 +12,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -61,24 +64,42 @@ class CloseSignal : public LayerTest, public ::testing::WithParamInterface<Signa
         }
         LayerTest::TearDown();
     }
-    // The signal comes from another thread, as from outside, after `delay`;
-    // that thread only sends it, the layer's own thread does all the rest.
-    void sendLater(int signalNumber, bool elsewhere, std::chrono::milliseconds delay) {
-        sender = std::thread([this, signalNumber, elsewhere, delay] {
-            std::this_thread::sleep_for(delay);
+    // The signal comes from another thread, as from outside: at once, or
+    // once the loop is seen waiting in WaitMessage (`whileWaiting`). That
+    // thread only sends it, the layer's own thread does all the rest; should
+    // the loop not end, it wakes it from the X server after a while, so that
+    // the case fails rather than waits for its timeout.
+    void sendFromOutside(int signalNumber, bool elsewhere, bool whileWaiting, HWND window) {
+        const unsigned long xWindow = xWindowOf(window);
+        sender = std::thread([this, signalNumber, elsewhere, whileWaiting, xWindow] {
+            sawTheLoopWait = whileWaiting && waitUntilTheLoopWaits();
             sentAt = Clock::now();
             if (elsewhere) {
                 raise(signalNumber); // to this thread only
             } else {
                 kill(getpid(), signalNumber);
             }
+            std::unique_lock<std::mutex> held(lock);
+            if (!endedByItself.wait_for(held, Patience, [this] { return ended; })) {
+                mapFromOutside(xWindow, false);
+            }
         });
     }
     int runTimedProgram() {
         const int code = runProgram();
         endedAt = Clock::now();
+        std::lock_guard<std::mutex> held(lock);
+        ended = true;
+        endedByItself.notify_one();
         return code;
     }
+    // Far longer than a woken loop takes on any machine; only a wait that the
+    // signal did not end lasts so long.
+    static constexpr std::chrono::seconds Patience{20};
+    std::mutex lock;
+    std::condition_variable endedByItself;
+    bool ended = false;
+    bool sawTheLoopWait = false;
     std::thread sender;
     Clock::time_point sentAt{};
     Clock::time_point endedAt{};
@@ -91,13 +112,17 @@ TEST_P(CloseSignal, ClosesTheWindowAsItsCloseButtonDoesAndGivesTheScreenBack) {
                      if (signalCase.minimised) {
                          testPushWindowEvent(window.windowHandle, SDL_WINDOWEVENT_MINIMIZED);
                      }
-                     sendLater(signalCase.signalNumber, signalCase.elsewhere,
-                               std::chrono::milliseconds(200));
+                     sendFromOutside(signalCase.signalNumber, signalCase.elsewhere,
+                                     signalCase.minimised, window.windowHandle);
                  }}});
     EXPECT_EQ(runTimedProgram(), 0);
     ASSERT_TRUE(sender.joinable());
     sender.join();
-    EXPECT_LT(endedAt - sentAt, std::chrono::seconds(2));
+    EXPECT_EQ(sawTheLoopWait, signalCase.minimised);
+    EXPECT_LT(endedAt - sentAt, Patience)
+        << "the signal did not end the loop: it ended "
+        << std::chrono::duration_cast<std::chrono::milliseconds>(endedAt - sentAt).count()
+        << " ms later";
     EXPECT_EQ(keepRunning, 0);
     ASSERT_EQ(sceneRecord.openings.size(), 1u);
     EXPECT_EQ(sceneRecord.openings[0].fullscreen, signalCase.fullscreen ? 1 : 0);

@@ -135,7 +135,6 @@ TEST_P(FrameTimeTest, ElapsedTimeReachesFrameMillisInFull) {
     std::memcpy(&got, &frameMillis, sizeof got);
     std::memcpy(&want, &GetParam().expected, sizeof want);
     EXPECT_EQ(got, want) << GetParam().elapsedMillis << " became " << frameMillis;
-    EXPECT_GE(frameMillis, 0.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Elapsed, FrameTimeTest, ::testing::ValuesIn(FrameTimeCases),

@@ -10,8 +10,6 @@
 #include <csignal>
 
 #include <atomic>
-#include <chrono>
-#include <ctime>
 #include <thread>
 
 namespace {
@@ -81,19 +79,14 @@ TEST_F(ProgramRun, ElapsedTimeIsRightAcrossAWrapOfTheTickCounter) {
     EXPECT_EQ(total, static_cast<uint32_t>(frameStart - opening.lastTick));
 }
 
-uint64_t threadCpuMicros() {
-    timespec now;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<uint64_t>(now.tv_sec) * 1000000u +
-           static_cast<uint64_t>(now.tv_nsec) / 1000u;
-}
-
 TEST_F(ProgramRun, WhileMinimisedNoFrameRunsAndTheLoopWaits) {
     testAnswerBoxes({IDNO});
-    static constexpr uint32_t MinimisedMillis = 400;
+    // The time spent minimised: 100 s on the tick counter, however long the
+    // machine takes to get there.
+    static constexpr uint32_t Minimised = 100000;
+    pegdrop::platform::catchContinueSignal(); // the wake-up pipe, as the program has
     std::thread restorer;
-    uint64_t cpuAtMinimise = 0;
-    uint64_t cpuWhileMinimised = 0;
+    bool loopWaited = false;
     size_t journalAtMinimise = 0;
     std::vector<int> viewportAfter;
     playFrames({{3,
@@ -103,26 +96,23 @@ TEST_F(ProgramRun, WhileMinimisedNoFrameRunsAndTheLoopWaits) {
                      const unsigned long xWindow = xWindowOf(window.windowHandle);
                      mapFromOutside(xWindow, false);
                      syncWithServer(window.windowHandle);
-                     // Another thread restores it later, as the user would from the taskbar:
-                     // only the X server can wake the waiting loop.
-                     restorer = std::thread([xWindow] {
-                         std::this_thread::sleep_for(std::chrono::milliseconds(MinimisedMillis));
+                     testSetTickOffset(Minimised);
+                     // Another thread restores it once the loop waits, as the user would from
+                     // the taskbar: only the X server can wake the waiting loop.
+                     restorer = std::thread([xWindow, &loopWaited] {
+                         loopWaited = waitUntilTheLoopWaits();
                          mapFromOutside(xWindow, true);
                      });
                      journalAtMinimise = testJournal().size();
-                     cpuAtMinimise = threadCpuMicros();
                  }},
-                {4,
-                 [&](AppWindow&) {
-                     cpuWhileMinimised = threadCpuMicros() - cpuAtMinimise;
-                     viewportAfter = currentViewport();
-                 }},
+                {4, [&](AppWindow&) { viewportAfter = currentViewport(); }},
                 {5, requestQuit}});
     EXPECT_EQ(runProgram(), 0);
     restorer.join();
 
+    EXPECT_TRUE(loopWaited) << "the minimised loop never blocked: it ran on";
     ASSERT_EQ(sceneRecord.elapsed.size(), 5u);
-    EXPECT_LT(sceneRecord.elapsed[3], MinimisedMillis); // measured from the restore
+    EXPECT_LT(sceneRecord.elapsed[3], Minimised); // measured from the restore
     const std::vector<TestCall> journal = testJournal();
     const size_t restoredFrame = findCall(journal, "updateScene", journalAtMinimise);
     const std::vector<std::string> between =
@@ -133,7 +123,6 @@ TEST_F(ProgramRun, WhileMinimisedNoFrameRunsAndTheLoopWaits) {
     EXPECT_GE(waits, 1);
     EXPECT_LE(waits, 5);
     EXPECT_EQ(journal[restoredFrame].name, "updateScene");
-    EXPECT_LT(cpuWhileMinimised, MinimisedMillis * 1000u / 4); // no busy loop
     EXPECT_EQ(viewportAfter, (std::vector<int>{0, 0, 800, 600}));
 }
 

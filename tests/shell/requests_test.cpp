@@ -26,6 +26,7 @@ int64_t valueOf(const void* pointer) {
     return static_cast<int64_t>(reinterpret_cast<uintptr_t>(pointer));
 }
 
+// The fields the program's windows depend on, each for its reason.
 TEST_F(ShellWindowTest, TheClassIsRegisteredWithItsFixedFields) {
     const std::vector<WNDCLASSEXA> requests = testClassRequests();
     ASSERT_EQ(requests.size(), 1u);
@@ -35,19 +36,17 @@ TEST_F(ShellWindowTest, TheClassIsRegisteredWithItsFixedFields) {
     const HCURSOR arrow = LoadCursorA(NULL, IDC_ARROW);
     ASSERT_NE(arrow, nullptr);
     expectFields({
+        // Windows refuses a record of another size.
         {"cbSize", request.cbSize, sizeof(WNDCLASSEXA)},
-        {"style", request.style, CS_HREDRAW | CS_VREDRAW | CS_OWNDC},
+        // The GL context keeps the window's one device context for its life.
+        {"own device context", request.style & CS_OWNDC, CS_OWNDC},
+        // The shell's procedure, or no message reaches the program.
         {"window procedure", valueOf(reinterpret_cast<const void*>(request.lpfnWndProc)),
          valueOf(reinterpret_cast<const void*>(&handleWindowMessage))},
-        {"class extra bytes", request.cbClsExtra, 0},
-        {"window extra bytes", request.cbWndExtra, 0},
+        // The class is unregistered with the same instance.
         {"instance", valueOf(request.hInstance), valueOf(appClass.instance)},
-        {"icon", valueOf(request.hIcon), 0},
-        {"small icon", valueOf(request.hIconSm), 0},
+        // No cursor: the pointer would keep whatever it showed when it came in.
         {"cursor", valueOf(request.hCursor), valueOf(arrow)},
-        // The inactive border's system colour index plus one.
-        {"background brush", valueOf(request.hbrBackground), 12},
-        {"menu name", valueOf(request.lpszMenuName), 0},
     });
 }
 

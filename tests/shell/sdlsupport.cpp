@@ -7,8 +7,13 @@
 #include <SDL_syswm.h>
 
 #include <X11/Xlib.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <thread>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -80,6 +85,25 @@ void syncWithServer(HWND window) {
     if (xWindowOf(window, &display)) {
         XSync(display, False); // the reply comes after every event sent before it
     }
+}
+
+bool waitUntilTheLoopWaits(int patienceMs) {
+    const std::string path = "/proc/self/task/" + std::to_string(getpid()) + "/syscall";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(patienceMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        // "NUMBER ARG1 ARG2 ARG3 ...": poll's third argument is its timeout
+        // (-1: none), ppoll's a pointer to one (0: none).
+        std::ifstream file(path);
+        long number = -1;
+        std::string fds, count, timeout;
+        if (file >> number >> fds >> count >> timeout && count == "0x2" &&
+            ((number == SYS_poll && (timeout == "0xffffffff" || timeout == "0xffffffffffffffff")) ||
+             (number == SYS_ppoll && timeout == "0x0"))) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
 }
 
 void sendCloseRequest(HWND window) {

@@ -21,3 +21,10 @@ unsigned long xWindowOf(HWND window);
 bool mapFromOutside(unsigned long xWindow, bool mapped);
 // Returns once everything the X server has sent the layer so far is in Xlib's queue.
 void syncWithServer(HWND window);
+// Returns true once the program's thread (the process's first) is seen
+// blocked in poll() on two sources with no timeout, as WaitMessage waits for
+// the X connection and the layer's wake-up pipe (open once close or continue
+// signals are caught, as the program does; Xlib's own waits watch one);
+// false if it is not within `patience` (a loop that never waits). Any thread
+// may call it: it reads the thread's state from /proc, as a debugger would.
+bool waitUntilTheLoopWaits(int patienceMs = 20000);

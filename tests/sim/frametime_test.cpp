@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -11,8 +12,13 @@ class FrameTime : public ::testing::TestWithParam<FrameTimeCase> {};
 
 TEST_P(FrameTime, ConvertsAsAnUnsignedCountRoundedToNearest) {
     const FrameTimeCase c = GetParam();
-    EXPECT_EQ(toFrameMillis(c.elapsedMillis), c.expected);
-    EXPECT_GE(toFrameMillis(c.elapsedMillis), 0.0f);
+    // Bit for bit: -0 would compare equal to 0 as a float.
+    const float got = toFrameMillis(c.elapsedMillis);
+    uint32_t gotBits = 0;
+    uint32_t wantBits = 0;
+    std::memcpy(&gotBits, &got, sizeof gotBits);
+    std::memcpy(&wantBits, &c.expected, sizeof wantBits);
+    EXPECT_EQ(gotBits, wantBits) << c.elapsedMillis << " became " << got;
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameTime, FrameTime, ::testing::ValuesIn(FrameTimeCases));

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,11 @@ struct RealRun {
     uint32_t seed;
     int balls;
 };
+
+// Stable names in test listings instead of the bytes of the row.
+void PrintTo(const RealRun& run, std::ostream* out) {
+    *out << "seed " << run.seed << ", " << run.balls << " balls";
+}
 
 class BoardAgainstRealRuns : public testing::TestWithParam<RealRun> {};
 

@@ -29,7 +29,9 @@ inline std::string takeFile(const char* path) {
     return text.str();
 }
 
-inline ToolRun runTool(const std::string& arguments) {
+// `program`: the runner's command (it may start with variables of its environment).
+inline ToolRun runTool(const std::string& arguments,
+                       const std::string& program = PEGDROP_SIM_PATH) {
     ToolRun run;
     char errPath[] = "/tmp/pegdrop-sim-test-XXXXXX";
     const int fd = mkstemp(errPath);
@@ -37,8 +39,7 @@ inline ToolRun runTool(const std::string& arguments) {
         return run;
     }
     close(fd);
-    const std::string command =
-        std::string(PEGDROP_SIM_PATH) + " " + arguments + " 2>" + errPath + " </dev/null";
+    const std::string command = program + " " + arguments + " 2>" + errPath + " </dev/null";
     if (FILE* pipe = popen(command.c_str(), "r")) {
         char buffer[4096];
         size_t n;
@@ -55,7 +56,8 @@ inline ToolRun runTool(const std::string& arguments) {
 // The same with standard error on a terminal of its own (a pseudo-terminal,
 // as a terminal window gives it); what the runner wrote there is `err`, byte
 // for byte, with no newline translation.
-inline ToolRun runToolOnTerminal(const std::string& arguments) {
+inline ToolRun runToolOnTerminal(const std::string& arguments,
+                                 const std::string& program = PEGDROP_SIM_PATH) {
     ToolRun run;
     char outPath[] = "/tmp/pegdrop-sim-test-XXXXXX";
     const int outFd = mkstemp(outPath);
@@ -73,7 +75,7 @@ inline ToolRun runToolOnTerminal(const std::string& arguments) {
         dup2(outFd, STDOUT_FILENO);
         const int nothing = open("/dev/null", O_RDONLY);
         dup2(nothing, STDIN_FILENO);
-        const std::string command = std::string(PEGDROP_SIM_PATH) + " " + arguments;
+        const std::string command = program + " " + arguments;
         execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }

@@ -410,8 +410,10 @@ TEST(SimRunner, TwoHundredThousandBallsFromSeedThreeAreCounted) {
 
 struct ProgressRun {
     std::string arguments;
-    std::string state;  // one state of the line: group 1 a count, group 2 the percentage
-    std::string report; // the same count in the report, as group 1 of its last match
+    std::string state; // one state of the line: group 1 a count, group 2 the percentage
+    // The same count in the report: group 1 of its last match, or the number
+    // of matches when it has no group.
+    std::string report;
     int exitStatus;
     bool complete; // the last state says 100.0%
 };
@@ -420,47 +422,49 @@ std::ostream& operator<<(std::ostream& out, const ProgressRun& c) {
     return out << c.arguments;
 }
 
+// The runner whose progress line reads a clock that moves `stepMs` at each
+// reading (tests/tools/steppedclock.cpp): its timing is the work done.
+std::string steppedRunner(int stepMs) {
+    return "PEGDROP_TEST_CLOCK_STEP_MS=" + std::to_string(stepMs) + " " + PEGDROP_SIM_STEPPED_PATH;
+}
+// A quarter of a second a reading: the 20 pieces of this board's distribution
+// alone pass the two seconds, the frames' readings (one every 1024 frames) and
+// the boards taken carry on from there.
+const std::string SlowClock = steppedRunner(250);
+
 class Progress : public ::testing::TestWithParam<ProgressRun> {};
 
-// Runs of a few seconds: the line appears after two. The sanitized build runs
-// the pass some 25 times slower, so its runs are shorter.
-#ifdef PEGDROP_SANITIZED
-constexpr int RunScale = 10;
-#else
-constexpr int RunScale = 100;
-#endif
-const std::string ProgressBalls = std::to_string(2000 * RunScale);
-const std::string ProgressFrames = std::to_string(15000 * RunScale);
-const std::string RunBalls = std::to_string(50 * RunScale);
 const std::string Timing =
-    R"(, (\d+\.\d)%, \d+:\d\d elapsed, (?:about \d+:\d\d left|time left unknown) *)";
+    R"(, (\d+\.\d)%, \d+:\d\d elapsed, (?:about (?:\d+:)?\d+:\d\d left|time left unknown) *)";
 
 INSTANTIATE_TEST_SUITE_P(
     SimRunner, Progress,
-    ::testing::Values(ProgressRun{"--seed 3 --balls " + ProgressBalls,
-                                  R"(pegdrop-sim: (\d+) of )" + ProgressBalls + " balls counted" +
-                                      Timing,
-                                  R"(, (\d+) balls counted\n)", 0, true},
-                      ProgressRun{"--seed 3 --frames " + ProgressFrames,
-                                  R"(pegdrop-sim: (\d+) of )" + ProgressFrames +
-                                      R"( frames, \d+ balls counted)" + Timing,
-                                  R"(, (\d+) frames \()", 0, true},
-                      ProgressRun{"--seed 3 --runs 40 --jobs 1 --balls " + RunBalls,
-                                  R"(pegdrop-sim: run (\d+) of 40, \d+ of )" + RunBalls +
-                                      " balls counted" + Timing,
-                                  R"(\nrun (\d+) of 40\n)", 0, true},
-                      // Boards on other threads: the study's line counts the runs taken.
-                      ProgressRun{"--seed 3 --runs 60 --jobs 2 --balls " + RunBalls,
-                                  R"(pegdrop-sim: run (\d+) of 60 done)" + Timing,
-                                  R"(\nrun (\d+) of 60\n)", 0, true},
-                      // Stopped at the frame limit, with the target far away.
-                      ProgressRun{"--seed 3 --balls 1000000 --max-frames " + ProgressFrames,
-                                  R"(pegdrop-sim: (\d+) of 1000000 balls counted)" + Timing,
-                                  R"(, (\d+) balls counted\n)", 3, false}));
+    ::testing::Values(
+        ProgressRun{"--seed 3 --balls 20000",
+                    R"(pegdrop-sim: (\d+) of 20000 balls counted)" + Timing,
+                    R"(, (\d+) balls counted\n)", 0, true},
+        ProgressRun{"--seed 3 --frames 150000",
+                    R"(pegdrop-sim: (\d+) of 150000 frames, \d+ balls counted)" + Timing,
+                    R"(, (\d+) frames \()", 0, true},
+        ProgressRun{"--seed 3 --runs 40 --jobs 1 --balls 500",
+                    R"(pegdrop-sim: run (\d+) of 40, \d+ of 500 balls counted)" + Timing,
+                    R"(\nrun (\d+) of 40\n)", 0, true},
+        // Boards on other threads: the study's line counts the runs taken.
+        ProgressRun{"--seed 3 --runs 60 --jobs 2 --balls 500",
+                    R"(pegdrop-sim: run (\d+) of 60 done)" + Timing, R"(\nrun (\d+) of 60\n)", 0,
+                    true},
+        // Stopped at the frame limit, with the target far away.
+        ProgressRun{"--seed 3 --balls 1000000 --max-frames 150000",
+                    R"(pegdrop-sim: (\d+) of 1000000 balls counted)" + Timing,
+                    R"(, (\d+) balls counted\n)", 3, false},
+        // No run: the boards of a range of frame times, one row each.
+        ProgressRun{"--board-only --frame-ms 15:16 --format csv",
+                    R"(pegdrop-sim: (\d+) of 2 boards computed)" + Timing, R"(\n[a-z]+,\d+,true,)",
+                    0, true}));
 
 TEST_P(Progress, IsRewrittenInPlaceOnATerminalAndEndsWithANewline) {
     const ProgressRun c = GetParam();
-    const ToolRun run = runToolOnTerminal(c.arguments);
+    const ToolRun run = runToolOnTerminal(c.arguments, SlowClock);
     ASSERT_EQ(run.status, c.exitStatus) << run.err;
     std::string progress = run.err;
     if (c.exitStatus == 3) {
@@ -496,8 +500,10 @@ TEST_P(Progress, IsRewrittenInPlaceOnATerminalAndEndsWithANewline) {
         lastPercent = std::stod(m[2]);
         lastCount = m[1];
     }
-    EXPECT_EQ(states.front().find(" 0:00 elapsed"), std::string::npos) << states.front();
-    EXPECT_EQ(states.front().find(" 0:01 elapsed"), std::string::npos) << states.front();
+    // The two seconds count from the command's start: the line comes while
+    // this board's distribution is computed, nothing done yet.
+    EXPECT_NE(states.front().find(", 0.0%, 0:02 elapsed, time left unknown"), std::string::npos)
+        << states.front();
     if (c.complete) {
         EXPECT_EQ(lastPercent, 100.0) << states.back();
         EXPECT_NE(states.back().find("about 0:00 left"), std::string::npos) << states.back();
@@ -506,19 +512,20 @@ TEST_P(Progress, IsRewrittenInPlaceOnATerminalAndEndsWithANewline) {
     }
     std::string reported;
     const std::regex count(c.report);
+    size_t matches = 0;
     for (std::sregex_iterator m(run.out.begin(), run.out.end(), count), none; m != none; ++m) {
-        reported = (*m)[1];
+        reported = count.mark_count() > 0 ? std::string((*m)[1]) : std::to_string(++matches);
     }
     EXPECT_EQ(lastCount, reported) << "the last state is the run's end";
 
-    // Standard output is the same as when nothing watches.
+    // Standard output is the same as the real runner's when nothing watches.
     const ToolRun plain = runTool(c.arguments);
     EXPECT_EQ(run.out, plain.out);
 }
 
 TEST_P(Progress, IsNotWrittenWhenStandardErrorIsNotATerminal) {
     const ProgressRun c = GetParam();
-    const ToolRun run = runTool(c.arguments);
+    const ToolRun run = runTool(c.arguments, SlowClock);
     ASSERT_EQ(run.status, c.exitStatus);
     if (c.exitStatus == 3) {
         EXPECT_EQ(linesOf(run.err).size(), 1u) << run.err;
@@ -529,11 +536,13 @@ TEST_P(Progress, IsNotWrittenWhenStandardErrorIsNotATerminal) {
 }
 
 TEST(SimRunner, ProgressIsNotShownForARunShorterThanTwoSeconds) {
-    // Runs of a few thousand frames: a tenth of a second even sanitized, so
-    // still short on a machine busy with other tests, yet past the frame at
-    // which the line first looks at the clock.
-    for (const char* arguments : {"--seed 3 --balls 200", "--seed 3 --runs 3 --balls 200"}) {
-        const ToolRun run = runToolOnTerminal(arguments);
+    // Runs of a few thousand frames at 40 ms a reading: this board's
+    // distribution (20 readings), the frames and the boards take some 0.9 s of
+    // the line's clock, past the half second at which a line already shown
+    // would be rewritten, short of the two seconds.
+    for (const char* arguments :
+         {"--seed 3 --balls 200", "--seed 3 --runs 3 --balls 200", "--board-only --frame-ms 16"}) {
+        const ToolRun run = runToolOnTerminal(arguments, steppedRunner(40));
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.err, "") << arguments;
     }

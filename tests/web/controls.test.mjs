@@ -8,7 +8,7 @@ import path from "node:path";
 import zlib from "node:zlib";
 import { execFileSync } from "node:child_process";
 import {
-  boxShown, canvasPixels, check, checkEqual, failureLines, runCases, sleep, state, waitFor,
+  boxShown, browserFrames, canvasPixels, check, checkEqual, failureLines, runCases, sleep, state, waitFor,
 } from "./lib.mjs";
 import {
   answer, framesGrow, hookCounts, server, shoot, shownNumbers, tap, testPage, webDir, withViewport,
@@ -100,7 +100,8 @@ const cases = [
       await page.keyboard.press("Escape");
       await waitFor("the end page", async () => (await state(page)).endText);
       await page.keyboard.press("F1");
-      await sleep(300);
+      await waitFor("the fourth F1 seen", () => page.evaluate(() => window.f1Seen.length >= 4));
+      await browserFrames(page, 5);
       checkEqual(await page.evaluate(() => window.f1Seen.length), 4, "F1 presses seen");
       checkEqual(await f1Allowed(page), 0, "F1 presses left to the browser");
       checkEqual((await browser.pages()).length, pagesBefore, "pages open");
@@ -121,7 +122,7 @@ const cases = [
       await page.touchscreen.touchEnd();
       await waitFor("fullscreen", async () => (await state(page)).fullscreen);
       await framesGrow(page, "fullscreen");
-      await sleep(300);
+      await browserFrames(page, 30); // time for a second toggle, were there one
       checkEqual((await state(page)).windows, windows + 1, "windows after a held tap");
       // Fullscreen the bar is hidden until a tap on the picture.
       check(await page.$eval("#controls", (e) => getComputedStyle(e).display === "none"), "the bar hidden in fullscreen");
@@ -130,15 +131,15 @@ const cases = [
       await tap(page, "#toggle-mode");
       await waitFor("windowed", async () => !(await state(page)).fullscreen);
       await framesGrow(page, "windowed");
-      await sleep(300);
+      await browserFrames(page, 30);
       checkEqual((await state(page)).windows, windows + 2, "windows after a second tap");
       // Three quick taps on Pause: paused, going on, paused.
       for (let i = 0; i < 3; i++) await tap(page, "#pause");
-      await sleep(200);
+      await browserFrames(page, 5);
       checkEqual(await page.evaluate(() => pegdropPage.isPaused()), true, "paused after three taps");
       const frames = (await state(page)).frames;
-      await sleep(500);
-      checkEqual((await state(page)).frames, frames, "frames while paused");
+      await browserFrames(page, 30);
+      checkEqual((await state(page)).frames, frames, "frames while paused (30 of the browser's)");
       checkEqual(await page.$eval("#pause", (b) => b.firstChild.textContent), "Go on", "the button's label");
       await tap(page, "#pause");
       await framesGrow(page, "going on");
@@ -176,7 +177,7 @@ const cases = [
       // Space with the focus on End pauses; it does not press End.
       await page.focus("#end");
       await page.keyboard.press("Space");
-      await sleep(200);
+      await browserFrames(page, 5);
       checkEqual(await page.evaluate(() => pegdropPage.isPaused()), true, "Space paused");
       checkEqual((await state(page)).exitCode, null, "Space did not end");
       await page.keyboard.press("Space");
@@ -199,7 +200,8 @@ const cases = [
       await answer(page, "No");
       await waitFor("balls counted", async () => (await state(page)).captured > 3, 20000);
       await page.keyboard.press("Space");
-      await sleep(200);
+      await waitFor("paused", () => page.evaluate(() => pegdropPage.isPaused()));
+      await browserFrames(page, 5); // the frame under way, if any, has ended
       const before = await state(page);
       const barsBefore = await canvasPixels(page);
       await page.evaluate(() => Module._pegdropTestTakeLongestFrame());
@@ -238,8 +240,8 @@ const cases = [
       await page.click("#show-numbers");
       await page.evaluate(() => Module._pegdropTestFreezeClock()); // the counts held still
       await framesGrow(page, "held");
-      await sleep(600); // a few of the panel's updates
       const counts = await hookCounts(page);
+      await waitFor("the panel's update", async () => (await shownNumbers(page, "#numbers")).total === counts.total);
       const shown = await shownNumbers(page, "#numbers");
       checkEqual(shown.total, counts.total, "balls counted");
       checkEqual(shown.rows.map((r) => Number(r[1])), counts.bins, "each bin's count");

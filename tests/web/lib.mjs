@@ -90,6 +90,15 @@ export async function waitFor(what, test, timeoutMs = 5000, stepMs = 20) {
 }
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
+// Returns after `count` of the browser's animation frames in `page`: a count
+// of frames the program could have drawn in, not a time.
+export function browserFrames(page, count) {
+  return page.evaluate((n) => new Promise((resolve) => {
+    const step = () => (--n <= 0 ? resolve() : requestAnimationFrame(step));
+    requestAnimationFrame(step);
+  }), count);
+}
+
 // What the open box shows, or null while none is open (in `frame`, a page or a frame).
 export function boxShown(frame) {
   return frame.evaluate(() => {
@@ -238,6 +247,10 @@ export function barPixels(shot) {
 export async function runCases(cases) {
   const only = process.argv[2] ? new RegExp(process.argv[2]) : null;
   const chosen = cases.filter(([name]) => !only || only.test(name));
+  if (process.env.PEGDROP_WEB_LIST) { // the names alone, one a line (as ctest -N)
+    for (const [name] of chosen) console.log(name);
+    process.exit(0);
+  }
   let failed = 0;
   let skipped = 0;
   let ended = 0;

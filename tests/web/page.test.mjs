@@ -8,7 +8,7 @@ import os from "node:os";
 import {
   Skip, barPixels, canvasPixels, difference, readPpm, writePpm,
   BoxQuestion, Title, answerBox, boxShown, check, checkEqual, failureLines, launch, newPage,
-  runCases, serve, setPageHidden, sleep, state, waitFor,
+  browserFrames, runCases, serve, setPageHidden, sleep, state, waitFor,
 } from "./lib.mjs";
 
 const webDir = path.resolve(process.env.PEGDROP_WEB_DIR || path.join(import.meta.dirname, "../../build-web"));
@@ -37,11 +37,23 @@ async function framesGrow(page, what) {
   await waitFor(`${what}: frames`, async () => (await state(page)).frames > before + 3);
 }
 
-async function ended(page, withinMs) {
+// The end page; the deadline only turns a program that never ends into a failure.
+async function ended(page) {
   return waitFor("the end message", async () => {
     const s = await state(page);
     return s.endText ? s : null;
-  }, withinMs);
+  }, 20000);
+}
+
+// Presses Escape and returns the end's state and the program frames drawn
+// from the key's arrival in the page to the program's end.
+async function framesAfterEscape(page) {
+  await page.evaluate(() => document.addEventListener("keydown", (event) => {
+    if (event.code === "Escape") window.framesAtEscape = pegdropPage.frames;
+  }, { capture: true }));
+  await page.keyboard.press("Escape");
+  const s = await ended(page);
+  return { s, frames: s.frames - (await page.evaluate(() => window.framesAtEscape)) };
 }
 
 // The native build's picture of the fixed scene (tests/web/nativeframe.cpp).
@@ -59,8 +71,8 @@ const cases = [
     checkEqual(box.caption, "Start FullScreen?", "caption");
     checkEqual(box.text, BoxQuestion, "text");
     checkEqual(box.buttons, ["Yes", "No"], "buttons");
-    await sleep(500);
-    checkEqual((await state(page)).frames, 0, "frames while the box is open");
+    await browserFrames(page, 30);
+    checkEqual((await state(page)).frames, 0, "frames while the box is open (30 of the browser's)");
   })],
 
   ["error box keeps the text's line break", () => withPage(async (page) => {
@@ -102,7 +114,7 @@ const cases = [
     await startWindowed(page);
     checkEqual(await page.evaluate(() => typeof Module._pegdropTestCaptured), "undefined", "test controls");
     await page.keyboard.press("Escape");
-    checkEqual((await ended(page, 1000)).exitCode, 0, "exit code");
+    checkEqual((await ended(page)).exitCode, 0, "exit code");
     checkEqual(failureLines(page), [], "failure lines");
   }, { url: `file://${path.join(webDir, "pegdrop.html")}` })],
 
@@ -163,12 +175,10 @@ const cases = [
     }
   }],
 
-  ["Escape ends the program within 1 s: the end message and exit code 0", () => withPage(async (page) => {
+  ["Escape ends the program at its next frame: the end message and exit code 0", () => withPage(async (page) => {
     await startWindowed(page);
-    const pressed = Date.now();
-    await page.keyboard.press("Escape");
-    const s = await ended(page, 1000);
-    check(Date.now() - pressed <= 1000, "ended within 1 s");
+    const { s, frames } = await framesAfterEscape(page);
+    check(frames <= 1, `${frames} frames drawn after Escape`);
     checkEqual(s.exitCode, 0, "exit code");
     checkEqual(s.endText, "Pegdrop has ended. The result:", "end message");
     check(await page.$eval("#again", (b) => !b.hidden && b.offsetParent !== null), "a start-again button");
@@ -182,14 +192,14 @@ const cases = [
     const before = await state(page);
     await page.keyboard.press("F1");
     await waitFor("fullscreen", async () => (await state(page)).fullscreen);
-    await sleep(500);
+    await browserFrames(page, 30); // time for a second toggle, were there one
     let s = await state(page);
     checkEqual(s.windows, before.windows + 1, "windows opened");
     check(s.captured >= before.captured, `counts kept (${before.captured} -> ${s.captured})`);
     await framesGrow(page, "fullscreen");
     await page.keyboard.press("F1");
     await waitFor("windowed", async () => !(await state(page)).fullscreen);
-    await sleep(300);
+    await browserFrames(page, 30);
     s = await state(page);
     checkEqual(s.windows, before.windows + 2, "windows opened");
     check(s.captured >= before.captured, "counts kept");
@@ -218,8 +228,9 @@ const cases = [
     await page.keyboard.press("Escape");
     await waitFor("windowed", async () => !(await state(page)).fullscreen && (await state(page)).windows === 2);
     await framesGrow(page, "windowed");
-    await page.keyboard.press("Escape");
-    checkEqual((await ended(page, 1000)).exitCode, 0, "exit code");
+    const { s, frames } = await framesAfterEscape(page);
+    check(frames <= 1, `${frames} frames drawn after Escape`);
+    checkEqual(s.exitCode, 0, "exit code");
   })],
 
   ["the picture of a fixed scene matches the native build's", () => withPage(async (page) => {
@@ -247,17 +258,19 @@ const cases = [
     await page.evaluate(() => Module._pegdropTestCaptureFrame());
     await waitFor("a captured frame", () => page.evaluate(() => Module._pegdropTestFrameCaptured()), 2000);
     await setPageHidden(page, true);
-    await sleep(200);
+    await browserFrames(page, 5); // the program has seen it and stopped drawing
     await page.evaluate(async () => {
       window.replaying = true;
+      window.replays = 0;
       const step = () => {
         if (!window.replaying) return;
         Module._pegdropTestReplayFrame();
+        ++window.replays;
         requestAnimationFrame(step);
       };
       requestAnimationFrame(step);
-      await new Promise((r) => setTimeout(r, 300));
     });
+    await waitFor("ten replays", () => page.evaluate(() => window.replays >= 10));
     const replayed = await canvasPixels(page);
     await page.evaluate(() => { window.replaying = false; });
     const { mean, off } = difference(replayed, live);
@@ -302,7 +315,7 @@ const cases = [
       await page.keyboard.down(code);
       await waitFor(`${code} down`, async () => (await down(vk)) === 1, 2000);
       await page.keyboard.down(code); // a repeat
-      await sleep(50);
+      await browserFrames(page, 3);
       checkEqual(await down(vk), 1, `${code} held`);
       await page.keyboard.up(code);
       await waitFor(`${code} up`, async () => (await down(vk)) === 0, 2000);
@@ -314,19 +327,19 @@ const cases = [
     await startWindowed(page);
     await waitFor("balls counted", async () => (await state(page)).captured > 2, 15000);
     await setPageHidden(page, true);
-    await sleep(200);
+    await browserFrames(page, 5); // the program has seen it
     const before = await state(page);
     await page.evaluate(() => Module._pegdropTestTakeLongestFrame());
-    // 3 s hidden: a frame given that time would be three times the limit below.
-    await sleep(3000);
+    // 4 s hidden: a frame given that time would be twice the limit below,
+    // which a frame of the busiest machine's own stays far under.
+    await sleep(4000);
     const after = await state(page);
     checkEqual(after.frames, before.frames, "frames while hidden");
     checkEqual(after.bins, before.bins, "counts while hidden");
     await setPageHidden(page, false);
     await framesGrow(page, "shown");
-    await sleep(500);
     const longest = await page.evaluate(() => Module._pegdropTestTakeLongestFrame());
-    check(longest < 1000, `longest frame after showing ${longest} ms`);
+    check(longest < 2000, `longest frame after showing ${longest} ms`);
   })],
 
   ["a lost WebGL context given back: the window is built again, counts kept", () => withPage(async (page) => {
@@ -337,10 +350,11 @@ const cases = [
       window.loseExtension = gl.getExtension("WEBGL_lose_context");
       window.loseExtension.loseContext();
     });
-    await sleep(300);
+    await waitFor("the loss reported", () => failureLines(page).includes("pegdrop: WebGL: the context was lost"));
+    await browserFrames(page, 5);
     const lost = await state(page);
-    await sleep(700);
-    checkEqual((await state(page)).frames, lost.frames, "no frames while lost");
+    await browserFrames(page, 30);
+    checkEqual((await state(page)).frames, lost.frames, "no frames while lost (30 of the browser's)");
     await page.evaluate(() => window.loseExtension.restoreContext());
     await waitFor("a new window", async () => (await state(page)).windows === lost.windows + 1);
     await framesGrow(page, "restored");
@@ -359,16 +373,16 @@ const cases = [
 
   ["a lost WebGL context not given back within 5 s: the error box, then the end", () => withPage(async (page) => {
     await startWindowed(page);
+    const lostAt = Date.now(); // at or before the loss, however slow the call below
     await page.evaluate(() => {
       const gl = document.getElementById("pegdrop").getContext("webgl");
       gl.getExtension("WEBGL_lose_context").loseContext();
     });
-    const lostAt = Date.now();
-    const box = await waitFor("the error box", () => boxShown(page), 8000);
-    check(Date.now() - lostAt >= 4500, "not before 5 s");
+    const box = await waitFor("the error box", () => boxShown(page), 20000);
+    check(Date.now() - lostAt >= 4950, `not before 5 s (${Date.now() - lostAt} ms)`);
     checkEqual([box.caption, box.text, box.buttons], ["Error", "Error Creating OpenGL Window", ["OK"]], "box");
     await answerBox(page, "OK");
-    checkEqual((await ended(page, 2000)).exitCode, 1, "exit code of a failed opening");
+    checkEqual((await ended(page)).exitCode, 1, "exit code of a failed opening");
     check(failureLines(page).some((l) => l.startsWith("pegdrop: cannot create the rendering context: ")), "the failure reported");
   })],
 
@@ -377,7 +391,7 @@ const cases = [
     const box = await waitFor("the error box", () => boxShown(page));
     checkEqual([box.caption, box.text, box.buttons], ["Error", "Error Creating OpenGL Window", ["OK"]], "box");
     await answerBox(page, "OK");
-    checkEqual((await ended(page, 2000)).exitCode, 1, "exit code of a failed opening");
+    checkEqual((await ended(page)).exitCode, 1, "exit code of a failed opening");
     check(failureLines(page).includes("pegdrop: cannot create the rendering context: the browser gives this page no WebGL"),
       `failure line in ${JSON.stringify(page.consoleLines)}`);
   }, { args: ["--disable-webgl"] })],

@@ -1,6 +1,7 @@
 #include "boardonly.h"
 
 #include "numbers.h"
+#include "progress.h"
 #include "report.h"
 #include "stats.h"
 #include "study.h"
@@ -55,17 +56,27 @@ std::string oneBoardText(const BoardShares& board) {
 
 } // namespace
 
-std::vector<BoardRow> boardRows(const RunOptions& options) {
+std::vector<BoardRow> boardRows(const RunOptions& options, ProgressLine& progress) {
     layoutPegs(); // the reports give the bins' edges
+    const auto look = [&progress] {
+        progress.boardWork();
+        return true;
+    };
     std::vector<BoardRow> rows;
     if (!isRange(options)) {
+        progress.rowDone(0, 1);
         rows.push_back({options.frameTimes, cachedBoardShares(options.frameTimes, options.generator,
-                                                              boardJobs(options))});
+                                                              boardJobs(options), look)});
+        progress.rowDone(1, 1);
         return rows;
     }
+    const uint32_t count = (options.rangeLast - options.frameTimes[0]) / options.rangeStep + 1;
+    progress.rowDone(0, count);
     for (uint64_t ms = options.frameTimes[0]; ms <= options.rangeLast; ms += options.rangeStep) {
         const std::vector<uint32_t> times{static_cast<uint32_t>(ms)};
-        rows.push_back({times, cachedBoardShares(times, options.generator, boardJobs(options))});
+        rows.push_back(
+            {times, cachedBoardShares(times, options.generator, boardJobs(options), look)});
+        progress.rowDone(static_cast<uint32_t>(rows.size()), count);
     }
     return rows;
 }

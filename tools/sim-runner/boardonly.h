@@ -8,12 +8,15 @@
 #include <string>
 #include <vector>
 
+class ProgressLine;
+
 struct BoardRow {
     std::vector<uint32_t> frameTimes;
     BoardShares shares;
 };
 
-std::vector<BoardRow> boardRows(const RunOptions& options);
+// The progress line follows the computation.
+std::vector<BoardRow> boardRows(const RunOptions& options, ProgressLine& progress);
 
 std::string boardOnlyText(const RunOptions& options, const std::vector<BoardRow>& rows);
 std::string boardOnlyCsv(const RunOptions& options, const std::vector<BoardRow>& rows);

@@ -135,8 +135,10 @@ int main(int argc, char** argv) {
     if (!options.ballsOut.empty()) {
         records = &ballRecords;
     }
+    // From the command's start: this board's distribution can take seconds.
+    ProgressLine progress(options, standardErrorIsTerminal(), progressNow);
     if (options.boardOnly) {
-        const std::vector<BoardRow> rows = boardRows(options);
+        const std::vector<BoardRow> rows = boardRows(options, progress);
         report.write(options.format == RunOptions::Format::Text  ? boardOnlyText(options, rows)
                      : options.format == RunOptions::Format::Csv ? boardOnlyCsv(options, rows)
                                                                  : boardOnlyJson(options, rows));
@@ -157,10 +159,10 @@ int main(int argc, char** argv) {
     keepWorkOnInterrupt();
     // Once for the process: every run and the summary compare with it.
     const BoardShares board =
-        cachedBoardShares(options.frameTimes, options.generator, boardJobs(options),
-                          [] { return interruptStatus() == 0; });
-    // The line times the runs (the distribution takes a second at most).
-    ProgressLine progress(options, standardErrorIsTerminal());
+        cachedBoardShares(options.frameTimes, options.generator, boardJobs(options), [&] {
+            progress.boardWork();
+            return interruptStatus() == 0;
+        });
     uint32_t taken = 0;
     int64_t lastTotal = 0;
     bool interrupted = false;

@@ -1,0 +1,5 @@
+#include "progress.h"
+
+ProgressLine::Clock::time_point progressNow() {
+    return ProgressLine::Clock::now();
+}
