@@ -68,8 +68,12 @@ class TreeBuilder {
         // "[json.exception.parse_error.101] parse error at line 1, column 5: syntax error
         // while parsing value - invalid literal; last read: '...'": the reason alone.
         std::string reason = e.what();
-        const size_t colon = reason.find(": ");
-        reason = colon == std::string::npos ? reason : reason.substr(colon + 2);
+        if (reason.compare(0, 1, "[") == 0 && reason.find("] ") != std::string::npos) {
+            reason = reason.substr(reason.find("] ") + 2);
+        }
+        if (reason.compare(0, 11, "parse error") == 0 && reason.find(": ") != std::string::npos) {
+            reason = reason.substr(reason.find(": ") + 2);
+        }
         reason = reason.substr(0, reason.find("; last read"));
         error_ = "not JSON at byte " + std::to_string(position) + ": " + printable(reason, 120);
         return false;
