@@ -84,6 +84,7 @@ def each_run_of_a_study_is_its_seed_run_alone():
         for key in ["version", "generator", "frame_ms", "board"]:
             del single[key]
         number = line.pop("run")
+        check(line.pop("record") == "run", line)
         check(line == single, f"run {number}, seed {line['seed']}")
 
 
@@ -105,7 +106,9 @@ def jsonl_is_a_line_per_run_in_seed_order_then_the_summary():
     _, whole, _ = run(*args, "--format", "json")
     report = json.loads(whole)
     check(all(summary[k] == v for k, v in report["summary"].items()), "summaries differ")
-    check([r for r in report["runs"]] == lines[:-1], "runs differ from the JSON report's")
+    check([r["record"] for r in lines] == ["run"] * 6 + ["summary"], lines)
+    check([r for r in report["runs"]] == [{k: v for k, v in r.items() if k != "record"}
+                                         for r in lines[:-1]], "runs differ from the JSON report's")
 
 
 @case
@@ -267,7 +270,7 @@ def merge_refuses_files_that_are_not_one_study():
                  ([a, other], "are not of one study: their settings differ"),
                  ([a, marked], "are not of one study: their settings differ"),
                  ([a, cut], "has no summary line (the run that wrote it did not finish)"),
-                 ([a, garbage], "garbage.jsonl:2: not a run or summary line"),
+                 ([a, garbage], "garbage.jsonl:2: not JSON at byte 18"),
                  ([a, after], "after.jsonl:5: a line after the summary"),
                  ([a, missing_run], "its runs are not the seeds its summary names"),
                  ([a, os.path.join(folder, "none.jsonl")], "cannot read")]

@@ -59,9 +59,9 @@ void waitForWriter(int fd, const std::string& name) {
     if (poll(&wait, 1, 0) != 0) {
         return;
     }
+    setInterruptNote("waiting for a writer of " + name);
     std::fprintf(stderr, "pegdrop-sim: --merge: waiting for a writer of %s (a FIFO)\n",
                  name.c_str());
-    setInterruptNote("waiting for a writer of " + name);
     while (poll(&wait, 1, -1) < 0 && errno == EINTR) {
     }
     clearInterruptNote();

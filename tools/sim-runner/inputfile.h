@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-constexpr size_t InputLineLimit = size_t{16} << 20;   // 16 MiB
+constexpr size_t InputLineLimit = size_t{16} << 20;    // 16 MiB
 constexpr uint64_t InputFileLimit = uint64_t{4} << 30; // 4 GiB
 
 class LineInput {

@@ -41,6 +41,7 @@ std::string jsonlSettings(const RunOptions& options) {
 
 std::string jsonlSummary(const std::string& settings, const StudySummary& summary,
                          bool interrupted) {
-    return "{\"record\": \"summary\", \"summary\": {" + settings + (interrupted ? ", \"interrupted\": true" : "") + ", " +
+    return "{\"record\": \"summary\", \"summary\": {" + settings +
+           (interrupted ? ", \"interrupted\": true" : "") + ", " +
            oneLine(summaryJsonFields(summary, "")) + "}}\n";
 }

@@ -64,7 +64,8 @@ class TreeBuilder {
         object.members.emplace_back(std::move(name), JsonValue{});
         return true;
     }
-    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) {
+    bool parse_error(std::size_t position, const std::string&,
+                     const nlohmann::detail::exception& e) {
         // "[json.exception.parse_error.101] parse error at line 1, column 5: syntax error
         // while parsing value - invalid literal; last read: '...'": the reason alone.
         std::string reason = e.what();

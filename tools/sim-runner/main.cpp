@@ -87,11 +87,12 @@ bool distinctOutputs(const RunOptions& options) {
         seen[a] = outputIdentity(report ? "-" : *outputs[a].second);
         for (int b = 0; b < a; ++b) {
             if (!seen[a].empty() && seen[a] == seen[b]) {
-                const std::string first = outputs[b].second->empty()
-                                              ? std::string("standard output")
-                                              : std::string(outputs[b].first) + " " + *outputs[b].second;
-                std::fprintf(stderr, "pegdrop-sim: %s and %s %s are the same file\n",
-                             first.c_str(), outputs[a].first, outputs[a].second->c_str());
+                const std::string first =
+                    outputs[b].second->empty()
+                        ? std::string("standard output")
+                        : std::string(outputs[b].first) + " " + *outputs[b].second;
+                std::fprintf(stderr, "pegdrop-sim: %s and %s %s are the same file\n", first.c_str(),
+                             outputs[a].first, outputs[a].second->c_str());
                 return false;
             }
         }

@@ -122,8 +122,7 @@ bool hexFloatValue(const std::string& text, float& out) {
         fraction += point ? 1 : 0;
     }
     if (digits == 0 || at + 2 > rest.size() || (rest[at + 1] != '+' && rest[at + 1] != '-') ||
-        rest.size() - at > 6 ||
-        rest.find_first_not_of("0123456789", at + 2) != std::string::npos) {
+        rest.size() - at > 6 || rest.find_first_not_of("0123456789", at + 2) != std::string::npos) {
         return false;
     }
     const int exponent = std::atoi(rest.c_str() + at + 1);
@@ -226,8 +225,8 @@ bool readSettings(const JsonValue& summary, Part& part, std::string& error) {
                           PEGDROP_VERSION + ", whose figures may differ";
         return false;
     }
-    if (generator == nullptr || generator->kind != JsonValue::Kind::String ||
-        times == nullptr || times->kind != JsonValue::Kind::Array || times->items.empty()) {
+    if (generator == nullptr || generator->kind != JsonValue::Kind::String || times == nullptr ||
+        times->kind != JsonValue::Kind::Array || times->items.empty()) {
         error = "the summary names no generator or frame times";
         return false;
     }
@@ -318,8 +317,8 @@ std::string firstDifference(const JsonValue& want, const JsonValue& got, const s
                    std::to_string(want.items.size());
         }
         for (size_t i = 0; i < want.items.size(); ++i) {
-            const std::string inner = firstDifference(want.items[i], got.items[i],
-                                                      at + "[" + std::to_string(i) + "]");
+            const std::string inner =
+                firstDifference(want.items[i], got.items[i], at + "[" + std::to_string(i) + "]");
             if (!inner.empty()) {
                 return inner;
             }
@@ -364,10 +363,10 @@ bool fitsSettings(const BoardRun& run, const RunOptions& settings, std::string& 
         const bool short_ = run.total < int64_t{settings.balls};
         if (run.frames > limit || run.stoppedAtLimit != (short_ && run.frames == limit) ||
             (short_ && !run.stoppedAtLimit && !run.interrupted)) {
-            error = "run " + std::to_string(run.number) + " counted " +
-                    std::to_string(run.total) + " balls in " + std::to_string(run.frames) +
-                    " frames, which --balls " + std::to_string(settings.balls) +
-                    " --max-frames " + std::to_string(limit) + " does not end with";
+            error = "run " + std::to_string(run.number) + " counted " + std::to_string(run.total) +
+                    " balls in " + std::to_string(run.frames) + " frames, which --balls " +
+                    std::to_string(settings.balls) + " --max-frames " + std::to_string(limit) +
+                    " does not end with";
             return false;
         }
     }
@@ -375,8 +374,8 @@ bool fitsSettings(const BoardRun& run, const RunOptions& settings, std::string& 
         int64_t mark = 0;
         for (const SeriesPoint& point : run.series) {
             if (point.balls < mark + int64_t{settings.every}) {
-                error = "its series is not taken every " + std::to_string(settings.every) +
-                        " balls";
+                error =
+                    "its series is not taken every " + std::to_string(settings.every) + " balls";
                 return false;
             }
             mark = point.balls / settings.every * settings.every;
@@ -413,11 +412,10 @@ bool readPart(LineInput& input, Part& part, const MergeWorld& world, std::string
             error = where + why;
             return false;
         }
-        const JsonValue* record =
-            tree.kind == JsonValue::Kind::Object && !tree.members.empty() &&
-                    tree.members[0].first == "record"
-                ? &tree.members[0].second
-                : nullptr;
+        const JsonValue* record = tree.kind == JsonValue::Kind::Object && !tree.members.empty() &&
+                                          tree.members[0].first == "record"
+                                      ? &tree.members[0].second
+                                      : nullptr;
         const bool isRun = record != nullptr && record->text == "run";
         if (record == nullptr || record->kind != JsonValue::Kind::String ||
             (!isRun && record->text != "summary")) {
@@ -458,8 +456,8 @@ bool readPart(LineInput& input, Part& part, const MergeWorld& world, std::string
         return false;
     }
     const uint64_t span = uint64_t{part.lastSeed} - part.firstSeed + 1;
-    bool consecutive = part.boards.size() == part.runs && part.firstSeed <= part.lastSeed &&
-                       span == part.runs;
+    bool consecutive =
+        part.boards.size() == part.runs && part.firstSeed <= part.lastSeed && span == part.runs;
     for (size_t i = 0; consecutive && i < part.boards.size(); ++i) {
         consecutive = part.boards[i].seed == part.firstSeed + i;
     }
@@ -611,8 +609,9 @@ int mergeStudy(const RunOptions& options, Sink& report) {
         return cachedBoardShares(settings.frameTimes, settings.generator, boardJobs(options));
     };
     std::string error;
-    if (!mergeInputs(inputs, options.format, world,
-                     [&](const std::string& text) { report.write(text); }, error)) {
+    if (!mergeInputs(
+            inputs, options.format, world, [&](const std::string& text) { report.write(text); },
+            error)) {
         std::fprintf(stderr, "pegdrop-sim: --merge: %s\n", error.c_str());
         return 2;
     }

@@ -264,9 +264,9 @@ int openFifo(const std::string& path, const std::string& name, int flags) {
     if (errno != ENXIO) {
         return -1;
     }
+    setInterruptNote("waiting for a reader of " + path);
     std::fprintf(stderr, "pegdrop-sim: waiting for a reader of %s (a FIFO) before the run\n",
                  path.c_str());
-    setInterruptNote("waiting for a reader of " + path);
     const int opened = open(name.c_str(), flags);
     const int error = errno;
     clearInterruptNote();

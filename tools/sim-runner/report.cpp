@@ -202,10 +202,10 @@ std::string csvReport(const RunOptions& options, const std::vector<BoardRun>& ru
             (whole ? std::to_string(run.lost()) : "") + "," +
             (whole ? std::to_string(run.inFlight) + "," + std::to_string(run.frames) + "," +
                          shortest(run.frameSeconds)
-                   : ",") +
-            "," + csvNumber(s.mean, known) + "," +
-            csvNumber(s.sd, known) + "," + csvNumber(board.mean, b) + "," + csvNumber(board.sd, b) +
-            "," + csvNumber(f.chi2, b && known) + "," + csvNumber(f.g, b && known) + "," +
+                   : ",,") +
+            "," + csvNumber(s.mean, known) + "," + csvNumber(s.sd, known) + "," +
+            csvNumber(board.mean, b) + "," + csvNumber(board.sd, b) + "," +
+            csvNumber(f.chi2, b && known) + "," + csvNumber(f.g, b && known) + "," +
             (b && known ? std::to_string(f.dof) : "") + "," + csvNumber(f.p, b && known) + "," +
             csvNumber(f.log10P, b && known) + "," + csvNumber(f.gP, b && known) + "," +
             csvNumber(f.gLog10P, b && known) + "," +
