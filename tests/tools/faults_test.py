@@ -50,6 +50,25 @@ def in_system_call(pid, number):
         return False
 
 
+def first_line(child, seconds=60):
+    """The first line the child writes on standard error, or what came of it
+    in `seconds` (the child is then ended: a runner that says nothing)."""
+    import select
+    got = b""
+    deadline = time.monotonic() + seconds
+    while not got.endswith(b"\n") and time.monotonic() < deadline:
+        ready, _, _ = select.select([child.stderr], [], [], 0.1)
+        if ready:
+            byte = os.read(child.stderr.fileno(), 1)
+            if not byte:
+                break
+            got += byte
+    if not got.endswith(b"\n"):
+        child.kill()
+        child.wait()
+    return got
+
+
 def part(folder, name, seed, runs, *more):
     path = os.path.join(folder, name)
     balls = [] if "--balls" in more else ["--balls", "300"]
@@ -224,7 +243,7 @@ def merge_waits_for_a_fifo_s_writer_and_says_so():
         os.mkfifo(fifo)
         child = subprocess.Popen([SIM, "--merge", fifo], stdout=subprocess.PIPE,
                                  stderr=subprocess.PIPE)
-        first = child.stderr.readline()
+        first = first_line(child)
         check(first == f"pegdrop-sim: --merge: waiting for a writer of {fifo} (a FIFO)\n".encode(),
               first)
         with open(fifo, "wb") as f:
@@ -235,7 +254,7 @@ def merge_waits_for_a_fifo_s_writer_and_says_so():
         # No writer ever: an interrupt ends the wait and says what it ended.
         child = subprocess.Popen([SIM, "--merge", fifo], stdout=subprocess.PIPE,
                                  stderr=subprocess.PIPE)
-        first = child.stderr.readline()
+        first = first_line(child)
         child.send_signal(signal.SIGINT)
         out, err = child.communicate(timeout=PATIENCE)
         check(child.returncode == -signal.SIGINT and out == b"" and
@@ -333,7 +352,7 @@ def an_output_fifo_without_a_reader_says_why_it_waits_and_why_it_ended():
         child = subprocess.Popen([SIM, "--seed", "4", "--balls", "100000000", "--svg", "h.svg",
                                   "--output", "report"], cwd=folder, stdout=subprocess.PIPE,
                                  stderr=subprocess.PIPE)
-        first = child.stderr.readline()
+        first = first_line(child)
         check(first == b"pegdrop-sim: waiting for a reader of h.svg (a FIFO) before the run\n",
               first)
         wait_for(lambda: in_system_call(child.pid, 257), "the open of the FIFO")
