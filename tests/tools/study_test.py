@@ -128,7 +128,8 @@ def the_manual_s_recipe_reads_runs_bins_and_summary_into_frames():
             lines = [json.loads(line) for line in f]
         runs = [line for line in lines if line["record"] == "run"]
         frame = pandas.json_normalize(runs).drop(columns=["bins"])
-        bins = pandas.json_normalize(runs, "bins", ["run", "seed"])
+        bins = pandas.json_normalize(runs, "bins", ["run", "seed"]).astype(
+            {"run": "int64", "seed": "int64"})
         summary = pandas.json_normalize([line["summary"] for line in lines
                                          if line["record"] == "summary"])
         summary_bins = pandas.json_normalize([line["summary"] for line in lines
