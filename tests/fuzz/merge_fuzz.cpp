@@ -49,8 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return none;
     };
     std::string out, error;
-    const bool merged = mergeInputs(inputs, RunOptions::Format::Jsonl, world,
-                                    [&](const std::string& text) { out += text; }, error);
+    const bool merged = mergeInputs(
+        inputs, RunOptions::Format::Jsonl, world, [&](const std::string& text) { out += text; },
+        error);
     // A refusal is one line; a merge writes at least its summary.
     if (merged ? out.empty() : (error.empty() || error.find('\n') != std::string::npos)) {
         __builtin_trap();
