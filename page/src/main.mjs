@@ -7,7 +7,9 @@
 import { BoxAnswer, PageEvent } from "./protocol.mjs";
 import { showBox } from "./box.mjs";
 import { fitted } from "./fit.mjs";
-import { csvOf, numbersHtml, summary } from "./numbers.mjs";
+import { frozeBetween, hasWebGL } from "./frames.mjs";
+import { csvOf, numbersHtml } from "./numbers.mjs";
+import { endedSentence, runningSentence, speaker } from "./speech.mjs";
 
 const app = document.getElementById("app");
 const screen = document.getElementById("screen");
@@ -15,7 +17,8 @@ const canvas = document.getElementById("pegdrop");
 const controls = document.getElementById("controls");
 const events = [];
 let wake = null;
-let boxOpen = false;
+let boxOpen = false; // the program's box: its keys are its own
+let asking = false; // the page's question before an end
 let running = true;
 let paused = false;
 let shownToProgram = true; // what the layer last heard: shown or hidden
@@ -26,7 +29,12 @@ let clientSize = [800, 600]; // what the page gives it, in CSS pixels
 let fullscreenGranted = null; // asked for in a click of Yes, not yet used
 let lostTimer = 0;
 const failures = [];
-const page = { frames: 0, firstFrameAt: 0, boxShownAt: 0, answeredAt: 0, exitCode: null, windowsOpened: 0 };
+const page = {
+  frames: 0, firstFrameAt: 0, boxShownAt: 0, answeredAt: 0, exitCode: null, windowsOpened: 0,
+  freezes: 0, // frozen gaps told to the program as hidden-and-shown
+};
+let lastFrameAt = 0;
+const spoken = speaker((text) => { document.getElementById("spoken").textContent = text; });
 
 function push(kind, repeat, code) {
   events.push({ kind, repeat: repeat ? 1 : 0, code: code || "" });
@@ -51,8 +59,20 @@ page.eventsWaiting = () => (events.length > 0 ? 1 : 0);
 page.waitForEvent = () => (events.length ? Promise.resolve() : new Promise((resolve) => { wake = resolve; }));
 page.nextFrame = () => {
   page.frames++;
-  if (!page.firstFrameAt) page.firstFrameAt = performance.now();
-  return new Promise((resolve) => { requestAnimationFrame(() => resolve()); });
+  const askedAt = performance.now();
+  if (!page.firstFrameAt) page.firstFrameAt = askedAt;
+  return new Promise((resolve) => {
+    requestAnimationFrame(() => {
+      const at = performance.now();
+      if (frozeBetween(lastFrameAt, askedAt, at) && shownToProgram) {
+        page.freezes++;
+        push(PageEvent.PageHidden);
+        push(PageEvent.PageShown);
+      }
+      lastFrameAt = at;
+      resolve();
+    });
+  });
 };
 page.showCanvas = (width, height, title) => {
   page.windowsOpened++;
@@ -189,9 +209,13 @@ function layout() {
 }
 
 // ---- Keys ----
+// Space and Enter on a focused button press it, as everywhere else.
+const pressesButton = (e) => (e.code === "Space" || e.code === "Enter" || e.code === "NumpadEnter") &&
+  e.target instanceof Element && e.target.closest("button, a") !== null;
 window.addEventListener("keydown", (e) => {
   if (e.code === "F1") e.preventDefault(); // never the browser's help, at any stage
-  if (boxOpen || !running) return;
+  document.body.classList.add("keys"); // the key hints, once a key was used
+  if (boxOpen || asking || !running || pressesButton(e)) return;
   if (e.code === "Space") {
     // The page's own key: it pauses, and does not press the focused button.
     e.preventDefault();
@@ -210,7 +234,7 @@ window.addEventListener("keydown", (e) => {
 });
 window.addEventListener("keyup", (e) => {
   if (e.code === "F1") e.preventDefault();
-  if (boxOpen || !running) return;
+  if (boxOpen || asking || !running || pressesButton(e)) return;
   if (e.code === "Space") {
     e.preventDefault();
     return;
@@ -226,11 +250,12 @@ function tellShown() {
   shownToProgram = shown;
   push(shown ? PageEvent.PageShown : PageEvent.PageHidden);
 }
+// The state is in the button's name ("Pause" or "Go on"), not in aria-pressed too.
 function setPaused(on) {
+  if (paused === on) return;
   paused = on;
-  const button = document.getElementById("pause");
-  button.firstChild.textContent = on ? "Go on" : "Pause";
-  button.setAttribute("aria-pressed", on ? "true" : "false");
+  document.getElementById("pause").firstChild.textContent = on ? "Go on" : "Pause";
+  spoken.now(on ? "Paused" : "Going on", performance.now());
   tellShown();
 }
 page.isPaused = () => paused;
@@ -264,7 +289,7 @@ function control(id, work) {
   });
 }
 control("toggle-mode", () => { if (paused) setPaused(false); pressKey("F1"); });
-control("end", () => { if (paused) setPaused(false); pressKey("Escape"); });
+control("end", () => askToEnd());
 control("pause", () => setPaused(!paused));
 control("show-numbers", () => {
   const panel = document.getElementById("numbers");
@@ -274,6 +299,27 @@ control("show-numbers", () => {
   layout();
   push(PageEvent.Resized);
 });
+// ---- End asks once; Escape, the program's key, ends at once ----
+const confirm = document.getElementById("confirm");
+function askToEnd() {
+  asking = true;
+  confirm.showModal();
+  document.getElementById("confirm-go-on").focus();
+}
+function answerEnd(end) {
+  if (!asking) return;
+  asking = false;
+  if (confirm.open) confirm.close();
+  if (!end || !running) return;
+  if (paused) setPaused(false);
+  pressKey("Escape");
+}
+document.getElementById("confirm-end").addEventListener("click", () => answerEnd(true));
+document.getElementById("confirm-go-on").addEventListener("click", () => answerEnd(false));
+confirm.addEventListener("cancel", (e) => { e.preventDefault(); answerEnd(false); });
+confirm.addEventListener("keydown", (e) => e.stopPropagation());
+confirm.addEventListener("keyup", (e) => e.stopPropagation());
+
 // Fullscreen, the bar is hidden; a tap on the picture shows it for a few seconds.
 let controlsTimer = 0;
 function showControlsAWhile() {
@@ -298,20 +344,12 @@ function readCounts() {
   return counts;
 }
 page.counts = () => counts;
-let spokenAt = 0;
 function showNumbers() {
   const panel = document.getElementById("numbers");
   const c = readCounts();
   if (panel.hidden || !c) return;
   panel.querySelector(".numbers-body").innerHTML = numbersHtml(c);
-  // Spoken at most every few seconds, not at each update.
-  const now = performance.now();
-  if (now - spokenAt >= 5000) {
-    spokenAt = now;
-    const s = summary(c);
-    document.getElementById("numbers-spoken").textContent = `${c.total} balls counted` +
-      (s.binned ? `, mean bin ${s.mean.toFixed(2)}, standard deviation ${s.sd.toFixed(2)}` : "") + ".";
-  }
+  if (!paused) spoken.running(runningSentence(c), performance.now());
 }
 const numbersTimer = setInterval(() => { if (running) { readCounts(); showNumbers(); } }, 250);
 
@@ -326,6 +364,7 @@ function failureReason() {
 function programEnded(exitCode) {
   running = false;
   page.exitCode = exitCode;
+  answerEnd(false);
   clearInterval(numbersTimer);
   const c = readCounts() || { total: 0, bins: [0, 0, 0, 0, 0, 0, 0] };
   switched = false;
@@ -347,17 +386,45 @@ function programEnded(exitCode) {
   const download = document.getElementById("download");
   download.href = `data:text/csv;charset=utf-8,${encodeURIComponent(csvOf(c))}`;
   download.hidden = !result;
-  document.getElementById("ended").hidden = false;
-  document.getElementById("again").focus();
+  const ended = document.getElementById("ended");
+  ended.hidden = false;
+  // Opened at its top: the focus on the last button must not scroll it there.
+  document.getElementById("again").focus({ preventScroll: true });
+  ended.scrollTop = 0;
+  if (exitCode === 0) spoken.now(endedSentence(c), performance.now());
 }
 document.getElementById("again").addEventListener("click", () => location.reload());
 
-app.hidden = false;
-layout();
+// Without WebGL nothing can be drawn: the page says so at once, before any
+// question, and the program is not started.
+function cannotRun() {
+  running = false;
+  clearInterval(numbersTimer);
+  document.title = "Pegdrop (cannot run here)";
+  document.getElementById("ended-text").textContent = "Pegdrop cannot run in this browser";
+  const reason = document.getElementById("ended-reason");
+  reason.textContent = "This browser gives the page no WebGL, which Pegdrop draws with. Open the page in " +
+    "another browser, or turn on hardware acceleration (graphics acceleration) in this browser's settings, " +
+    "then load the page again.";
+  reason.hidden = false;
+  document.getElementById("again").hidden = true;
+  document.getElementById("ended").hidden = false;
+  document.getElementById("ended-text").focus({ preventScroll: true });
+}
+page.webgl = hasWebGL(document);
+// Where the browser has no Fullscreen API, or refuses it here, the button is not offered.
+document.getElementById("toggle-mode").hidden = !document.fullscreenEnabled;
+if (page.webgl) {
+  app.hidden = false;
+  layout();
+} else {
+  cannotRun();
+}
 window.pegdropPage = page;
 // What the program's runtime reads as it starts (its script follows this one).
 window.Module = {
   canvas,
+  noInitialRun: !page.webgl,
   print: (text) => console.log(text),
   printErr: (text) => { page.noteFailure(text); console.error(text); },
   onAbort: (what) => {

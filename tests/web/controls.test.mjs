@@ -143,6 +143,8 @@ const cases = [
       await tap(page, "#pause");
       await framesGrow(page, "going on");
       await tap(page, "#end");
+      await waitFor("the question", () => page.$eval("#confirm", (d) => d.open), 2000);
+      await tap(page, "#confirm-end");
       const ended = await waitFor("the end page", async () => {
         const s = await state(page);
         return s.endText ? s : null;
@@ -151,7 +153,7 @@ const cases = [
       checkEqual(failureLines(page), [], "failure lines");
     })],
 
-  ["the bar's buttons send the keys they name and are reached by Tab; Space pauses there", () =>
+  ["the bar's buttons send the keys they name and are reached by Tab; Space presses the focused one", () =>
     withViewport(desk, async (page) => {
       await answer(page, "No");
       await framesGrow(page, "windowed");
@@ -173,13 +175,23 @@ const cases = [
         labels.push(await page.evaluate(() => document.activeElement.id));
       }
       for (const id of ["toggle-mode", "pause", "end", "show-numbers"]) check(labels.includes(id), `Tab reaches ${id}: ${labels}`);
-      // Space with the focus on End pauses; it does not press End.
-      await page.focus("#end");
+      // Space and Enter press the focused button: on End they ask; on the
+      // question Go on is focused, so a second press goes on.
+      for (const key of ["Space", "Enter"]) {
+        await page.focus("#end");
+        await page.keyboard.press(key);
+        await waitFor(`${key}: the question`, () => page.$eval("#confirm", (d) => d.open), 2000);
+        checkEqual(await page.evaluate(() => document.activeElement.id), "confirm-go-on", `${key}: the focus on the question`);
+        await page.keyboard.press(key);
+        await waitFor(`${key}: the question answered`, () => page.$eval("#confirm", (d) => !d.open), 2000);
+        checkEqual(await page.evaluate(() => pegdropPage.isPaused()), false, `${key}: not paused`);
+        checkEqual((await state(page)).exitCode, null, `${key}: still running`);
+      }
+      await page.focus("#pause");
       await page.keyboard.press("Space");
       await sleep(200);
-      checkEqual(await page.evaluate(() => pegdropPage.isPaused()), true, "Space paused");
-      checkEqual((await state(page)).exitCode, null, "Space did not end");
-      await page.keyboard.press("Space");
+      checkEqual(await page.evaluate(() => pegdropPage.isPaused()), true, "Space on Pause pauses");
+      await page.keyboard.press("Enter");
       await framesGrow(page, "going on");
       await page.click("#toggle-mode");
       await waitFor("fullscreen", async () => (await state(page)).fullscreen);
@@ -190,6 +202,9 @@ const cases = [
       const beforeEnd = await page.evaluate(() => window.seenKeys.slice());
       checkEqual(beforeEnd.slice(0, 2), ["1:F1", "2:F1"], "Fullscreen / Window sends F1 down and up");
       await page.click("#end");
+      await waitFor("the question", () => page.$eval("#confirm", (d) => d.open), 2000);
+      checkEqual(await page.evaluate(() => window.seenKeys.slice()), beforeEnd, "End asks first and sends nothing");
+      await page.click("#confirm-end");
       await waitFor("the end page", async () => (await state(page)).endText);
       checkEqual((await page.evaluate(() => window.seenKeys.slice())).slice(-2), ["1:Escape", "2:Escape"], "End sends Escape down and up");
     })],
@@ -248,9 +263,9 @@ const cases = [
       const mean = counts.bins.reduce((a, n, k) => a + k * n, 0) / counts.total;
       const sd = Math.sqrt(counts.bins.reduce((a, n, k) => a + (k - mean) ** 2 * n, 0) / counts.total);
       checkEqual(shown.stats, `Mean bin ${mean.toFixed(2)} (ideal 3.00), standard deviation ${sd.toFixed(2)} (ideal 1.22).`, "mean and s.d.");
-      const live = await page.$eval("#numbers-spoken", (e) => [e.getAttribute("aria-live"), e.textContent]);
+      const live = await page.$eval("#spoken", (e) => [e.getAttribute("aria-live"), e.textContent]);
       checkEqual(live[0], "polite", "spoken politely");
-      // Spoken at most every 5 s, so it may trail the table.
+      // Spoken at most every 15 s, so it may trail the table.
       check(/^\d+ balls counted, mean bin \d\.\d\d, standard deviation \d\.\d\d\.$/.test(live[1]), `spoken: ${live[1]}`);
       await shoot(page, "numbers-panel");
     })],
@@ -288,17 +303,21 @@ const cases = [
       await shoot(page, "ended");
     })],
 
-  ["no WebGL: the end page says why and what to do", () =>
+  ["no WebGL: said at once, before any question, with what to try; nothing offered that cannot work", () =>
     withViewport(desk, async (page) => {
-      await answer(page, "No");
-      await waitFor("the error box", () => boxShown(page));
-      await page.keyboard.press("Enter");
-      await waitFor("the end page", async () => (await state(page)).endText);
+      await waitFor("the page's notice", async () => (await state(page)).endText);
+      checkEqual(await boxShown(page), null, "a question asked");
+      checkEqual((await state(page)).endText, "Pegdrop cannot run in this browser", "the heading");
       checkEqual(await page.$eval("#ended-reason", (e) => e.textContent),
-        "This browser cannot draw with WebGL (it may be turned off): try another browser or turn on hardware acceleration.",
+        "This browser gives the page no WebGL, which Pegdrop draws with. Open the page in another browser, or " +
+        "turn on hardware acceleration (graphics acceleration) in this browser's settings, then load the page again.",
         "the reason");
-      check(failureLines(page).includes("pegdrop: wglCreateContext: the browser gives this page no WebGL"), "the console line");
-      checkEqual(await page.$eval("#download", (a) => a.offsetParent === null), true, "no download of a result never had");
+      await sleep(500);
+      const s = await state(page);
+      checkEqual([s.frames, s.windows, s.exitCode, await boxShown(page)], [0, 0, null, null], "the program never started");
+      checkEqual(await page.$$eval("#ended button, #ended a", (all) => all.filter((e) => e.offsetParent !== null).length),
+        0, "buttons or links offered");
+      checkEqual(failureLines(page), [], "failure lines");
       await shoot(page, "no-webgl");
     }, { args: ["--disable-webgl"] })],
 

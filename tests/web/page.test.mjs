@@ -372,14 +372,12 @@ const cases = [
     check(failureLines(page).some((l) => l.startsWith("pegdrop: wglCreateContext: ")), "the failure reported");
   })],
 
-  ["no WebGL at all: the error box, then the end with exit code 1", () => withPage(async (page) => {
-    await answerBox(page, "No");
-    const box = await waitFor("the error box", () => boxShown(page));
-    checkEqual([box.caption, box.text, box.buttons], ["Error", "Error Creating OpenGL Window", ["OK"]], "box");
-    await answerBox(page, "OK");
-    checkEqual((await ended(page, 2000)).exitCode, 1, "exit code of a failed opening");
-    check(failureLines(page).includes("pegdrop: wglCreateContext: the browser gives this page no WebGL"),
-      `failure line in ${JSON.stringify(page.consoleLines)}`);
+  // Planted: the page without its WebGL check, so the program asks first.
+  ["no WebGL at all: the page says so before the start-up question, and the program never asks", () => withPage(async (page) => {
+    await waitFor("the notice", async () => (await state(page)).endText, 5000);
+    await sleep(1000);
+    checkEqual(await boxShown(page), null, "the start-up question");
+    checkEqual((await state(page)).frames, 0, "frames");
   }, { args: ["--disable-webgl"] })],
 ];
 
