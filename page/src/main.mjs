@@ -12,7 +12,6 @@ import { csvOf, numbersHtml } from "./numbers.mjs";
 import { endedSentence, runningSentence, speaker } from "./speech.mjs";
 
 const app = document.getElementById("app");
-const screen = document.getElementById("screen");
 const canvas = document.getElementById("pegdrop");
 const controls = document.getElementById("controls");
 const events = [];
@@ -26,6 +25,7 @@ let switched = false; // fullscreen because the program asked
 let modeSize = [800, 600];
 let asked = [800, 600]; // the client size the program asked for, in CSS pixels
 let clientSize = [800, 600]; // what the page gives it, in CSS pixels
+let widest = Infinity; // the widest drawing area windowed, in CSS pixels
 let fullscreenGranted = null; // asked for in a click of Yes, not yet used
 let lostTimer = 0;
 const failures = [];
@@ -83,15 +83,18 @@ page.showCanvas = (width, height, title) => {
   page.canvasSize();
 };
 // The client area in device pixels: the backing store follows the drawing
-// area. Fullscreen, the program keeps its mode's size while the backing
-// store has the screen's pixels (the layer scales the viewport to it).
+// area. Fullscreen, the program keeps its mode's size; windowed, the client
+// size it asked for once the drawing area is larger: the backing store has
+// the pixels shown either way (the layer scales the viewport to it).
 page.canvasSize = () => {
   const ratio = window.devicePixelRatio || 1;
   const width = Math.max(1, Math.round(clientSize[0] * ratio));
   const height = Math.max(1, Math.round(clientSize[1] * ratio));
   if (canvas.width !== width) canvas.width = width;
   if (canvas.height !== height) canvas.height = height;
-  return switched ? modeSize : [width, height];
+  if (switched) return modeSize;
+  const most = [Math.round(asked[0] * ratio), Math.round(asked[1] * ratio)];
+  return width > most[0] ? most : [width, height];
 };
 page.enterFullscreen = async (width, height) => {
   let granted;
@@ -101,7 +104,7 @@ page.enterFullscreen = async (width, height) => {
   } else {
     granted = await requestFullscreen();
   }
-  if (!granted || document.fullscreenElement !== screen) return 0;
+  if (!granted || document.fullscreenElement !== app) return 0;
   switched = true;
   modeSize = [width, height];
   layout();
@@ -131,10 +134,11 @@ page.programEnded = (exitCode) => programEnded(exitCode);
 
 // ---- Fullscreen ----
 function requestFullscreen() {
-  if (!screen.requestFullscreen) return Promise.resolve(false);
+  // The page's own container: the picture, the controls and the panel.
+  if (!app.requestFullscreen) return Promise.resolve(false);
   let request;
   try {
-    request = screen.requestFullscreen({ navigationUI: "hide" });
+    request = app.requestFullscreen({ navigationUI: "hide" });
   } catch (e) {
     return Promise.resolve(false);
   }
@@ -154,57 +158,74 @@ function setDrawingArea(size) {
   const room = document.documentElement.clientWidth - 16;
   document.getElementById("caption").style.maxWidth = `${Math.max(size[0], Math.min(room, 360))}px`;
 }
+// The panel's least height under the drawing area while the best size is
+// sought; it then takes all the height left.
+const PanelLeast = 96;
 function layout() {
   const width = document.documentElement.clientWidth;
   const height = document.documentElement.clientHeight;
-  if (document.fullscreenElement === screen) {
-    const size = fitted(asked, Infinity, Infinity); // the mode's aspect, as large as the screen allows
-    const scale = Math.min(screen.clientWidth / size[0], screen.clientHeight / size[1]);
+  const panel = document.getElementById("numbers");
+  if (document.fullscreenElement === app) {
+    // The mode's aspect, as large as the screen allows; the bar and the panel over it.
+    app.className = "side";
+    app.style.paddingLeft = app.style.paddingTop = "";
+    panel.style.maxHeight = "";
+    const size = fitted(asked, Infinity, Infinity);
+    const scale = Math.min(app.clientWidth / size[0], app.clientHeight / size[1]);
     setDrawingArea([Math.floor(size[0] * scale), Math.floor(size[1] * scale)]);
-    canvas.style.left = `${Math.floor((screen.clientWidth - clientSize[0]) / 2)}px`;
-    canvas.style.top = `${Math.floor((screen.clientHeight - clientSize[1]) / 2)}px`;
+    canvas.style.left = `${Math.floor((app.clientWidth - clientSize[0]) / 2)}px`;
+    canvas.style.top = `${Math.floor((app.clientHeight - clientSize[1]) / 2)}px`;
     return;
   }
   canvas.style.left = canvas.style.top = "";
   app.style.paddingLeft = app.style.paddingTop = "";
+  // The panel's room is kept whether it is open or not, so that nothing
+  // moves under the finger when it opens. Without the caption when even
+  // that leaves the drawing area less than half the width (a phone zoomed in).
   let best = null;
-  const panel = document.getElementById("numbers");
-  const panelHeight = (arrangement) =>
-    `${arrangement === "side" ? height - 16 : Math.max(120, Math.floor(height * 0.35))}px`;
-  for (const arrangement of ["side", "under"]) {
-    app.className = arrangement;
-    // The panel scrolls within itself rather than push the page past the screen.
-    panel.style.maxHeight = panelHeight(arrangement);
-    // The largest size at which all of it fits (what surrounds the drawing
-    // area changes little with its size, but the caption's lines do).
-    const fits = (w) => {
-      setDrawingArea(fitted(asked, w, Infinity));
-      const around = app.getBoundingClientRect();
-      return around.width <= width && around.height <= height;
-    };
-    let low = 4;
-    let high = fitted(asked, width, height)[0];
-    if (fits(high)) low = high;
-    while (high - low > 4) {
-      const middle = Math.floor((low + high) / 8) * 4;
-      if (fits(middle)) low = middle; else high = middle;
+  for (const tight of [false, true]) {
+    for (const arrangement of ["side", "under"]) {
+      app.className = arrangement + (tight ? " tight" : "");
+      panel.style.maxHeight = `${arrangement === "side" ? height - 16 : PanelLeast}px`;
+      // The largest size at which all of it fits (what surrounds the drawing
+      // area changes little with its size, but the caption's lines do).
+      const fits = (w) => {
+        setDrawingArea(fitted(asked, w, Infinity, widest));
+        const around = app.getBoundingClientRect();
+        return around.width <= width && around.height <= height;
+      };
+      let low = 4;
+      let high = fitted(asked, width, height, widest)[0];
+      if (fits(high)) low = high;
+      while (high - low > 4) {
+        const middle = Math.floor((low + high) / 8) * 4;
+        if (fits(middle)) low = middle; else high = middle;
+      }
+      const size = fitted(asked, low, Infinity, widest);
+      if (!best || size[0] > best.size[0]) best = { arrangement, tight, size };
     }
-    const size = fitted(asked, low, Infinity);
-    if (!best || size[0] > best.size[0]) best = { arrangement, size };
+    if (best.size[0] >= width / 2) break;
   }
-  app.className = best.arrangement;
-  panel.style.maxHeight = panelHeight(best.arrangement);
+  app.className = best.arrangement + (best.tight ? " tight" : "");
   setDrawingArea(best.size);
+  if (best.arrangement === "side") {
+    panel.style.maxHeight = `${height - 16}px`;
+  } else {
+    // Under the drawing area the panel takes all the height left.
+    panel.style.maxHeight = `${PanelLeast}px`;
+    const left = height - app.getBoundingClientRect().height;
+    panel.style.maxHeight = `${PanelLeast + Math.max(0, Math.floor(left))}px`;
+  }
   // Centred where the page has room: what is beside or under the drawing
   // area is balanced by as much space on the other side as fits.
   const around = app.getBoundingClientRect();
   const area = canvas.getBoundingClientRect();
   const right = around.right - area.right;
-  const left = area.left - around.left;
+  const leftSide = area.left - around.left;
   const bottom = around.bottom - area.bottom;
   const top = area.top - around.top;
   const pad = (more, room) => Math.max(0, Math.min(more, room));
-  app.style.paddingLeft = `${8 + pad(right - left, width - around.width)}px`;
+  app.style.paddingLeft = `${8 + pad(right - leftSide, width - around.width)}px`;
   app.style.paddingTop = `${8 + pad(bottom - top, height - around.height)}px`;
 }
 
@@ -259,6 +280,13 @@ function setPaused(on) {
   tellShown();
 }
 page.isPaused = () => paused;
+// The widest the drawing area may be windowed (the asked width with "asked"):
+// for a picture of exactly the program's pixels.
+page.setWidest = (w) => {
+  widest = w === "asked" ? asked[0] : w;
+  layout();
+  push(PageEvent.Resized);
+};
 document.addEventListener("visibilitychange", tellShown);
 document.addEventListener("fullscreenchange", () => {
   if (!document.fullscreenElement && switched) {
@@ -296,6 +324,13 @@ control("show-numbers", () => {
   panel.hidden = !panel.hidden;
   document.getElementById("show-numbers").setAttribute("aria-pressed", panel.hidden ? "false" : "true");
   showNumbers();
+});
+// Large numbers: the panel's counts and shares at 4 % of the screen's height or more.
+document.getElementById("large-numbers").addEventListener("click", (e) => {
+  const panel = document.getElementById("numbers");
+  const on = !panel.classList.contains("large");
+  panel.classList.toggle("large", on);
+  e.currentTarget.setAttribute("aria-pressed", on ? "true" : "false");
   layout();
   push(PageEvent.Resized);
 });
@@ -323,14 +358,14 @@ confirm.addEventListener("keyup", (e) => e.stopPropagation());
 // Fullscreen, the bar is hidden; a tap on the picture shows it for a few seconds.
 let controlsTimer = 0;
 function showControlsAWhile() {
-  if (document.fullscreenElement !== screen) return;
+  if (document.fullscreenElement !== app) return;
   controls.classList.add("shown");
   clearTimeout(controlsTimer);
   controlsTimer = setTimeout(() => {
     if (!controls.contains(document.activeElement)) controls.classList.remove("shown");
   }, 4000);
 }
-screen.addEventListener("pointerdown", () => showControlsAWhile());
+app.addEventListener("pointerdown", () => showControlsAWhile());
 controls.addEventListener("focusin", () => showControlsAWhile());
 
 // ---- The numbers: the program's own counters (counts.cpp), against the ideal board ----
@@ -344,11 +379,14 @@ function readCounts() {
   return counts;
 }
 page.counts = () => counts;
+// The panel is filled while closed too: its room is kept (layout), and
+// opening it changes nothing around it.
+const noCounts = { total: 0, bins: [0, 0, 0, 0, 0, 0, 0] };
 function showNumbers() {
   const panel = document.getElementById("numbers");
   const c = readCounts();
+  panel.querySelector(".numbers-body").innerHTML = numbersHtml(c || noCounts);
   if (panel.hidden || !c) return;
-  panel.querySelector(".numbers-body").innerHTML = numbersHtml(c);
   if (!paused) spoken.running(runningSentence(c), performance.now());
 }
 const numbersTimer = setInterval(() => { if (running) { readCounts(); showNumbers(); } }, 250);
@@ -416,6 +454,7 @@ page.webgl = hasWebGL(document);
 document.getElementById("toggle-mode").hidden = !document.fullscreenEnabled;
 if (page.webgl) {
   app.hidden = false;
+  showNumbers();
   layout();
 } else {
   cannotRun();

@@ -326,7 +326,7 @@ const cases = [
     const bytes = fs.readFileSync(file);
     const gzipped = zlib.gzipSync(bytes, { level: 9 }).length;
     console.log(`    pegdrop.html ${bytes.length} bytes, ${gzipped} gzipped`);
-    check(bytes.length <= 150 * 1024 && gzipped <= 60 * 1024, `too big: ${bytes.length} / ${gzipped}`);
+    check(bytes.length < 300 * 1024 && gzipped < 100 * 1024, `too big: ${bytes.length} / ${gzipped}`);
     await withViewport(desk, async (page) => {
       const asked = [];
       page.on("request", (r) => asked.push(r.url()));

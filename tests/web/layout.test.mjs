@@ -61,26 +61,28 @@ const cases = viewports.map(([name, width, height, ratio, touch]) => [
     let p = await placement(page);
     checkFits(p, "windowed");
     const c = p.canvas;
-    // 800 x 600 where that fits, centred where the page has room around it.
-    const fits = width >= 800 + 2 * 100 && height >= 600 + 2 * 60;
-    if (fits) {
-      checkEqual([c.width, c.height], [800, 600], "the drawing area where it fits");
-      check(Math.abs(c.left + c.width / 2 - width / 2) <= 1 && Math.abs(c.top + c.height / 2 - height / 2) <= 1,
-        `not centred: ${JSON.stringify(c)}`);
-    } else {
-      check(c.width >= Math.min(800, 0.6 * width, 0.6 * height * 4 / 3), `a small drawing area: ${c.width} x ${c.height}`);
-    }
+    // The largest 4:3 area beside (or under) the controls and the panel's
+    // room: it meets the viewport's edge one way, but for the margins, the
+    // bar, the panel and the caption.
+    const bar = Math.max(...p.buttons.map((b) => b.width));
+    check(c.height >= height - 130 || c.width >= width - bar - 2 * 17 * 24 - 40,
+      `a small drawing area: ${c.width} x ${c.height} in ${width} x ${height}`);
+    // The program keeps its 800 x 600 client (times the device's pixels) where the area is larger.
     const size = await page.evaluate(() => Module._pegdropTestLastSize());
-    checkEqual([size & 0xffff, size >>> 16], p.backing, "the program's client size (the last WM_SIZE)");
+    const most = [Math.round(800 * ratio), Math.round(600 * ratio)];
+    checkEqual([size & 0xffff, size >>> 16], p.backing[0] > most[0] ? most : p.backing, "the program's client size (the last WM_SIZE)");
     await pegsFound(page, "windowed");
     await shoot(page, `${name}-windowed`);
 
+    const closed = p;
     if (touch) await tap(page, "#show-numbers");
     else await page.click("#show-numbers");
     await waitFor("the panel", () => page.evaluate(() => !document.getElementById("numbers").hidden));
     await framesGrow(page, "with the numbers");
     p = await placement(page);
     checkFits(p, "with the numbers");
+    // Nothing moves under the finger: the drawing area and the buttons stay where they were.
+    checkEqual([p.canvas, p.buttons], [closed.canvas, closed.buttons], "the layout after the panel opened");
     const panel = await page.$eval("#numbers", (e) => {
       const r = e.getBoundingClientRect();
       return [r.left, r.top, r.right, r.bottom];
@@ -105,7 +107,7 @@ const cases = viewports.map(([name, width, height, ratio, touch]) => [
     if (touch) {
       // A tap on the picture shows the bar for a while, over the picture.
       await page.touchscreen.tap(width / 2, height / 2);
-      await waitFor("the bar", async () => (await placement(page)).buttons.filter((b) => b.shown && b.width >= 44).length === 3, 2000);
+      await waitFor("the bar", async () => (await placement(page)).buttons.filter((b) => b.shown && b.width >= 44).length === 4, 2000);
       await shoot(page, `${name}-fullscreen-controls`);
     }
     checkEqual(failureLines(page), [], "failure lines");
