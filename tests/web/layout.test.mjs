@@ -186,6 +186,82 @@ cases.push(["fullscreen at 1920 x 1080: drawn at the screen's pixels, sharp peg 
     checkEqual((await placement(page)).backing, [1440, 1080], "the backing store: the screen's 4:3 area");
   })]);
 
+// The panel's room on a phone, and the page zoomed to 200 %: a 360 x 800
+// phone at 200 % is a 180 x 400 viewport of twice the device pixels.
+const panelPlace = (page) => page.$eval("#numbers", (e) => {
+  const r = e.getBoundingClientRect();
+  return { top: r.top, bottom: r.bottom, cut: e.scrollHeight > e.clientHeight + 1 };
+});
+cases.push(...[
+  ["360x800@3", { width: 360, height: 800, deviceScaleFactor: 3 }],
+  ["200 % zoom on a 360x800 phone", { width: 180, height: 400, deviceScaleFactor: 6 }],
+].map(([name, viewport]) => [`${name} with touch, the numbers open: the board keeps half the width, the panel takes the room left`, () =>
+  withViewport({ ...viewport, hasTouch: true, isMobile: true }, async (page) => {
+    await answer(page, "No", true);
+    await framesGrow(page, "windowed");
+    await tap(page, "#show-numbers");
+    await waitFor("the panel", () => page.evaluate(() => !document.getElementById("numbers").hidden));
+    await framesGrow(page, "with the numbers");
+    const p = await placement(page);
+    checkFits(p, "with the numbers");
+    check(p.canvas.width >= viewport.width / 2, `the board ${p.canvas.width} px wide in ${viewport.width}`);
+    const panel = await panelPlace(page);
+    check(panel.bottom <= viewport.height, `the panel ends at ${panel.bottom}`);
+    // A panel cut short has all the height there is: nothing empty above the
+    // board or under the panel.
+    if (panel.cut) {
+      check(p.canvas.top <= 16 && viewport.height - panel.bottom <= 16,
+        `the panel cut while ${p.canvas.top} px stay empty above the board and ${viewport.height - panel.bottom} px under it`);
+    }
+    await shoot(page, `${name.replace(/ /g, "-")}-numbers`);
+  })]));
+
+cases.push(["windowed at 1920 x 1080: the board uses the room and is drawn at its own pixels, sharp", () =>
+  withViewport({ width: 1920, height: 1080, deviceScaleFactor: 1 }, async (page) => {
+    await answer(page, "No");
+    await page.evaluate(() => Module._pegdropTestFixScene(0));
+    await framesGrow(page, "fixed scene");
+    const p = await placement(page);
+    check(p.canvas.width >= 1300, `the board ${p.canvas.width} px wide at 1920`);
+    const shot = await canvasPixels(page);
+    checkEqual([shot.width, shot.height], p.backing, "the picture's pixels");
+    const edge = edgeWidth(shot);
+    console.log(`    ${p.canvas.width} x ${p.canvas.height}: ${edge.pegs} pegs, mean soft edge ${edge.mean.toFixed(2)} px`);
+    checkEqual(edge.pegs, 36, "pegs found");
+    check(edge.mean <= 0.5, `soft peg edges: ${edge.mean.toFixed(2)} px`);
+    const size = await page.evaluate(() => Module._pegdropTestLastSize());
+    checkEqual([size & 0xffff, size >>> 16], [800, 600], "the program's client");
+  })]);
+
+// Fullscreen for the projector: the bar carries Numbers, the panel opens
+// inside the fullscreen element, and its large view's numbers are at least
+// 4 % of the screen's height.
+cases.push(["fullscreen at 1920 x 1080: Numbers opens there, large numbers at 4 % of the height or more", () =>
+  withViewport({ width: 1920, height: 1080, deviceScaleFactor: 1 }, async (page) => {
+    await answer(page, "Yes");
+    await waitFor("fullscreen", async () => (await state(page)).fullscreen);
+    await waitFor("balls counted", async () => (await state(page)).captured >= 3, 30000);
+    await page.mouse.click(960, 540); // the bar, shown for a while
+    await waitFor("the bar", () => page.$eval("#show-numbers", (b) => b.getBoundingClientRect().width > 0), 2000);
+    await page.click("#show-numbers");
+    await page.click("#large-numbers");
+    await framesGrow(page, "with the numbers");
+    const seen = await page.evaluate(() => {
+      const panel = document.getElementById("numbers");
+      const cell = panel.querySelector("tbody td:nth-child(2)");
+      return {
+        inside: document.fullscreenElement.contains(panel) && panel.getBoundingClientRect().width > 0,
+        size: parseFloat(getComputedStyle(cell).fontSize),
+        bottom: panel.getBoundingClientRect().bottom,
+      };
+    });
+    check(seen.inside, "the panel shown inside the fullscreen element");
+    check(seen.size >= 0.04 * 1080, `the numbers at ${seen.size} px`);
+    check(seen.bottom <= 1080, `the panel ends at ${seen.bottom}`);
+    checkEqual((await state(page)).fullscreen, true, "still fullscreen");
+    await shoot(page, "1080p-fullscreen-large-numbers");
+  })]);
+
 try {
   await runCases(cases);
 } finally {
