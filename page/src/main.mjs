@@ -166,14 +166,18 @@ function layout() {
   const height = document.documentElement.clientHeight;
   const panel = document.getElementById("numbers");
   if (document.fullscreenElement === app) {
-    // The mode's aspect, as large as the screen allows; the bar and the panel over it.
+    // The mode's aspect, as large as the screen allows beside the open
+    // panel; the bar over it.
     app.className = "side";
     app.style.paddingLeft = app.style.paddingTop = "";
     panel.style.maxHeight = "";
+    // (Over the picture where beside it would leave less than half the width.)
+    const beside = app.clientWidth - panel.offsetWidth - 24;
+    const room = panel.hidden || beside < app.clientWidth / 2 ? app.clientWidth : beside;
     const size = fitted(asked, Infinity, Infinity);
-    const scale = Math.min(app.clientWidth / size[0], app.clientHeight / size[1]);
+    const scale = Math.min(room / size[0], app.clientHeight / size[1]);
     setDrawingArea([Math.floor(size[0] * scale), Math.floor(size[1] * scale)]);
-    canvas.style.left = `${Math.floor((app.clientWidth - clientSize[0]) / 2)}px`;
+    canvas.style.left = `${Math.floor((room - clientSize[0]) / 2)}px`;
     canvas.style.top = `${Math.floor((app.clientHeight - clientSize[1]) / 2)}px`;
     return;
   }
@@ -324,6 +328,11 @@ control("show-numbers", () => {
   panel.hidden = !panel.hidden;
   document.getElementById("show-numbers").setAttribute("aria-pressed", panel.hidden ? "false" : "true");
   showNumbers();
+  // Windowed its room is kept; fullscreen the picture makes room for it.
+  if (document.fullscreenElement === app) {
+    layout();
+    push(PageEvent.Resized);
+  }
 });
 // Large numbers: the panel's counts and shares at 4 % of the screen's height or more.
 document.getElementById("large-numbers").addEventListener("click", (e) => {

@@ -326,6 +326,21 @@ const cases = [
     const bytes = fs.readFileSync(file);
     const gzipped = zlib.gzipSync(bytes, { level: 9 }).length;
     console.log(`    pegdrop.html ${bytes.length} bytes, ${gzipped} gzipped`);
+    // What each part costs: the program (its wasm, base64), its runtime's
+    // glue, the page's script, its style, the icon and the markup.
+    const text = bytes.toString("utf8");
+    const wasm = text.match(/data:application\/octet-stream;base64,[A-Za-z0-9+/=]+/)[0];
+    const scripts = [...text.matchAll(/<script>([\s\S]*?)<\/script>/g)].map((m) => m[1]);
+    const style = text.match(/<style>([\s\S]*?)<\/style>/)[1];
+    const icon = text.match(/href="(data:image\/svg\+xml,[^"]*)"/)[1];
+    const glue = scripts.slice(1).join("").replace(wasm, "");
+    const parts = { "program (wasm, base64)": wasm, "runtime glue": glue, "page script": scripts[0], style, icon };
+    const rest = bytes.length - Object.values(parts).reduce((a, p) => a + Buffer.byteLength(p), 0);
+    for (const [name, part] of [...Object.entries(parts), ["markup and the rest", null]]) {
+      const size = part === null ? rest : Buffer.byteLength(part);
+      const packed = part === null ? "" : `, ${zlib.gzipSync(part, { level: 9 }).length} gzipped alone`;
+      console.log(`      ${name.padEnd(24)} ${String(size).padStart(7)} bytes${packed}`);
+    }
     check(bytes.length < 300 * 1024 && gzipped < 100 * 1024, `too big: ${bytes.length} / ${gzipped}`);
     await withViewport(desk, async (page) => {
       const asked = [];

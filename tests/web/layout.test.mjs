@@ -89,6 +89,9 @@ const cases = viewports.map(([name, width, height, ratio, touch]) => [
     });
     check(panel[0] >= 0 && panel[1] >= 0 && panel[2] <= width && panel[3] <= height, `the panel off screen: ${panel}`);
     await shoot(page, `${name}-numbers`);
+    // Fullscreen with the panel closed: the picture letterboxed, centred.
+    if (touch) await tap(page, "#show-numbers");
+    else await page.click("#show-numbers");
 
     if (touch) await tap(page, "#toggle-mode");
     else await page.keyboard.press("F1");
@@ -253,9 +256,12 @@ cases.push(["fullscreen at 1920 x 1080: Numbers opens there, large numbers at 4 
         inside: document.fullscreenElement.contains(panel) && panel.getBoundingClientRect().width > 0,
         size: parseFloat(getComputedStyle(cell).fontSize),
         bottom: panel.getBoundingClientRect().bottom,
+        left: panel.getBoundingClientRect().left,
       };
     });
     check(seen.inside, "the panel shown inside the fullscreen element");
+    const picture = (await placement(page)).canvas;
+    check(picture.right <= seen.left, `the picture (to ${picture.right}) under the panel (from ${seen.left})`);
     check(seen.size >= 0.04 * 1080, `the numbers at ${seen.size} px`);
     check(seen.bottom <= 1080, `the panel ends at ${seen.bottom}`);
     checkEqual((await state(page)).fullscreen, true, "still fullscreen");
