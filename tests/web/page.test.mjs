@@ -173,6 +173,7 @@ const cases = [
       check(!s.fullscreen, "windowed");
       checkDrawingArea(s, 1);
       checkEqual(s.cursor === "none", false, "cursor shown");
+      checkEqual(await frame.$eval("#toggle-mode", (b) => b.hidden), true, "a Fullscreen button where it is refused");
       check(failureLines(page).includes("pegdrop: ChangeDisplaySettingsA: the browser refused fullscreen"),
         `failure lines ${JSON.stringify(page.consoleLines)}`);
     } finally {
@@ -387,6 +388,17 @@ const cases = [
     await answerBox(page, "OK");
     checkEqual((await ended(page, 2000)).exitCode, 1, "exit code of a failed opening");
     check(failureLines(page).some((l) => l.startsWith("pegdrop: wglCreateContext: ")), "the failure reported");
+  })],
+
+  ["no Fullscreen API: no Fullscreen button, so no tap rebuilds the window for nothing", () => withPage(async (page) => {
+    await page.evaluateOnNewDocument(() => {
+      Object.defineProperty(Document.prototype, "fullscreenEnabled", { get: () => false });
+      delete Element.prototype.requestFullscreen;
+    });
+    await page.reload();
+    await startWindowed(page);
+    checkEqual(await page.$eval("#toggle-mode", (b) => b.hidden && b.offsetParent === null), true, "the button hidden");
+    checkEqual((await state(page)).windows, 1, "windows opened");
   })],
 
   // Planted: the page without its WebGL check, so the program asks first.
