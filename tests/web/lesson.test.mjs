@@ -35,7 +35,8 @@ await runCases([
       await shoot(page, "end-question");
       await page.click("#end");
       await waitFor("the question", () => question(page), 2000);
-      await page.evaluate(() => Module._pegdropTestFreezeClock());
+      await page.evaluate(() => Module._pegdropTestFreezeClock()); // the counts held still
+      await framesGrow(page, "held");
       const counted = (await state(page)).captured;
       await page.click("#confirm-end");
       const s = await ended(page);
