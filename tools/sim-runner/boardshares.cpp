@@ -56,6 +56,7 @@ struct SavedSimulation {
     Ball balls[BallCapacity];
     int32_t binCounts[BinCount];
     int32_t capturedTotal;
+    int64_t releasedTotal;
     float frameMillis;
     float emitClock;
     DrawSource placementDraw;
@@ -66,6 +67,7 @@ struct SavedSimulation {
         std::memcpy(this->binCounts, ::binCounts, sizeof this->binCounts);
         this->pegCount = ::pegCount;
         this->capturedTotal = ::capturedTotal;
+        this->releasedTotal = ::releasedTotal;
         this->frameMillis = ::frameMillis;
         this->emitClock = ::emitClock;
         this->placementDraw = ::placementDraw;
@@ -76,6 +78,7 @@ struct SavedSimulation {
         std::memcpy(::binCounts, this->binCounts, sizeof this->binCounts);
         ::pegCount = this->pegCount;
         ::capturedTotal = this->capturedTotal;
+        ::releasedTotal = this->releasedTotal;
         ::frameMillis = this->frameMillis;
         ::emitClock = this->emitClock;
         ::placementDraw = this->placementDraw;
