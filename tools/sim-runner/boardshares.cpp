@@ -1,5 +1,7 @@
 #include "boardshares.h"
 
+#include "boardcache.h"
+
 #include "ballpass.h"
 #include "drawsource.h"
 #include "emit.h"
@@ -613,8 +615,19 @@ BoardShares cachedBoardShares(const std::vector<uint32_t>& frameTimes, Generator
     if (found != known.end()) {
         return found->second;
     }
-    const BoardShares board = anyBoardShares(frameTimes, generator, jobs, keepGoing);
-    return board.interrupted ? board : known.emplace(key, board).first->second;
+    // Then from the cache between runs, checked; else computed, and kept there.
+    const std::string folder = boardCacheFolder();
+    BoardShares board;
+    std::string why;
+    if (readBoardCache(folder, frameTimes, generator, board, why)) {
+        return known.emplace(key, board).first->second;
+    }
+    board = anyBoardShares(frameTimes, generator, jobs, keepGoing);
+    if (board.interrupted) {
+        return board;
+    }
+    writeBoardCache(folder, frameTimes, generator, board);
+    return known.emplace(key, board).first->second;
 }
 
 namespace {
@@ -851,4 +864,19 @@ BoardShares anyBoardShares(const std::vector<uint32_t>& frameTimes, Generator ge
         return exact;
     }
     return sampledBoardShares(frameTimes, generator, SampleSettings{}, jobs, keepGoing);
+}
+
+std::vector<DropFlight> dropFlights(const std::vector<uint32_t>& frameTimes, size_t entry,
+                                    const std::vector<int>& positions) {
+    std::vector<FollowItem> items;
+    for (int position : positions) {
+        items.push_back(FollowItem{position, uint32_t(entry)});
+    }
+    const std::vector<Flight> flights = followItemPiece(frameTimes, items, 0, items.size());
+    std::vector<DropFlight> out;
+    for (size_t i = 0; i < items.size(); ++i) {
+        out.push_back(DropFlight{{flights[2 * i].bin, flights[2 * i + 1].bin},
+                                 {flights[2 * i].frames, flights[2 * i + 1].frames}});
+    }
+    return out;
 }
