@@ -185,7 +185,7 @@ TEST_F(BoardCache, RefusesADamagedOrForeignFileAndTakesTheRewrittenOne) {
          [](const std::string& t) {
              const std::string body = bodyOf(t);
              const size_t at = body.rfind("spot ");
-             return sealed(body.substr(0, at) + "spot 3 1 3 1\n");
+             return sealed(body.substr(0, at) + "spot 3f800000 3f800000 00000000 00000000 1\n");
          },
          "from a simulation"},
     };

@@ -20,8 +20,11 @@ namespace {
 constexpr const char* Magic = "pegdrop board cache 1";
 // No entry is near this: a few hundred bytes and the frame-time list.
 constexpr long MaxFileBytes = 64L * 1024 * 1024;
-// Drop positions flown again on reading, spread over the board.
+// Drop positions flown again on reading, spread over the board, for as
+// many frames as a ball takes to meet the first pegs and more (a whole
+// flight would cost more than the run it is read for).
 constexpr int SpotChecks = 24;
+constexpr int SpotFrames = 120;
 
 // Function statics: a test may choose the folder before main().
 struct FolderChoice {
@@ -99,11 +102,18 @@ std::vector<int> spotPositions() {
     return positions;
 }
 
-std::string spotLines(const std::vector<DropFlight>& flights) {
+std::string floatBits(float value) {
+    uint32_t raw;
+    std::memcpy(&raw, &value, sizeof raw);
+    return hex64(raw).substr(8);
+}
+
+// The spot balls where this build's simulation takes them, to the bit.
+std::string spotLines(const std::vector<uint32_t>& frameTimes) {
     std::string out;
-    for (const DropFlight& f : flights) {
-        out += "spot " + std::to_string(int(f.bin[0])) + " " + std::to_string(f.frames[0]) + " " +
-               std::to_string(int(f.bin[1])) + " " + std::to_string(f.frames[1]) + "\n";
+    for (const Ball& b : dropStates(frameTimes, 0, spotPositions(), SpotFrames)) {
+        out += "spot " + floatBits(b.x) + " " + floatBits(b.y) + " " + floatBits(b.vx) + " " +
+               floatBits(b.vy) + " " + std::to_string(int(b.active)) + "\n";
     }
     return out;
 }
@@ -300,7 +310,7 @@ bool readBoardCache(const std::string& folder, const std::vector<uint32_t>& fram
     for (size_t i = 4; i < lines.size(); ++i) {
         spots += lines[i] + "\n";
     }
-    if (spots != spotLines(dropFlights(frameTimes, 0, spotPositions()))) {
+    if (spots != spotLines(frameTimes)) {
         why = "from a simulation that flies the balls otherwise";
         return false;
     }
@@ -320,8 +330,7 @@ bool writeBoardCache(const std::string& folder, const std::vector<uint32_t>& fra
     }
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(folder), error);
-    const std::string body = bodyOf(keyOf(frameTimes, generator), board,
-                                    spotLines(dropFlights(frameTimes, 0, spotPositions())));
+    const std::string body = bodyOf(keyOf(frameTimes, generator), board, spotLines(frameTimes));
     const std::string text = body + "checksum " + hex64(fnv1a(body)) + "\n";
     // A name no other writer, thread or process, takes at the same time.
     static std::atomic<uint64_t> written{0};

@@ -866,17 +866,22 @@ BoardShares anyBoardShares(const std::vector<uint32_t>& frameTimes, Generator ge
     return sampledBoardShares(frameTimes, generator, SampleSettings{}, jobs, keepGoing);
 }
 
-std::vector<DropFlight> dropFlights(const std::vector<uint32_t>& frameTimes, size_t entry,
-                                    const std::vector<int>& positions) {
-    std::vector<FollowItem> items;
-    for (int position : positions) {
-        items.push_back(FollowItem{position, uint32_t(entry)});
+std::vector<Ball> dropStates(const std::vector<uint32_t>& frameTimes, size_t entry,
+                             const std::vector<int>& positions, int frames) {
+    const SavedSimulation saved;
+    layoutPegs();
+    placementDraw = queuedDraw;
+    for (Ball& ball : balls) {
+        placeAt(ball, 0); // a free slot rests out of reach
+        ball.active = 0;
     }
-    const std::vector<Flight> flights = followItemPiece(frameTimes, items, 0, items.size());
-    std::vector<DropFlight> out;
-    for (size_t i = 0; i < items.size(); ++i) {
-        out.push_back(DropFlight{{flights[2 * i].bin, flights[2 * i + 1].bin},
-                                 {flights[2 * i].frames, flights[2 * i + 1].frames}});
+    for (size_t i = 0; i < positions.size() && i < size_t(BallCapacity); ++i) {
+        placeAt(balls[i], positions[i]);
+        balls[i].active = 1;
     }
-    return out;
+    for (int f = 0; f < frames; ++f) {
+        frameMillis = toFrameMillis(frameTimes[(entry + size_t(f)) % frameTimes.size()]);
+        stepBalls();
+    }
+    return std::vector<Ball>(balls, balls + std::min(positions.size(), size_t(BallCapacity)));
 }

@@ -88,13 +88,9 @@ constexpr int DropPositions = 200 * 100;
 std::vector<DropOutcome> dropOutcomes(const std::vector<uint32_t>& frameTimes, size_t phase,
                                       unsigned jobs = 1);
 
-// The flights of a few drop positions released at list entry `entry`, for
-// checking a kept distribution against this build's simulation: for each,
-// the bin (as in DropOutcome) and the frames the flight took, in a slot of
-// each parity. The tables are left as they were.
-struct DropFlight {
-    int8_t bin[2];
-    int64_t frames[2];
-};
-std::vector<DropFlight> dropFlights(const std::vector<uint32_t>& frameTimes, size_t entry,
-                                    const std::vector<int>& positions);
+// Balls from a few drop positions, each alone in the slot of its index,
+// after `frames` frames of the list from entry `entry`: for checking a kept
+// distribution against this build's simulation at a small cost. The tables
+// are left as they were.
+std::vector<Ball> dropStates(const std::vector<uint32_t>& frameTimes, size_t entry,
+                             const std::vector<int>& positions, int frames);
