@@ -250,6 +250,27 @@ def where_it_is_not_available_the_reports_say_why():
 
 
 @case
+def small_samples_have_their_p_beside_chi_square_and_it_decides():
+    # (balls, method, draws): enumerated at 20 balls, sampled at 300, neither at 5000.
+    for balls, method, draws in ((20, "exact", None), (300, "monte carlo", 10000),
+                                 (5000, None, None)):
+        done = json.loads(run("--seed", "2", "--balls", str(balls), "--format", "json"))
+        small = done["board_small_p"]
+        check(done["board_small_p_method"] == method and done["board_small_p_draws"] == draws,
+              done)
+        check(done["board_verdict_p"] == (small if method else done["board_p"]), done)
+        check(method is None or 0 < small <= 1, done)
+        text = run("--seed", "2", "--balls", str(balls))
+        line = {"exact": "small sample: exact p ",
+                "monte carlo": "small sample: Monte-Carlo p "}.get(method, "small sample")
+        check((line in text) == (method is not None), text)
+        rows = list(csv.DictReader(io.StringIO(run("--seed", "2", "--balls", str(balls),
+                                                   "--format", "csv"), newline="")))
+        check(all(r["board_small_p_method"] == (method or "") and
+                  float(r["board_verdict_p"]) == done["board_verdict_p"] for r in rows), rows[0])
+
+
+@case
 def svg_draws_the_intervals_this_board_and_names_the_frame_time():
     with tempfile.TemporaryDirectory() as folder:
         path = os.path.join(folder, "h.svg")
