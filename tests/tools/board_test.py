@@ -183,6 +183,22 @@ def p_values_of_two_hundred_runs_are_uniform_against_this_board():
     check(p > 0.01, f"chi-square p-values not uniform: D {d}, p {p}")
     check(g_p > 0.01, f"G p-values not uniform: D {g_d}, p {g_p}")
     check(max(ideal_p) < 1e-6, max(ideal_p))
+    # The summary's own tests over the study: KS of the p each run's verdict
+    # takes (Monte Carlo at 2000 balls, where two bins expect under 5) and the
+    # chi-square summed over the runs, on 6 degrees of freedom each.
+    summary = report["summary"]
+    verdict_d, verdict_p = kolmogorov_smirnov_uniform([r["board_verdict_p"] for r in runs])
+    ks, summed = summary["runs_ks"], summary["runs_chi2"]
+    note(f"      summary: KS D {ks['d']:.4f}, p {ks['p']:.4f}; summed chi-square "
+         f"{summed['chi2']:.1f} on {summed['dof']}, p {summed['p']:.4f}")
+    check(all(r["board_small_p_method"] == "monte carlo" for r in runs), runs[0])
+    check(close(ks["d"], verdict_d, 1e-12) and abs(ks["p"] - verdict_p) < 0.01 and ks["p"] > 0.01,
+          (ks, verdict_d, verdict_p))
+    check(summed["dof"] == 6 * 200 and close(summed["chi2"], sum(r["board_chi2"] for r in runs),
+                                               1e-9) and summed["p"] > 0.01, summed)
+    text = run("--seed", "1", "--runs", "200", "--balls", "2000")
+    check(f"the uniform: D {ks['d']:.4f}" in text and "1200 degrees of freedom" in text,
+          text[-600:])
 
 
 @case
