@@ -287,6 +287,29 @@ def small_samples_have_their_p_beside_chi_square_and_it_decides():
 
 
 @case
+def power_gives_the_balls_a_question_needs_as_independent_figures_do():
+    done = json.loads(run("--power", "--against", "15/17/16,17", "--format", "json"))
+    rows = {row["other"]: row for row in done["against"]}
+    # (other, direction, independent figure, relative tolerance)
+    figures = (("the ideal board", "balls", 113, 0.01), ("15 ms", "balls_back", 13800, 0.01),
+               ("17 ms", "balls_back", 27500, 0.01), ("16,17 ms", "balls_back", 75700, 0.01),
+               ("generator crt", "balls_back", 3.6e7, 0.02))
+    for other, direction, figure, tolerance in figures:
+        balls = rows[other][direction]
+        note(f"      {other}: {balls:.0f} balls (independent figure {figure:g})")
+        check(abs(balls - figure) <= tolerance * figure, (other, balls, figure))
+    text = run("--power")
+    check("the ideal board" in text and "15 ms" in text and "17 ms" in text and
+          "generator crt" in text, text)
+    rows = list(csv.DictReader(io.StringIO(run("--power", "--format", "csv"), newline="")))
+    check([r["against"] for r in rows] == ["the ideal board", "15 ms", "17 ms", "generator crt"],
+          rows)
+    # Same distribution: never; the same board in both columns.
+    same = json.loads(run("--power", "--against", "16", "--format", "json"))["against"][1]
+    check(same["balls"] is None and same["w2"] == 0, same)
+
+
+@case
 def svg_draws_the_intervals_this_board_and_names_the_frame_time():
     with tempfile.TemporaryDirectory() as folder:
         path = os.path.join(folder, "h.svg")
