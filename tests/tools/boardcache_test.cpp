@@ -91,7 +91,8 @@ class BoardCache : public ::testing::Test {
             many.push_back(i % 2 == 0 ? 7 : 11);
         }
         manyTimes = new std::vector<uint32_t>(many);
-        sampled = new BoardShares(sampledBoardShares(many, Generator::Common, SampleSettings{}, 4));
+        sampled =
+            new BoardShares(sampledBoardShares(many, Generator::Common, SampleSettings{1, 2}, 4));
     }
     static void TearDownTestSuite() {
         delete exact;

@@ -119,7 +119,8 @@ std::string spotLines(const std::vector<uint32_t>& frameTimes) {
 }
 
 // The entry's body: the key, every field of the result, the spot flights.
-std::string bodyOf(const std::string& key, const BoardShares& b, const std::string& spots) {
+[[maybe_unused]] std::string bodyOf(const std::string& key, const BoardShares& b,
+                                    const std::string& spots) {
     std::string out = std::string(Magic) + "\n" + key;
     out += "shares";
     for (double share : b.share) {
