@@ -2,6 +2,7 @@
 // (a table of damaged files), and writers side by side.
 #include "boardcache.h"
 #include "boardshares.h"
+#include "smallsample.h"
 
 #include "board.h"
 
@@ -47,10 +48,19 @@ void writeText(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
+// The cache's checksum: FNV-1a over little-endian 8-byte words, then bytes.
 uint64_t fnv1a(const std::string& text) {
     uint64_t hash = 0xcbf29ce484222325u;
-    for (unsigned char c : text) {
-        hash = (hash ^ c) * 0x100000001b3u;
+    size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        uint64_t word = 0;
+        for (int b = 7; b >= 0; --b) {
+            word = word << 8 | uint64_t(static_cast<unsigned char>(text[i + size_t(b)]));
+        }
+        hash = (hash ^ word) * 0x100000001b3u;
+    }
+    for (; i < text.size(); ++i) {
+        hash = (hash ^ static_cast<unsigned char>(text[i])) * 0x100000001b3u;
     }
     return hash;
 }
@@ -244,6 +254,40 @@ TEST_F(BoardCache, WritersSideBySideLeaveOneWholeFile) {
     BoardShares read;
     std::string why;
     EXPECT_TRUE(readBoardCache(nested, Times, Generator::Common, read, why)) << why;
+}
+
+// The Monte-Carlo null of a sample size is kept too: read back whole, and
+// refused (then drawn again and rewritten) when damaged or when its first
+// draws are not this build's.
+TEST_F(BoardCache, KeepsTheMonteCarloSamplesOfASampleSize) {
+    useBoardCacheFolder(folder.path);
+    const double share[BinCount] = {0.01, 0.04, 0.25, 0.4, 0.25, 0.04, 0.01};
+    const int64_t counts[BinCount] = {1, 14, 70, 130, 70, 14, 1};
+    const SmallSampleP fresh = ChiSquareNull(300, share).p(counts);
+    std::string path;
+    for (const auto& entry : fs::directory_iterator(folder.path)) {
+        path = entry.path().string();
+    }
+    ASSERT_NE(path.find("null-"), std::string::npos) << path;
+    const std::string good = readText(path);
+    EXPECT_EQ(ChiSquareNull(300, share).p(counts).p, fresh.p);
+    const std::vector<Damage> damages = {
+        {"cut short", [](const std::string& t) { return t.substr(0, t.size() - 40); }, ""},
+        {"a first draw another build would not make, sealed again",
+         [](const std::string& t) {
+             const std::string body = bodyOf(t);
+             const size_t at = body.find("seed");
+             const size_t line = body.find('\n', body.find("shares", at)) + 1;
+             return sealed(body.substr(0, line) + "4059000000000000" + body.substr(line + 16));
+         },
+         ""},
+    };
+    for (const Damage& d : damages) {
+        writeText(path, d.make(good));
+        EXPECT_EQ(ChiSquareNull(300, share).p(counts).p, fresh.p) << d.name;
+        EXPECT_EQ(readText(path), good) << d.name << ": written again";
+    }
+    useBoardCacheFolderOfEnvironment();
 }
 
 // Where the runner keeps it.

@@ -1,5 +1,6 @@
 // The small-sample p of chi-square: exact where enumerated, Monte Carlo
 // otherwise, and its size over many true samples.
+#include "boardcache.h"
 #include "fit.h"
 #include "smallsample.h"
 
@@ -11,6 +12,9 @@
 #include <vector>
 
 namespace {
+
+// No kept samples: each null is drawn here (the cache's own test keeps them).
+[[maybe_unused]] const bool noKeptSamples = (useBoardCacheFolder(""), true);
 
 // This board's shares at 16 ms frames (--board-only --frame-ms 16): two
 // bins expect under 5 balls up to 2700 balls.

@@ -37,10 +37,19 @@ FolderChoice& folderChoice() {
     return choice;
 }
 
+// FNV-1a over 8 bytes at a time (little-endian words), then the bytes left.
 uint64_t fnv1a(const std::string& text) {
     uint64_t hash = 0xcbf29ce484222325u;
-    for (unsigned char c : text) {
-        hash = (hash ^ c) * 0x100000001b3u;
+    size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        uint64_t word = 0;
+        for (int b = 7; b >= 0; --b) {
+            word = word << 8 | uint64_t(static_cast<unsigned char>(text[i + size_t(b)]));
+        }
+        hash = (hash ^ word) * 0x100000001b3u;
+    }
+    for (; i < text.size(); ++i) {
+        hash = (hash ^ static_cast<unsigned char>(text[i])) * 0x100000001b3u;
     }
     return hash;
 }
@@ -196,6 +205,12 @@ void useBoardCacheFolder(const std::string& folder) {
     choice.folder = folder;
 }
 
+void useBoardCacheFolderOfEnvironment() {
+    FolderChoice& choice = folderChoice();
+    const std::lock_guard<std::mutex> held(choice.lock);
+    choice.chosen = false;
+}
+
 std::string boardCacheFolder() {
     {
         FolderChoice& choice = folderChoice();
@@ -329,9 +344,26 @@ bool writeBoardCache(const std::string& folder, const std::vector<uint32_t>& fra
     if (folder.empty() || !board.available || board.interrupted) {
         return false;
     }
+    const std::string path = boardCachePath(folder, frameTimes, generator);
+    return writeSealedFile(folder, path.substr(folder.size() + 1),
+                           bodyOf(keyOf(frameTimes, generator), board, spotLines(frameTimes)));
+#endif
+}
+
+std::string sealedFileName(const std::string& prefix, const std::string& key) {
+    return prefix + "-" + hex64(fnv1a(key)) + ".txt";
+}
+
+bool writeSealedFile(const std::string& folder, const std::string& name, const std::string& body) {
+#if defined(__EMSCRIPTEN__)
+    (void)folder, (void)name, (void)body;
+    return false;
+#else
+    if (folder.empty()) {
+        return false;
+    }
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(folder), error);
-    const std::string body = bodyOf(keyOf(frameTimes, generator), board, spotLines(frameTimes));
     const std::string text = body + "checksum " + hex64(fnv1a(body)) + "\n";
     // A name no other writer, thread or process, takes at the same time.
     static std::atomic<uint64_t> written{0};
@@ -339,7 +371,11 @@ bool writeBoardCache(const std::string& folder, const std::vector<uint32_t>& fra
         fnv1a(std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + " " +
               std::to_string(std::hash<std::thread::id>()(std::this_thread::get_id())) + " " +
               std::to_string(written++) + " " + std::to_string(uintptr_t(&error)));
-    const std::string path = boardCachePath(folder, frameTimes, generator);
+#if defined(_WIN32)
+    const std::string path = folder + "\\" + name;
+#else
+    const std::string path = folder + "/" + name;
+#endif
     const std::string temporary = path + "." + hex64(unique) + ".tmp";
     std::FILE* file = std::fopen(temporary.c_str(), "wb");
     if (file == nullptr) {
@@ -359,4 +395,29 @@ bool writeBoardCache(const std::string& folder, const std::vector<uint32_t>& fra
     }
     return true;
 #endif
+}
+
+bool readSealedFile(const std::string& folder, const std::string& name, std::string& body,
+                    std::string& why) {
+#if defined(_WIN32)
+    const std::string path = folder + "\\" + name;
+#else
+    const std::string path = folder + "/" + name;
+#endif
+    std::string text;
+    if (folder.empty() || !readWhole(path, text)) {
+        why = "no file";
+        return false;
+    }
+    const size_t last = text.size() >= 2 ? text.rfind('\n', text.size() - 2) : std::string::npos;
+    uint64_t sum = 0;
+    if (last == std::string::npos || text.back() != '\n' ||
+        text.compare(last + 1, 9, "checksum ") != 0 ||
+        !readHex64(text.substr(last + 10, text.size() - last - 11), sum) ||
+        sum != fnv1a(text.substr(0, last + 1))) {
+        why = "not whole: its checksum does not hold";
+        return false;
+    }
+    body = text.substr(0, last + 1);
+    return true;
 }

@@ -19,6 +19,7 @@
 // ("": no cache).
 std::string boardCacheFolder();
 void useBoardCacheFolder(const std::string& folder);
+void useBoardCacheFolderOfEnvironment(); // undoes useBoardCacheFolder
 
 // The file of a list and generator in the folder.
 std::string boardCachePath(const std::string& folder, const std::vector<uint32_t>& frameTimes,
@@ -32,3 +33,11 @@ bool readBoardCache(const std::string& folder, const std::vector<uint32_t>& fram
 // written (the folder is made when missing).
 bool writeBoardCache(const std::string& folder, const std::vector<uint32_t>& frameTimes,
                      Generator generator, const BoardShares& board);
+
+// Any file of the cache, sealed with a checksum of its body: written to a
+// temporary in `folder` renamed over `name`, read back only when whole.
+// `name` from sealedFileName: the prefix and a hash of what it is for.
+std::string sealedFileName(const std::string& prefix, const std::string& key);
+bool writeSealedFile(const std::string& folder, const std::string& name, const std::string& body);
+bool readSealedFile(const std::string& folder, const std::string& name, std::string& body,
+                    std::string& why);

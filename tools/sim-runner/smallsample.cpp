@@ -1,5 +1,6 @@
 #include "smallsample.h"
 
+#include "boardcache.h"
 #include "fit.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <string>
 #include <utility>
 
 namespace {
@@ -59,12 +61,16 @@ struct Chain {
 // a term falls under 1e-18 of the mode's (a draw has 53 bits).
 struct BinomialTable {
     int64_t low = 0;
+    std::vector<double> pmf; // from `low` on, adding up to 1
     std::vector<double> cumulative;
     std::vector<uint32_t> guide; // guide[j]: the first entry past j / guide.size()
 
     // The first entry whose cumulative probability is above u.
     int64_t draw(double u) const {
         size_t i = guide[size_t(u * double(guide.size()))];
+        while (i > 0 && u < cumulative[i - 1]) {
+            --i;
+        }
         while (i + 1 < cumulative.size() && !(u < cumulative[i])) {
             ++i;
         }
@@ -72,12 +78,35 @@ struct BinomialTable {
     }
 };
 
+// The cumulative probabilities and the guide, from the pmf.
+void finishTable(BinomialTable& t) {
+    double running = 0.0;
+    t.cumulative.resize(t.pmf.size());
+    for (size_t i = 0; i < t.pmf.size(); ++i) {
+        running += t.pmf[i];
+        t.cumulative[i] = running;
+    }
+    t.cumulative.back() = 1.0;
+    t.guide.resize(t.cumulative.size());
+    const double step = 1.0 / double(t.guide.size());
+    size_t i = 0;
+    for (size_t j = 0; j < t.guide.size(); ++j) {
+        while (i + 1 < t.cumulative.size() && !(double(j) * step < t.cumulative[i])) {
+            ++i;
+        }
+        t.guide[j] = uint32_t(i);
+    }
+}
+
+// Binomial(m, q) from the mode out by the ratio of neighbours (no
+// logarithm, no power): the tails end where a term falls under 1e-18 of
+// the mode's (a draw has 53 bits).
 BinomialTable binomialTable(int64_t m, double q) {
     BinomialTable t;
     if (!(q > 0.0) || !(q < 1.0) || m == 0) {
         t.low = q >= 1.0 ? m : 0;
-        t.cumulative = {1.0};
-        t.guide = {0};
+        t.pmf = {1.0};
+        finishTable(t);
         return t;
     }
     const double odds = q / (1.0 - q);
@@ -99,27 +128,41 @@ BinomialTable binomialTable(int64_t m, double q) {
         down.push_back(term);
     }
     t.low = mode - int64_t(down.size());
-    std::vector<double> pmf(down.rbegin(), down.rend());
-    pmf.insert(pmf.end(), up.begin(), up.end());
+    t.pmf.assign(down.rbegin(), down.rend());
+    t.pmf.insert(t.pmf.end(), up.begin(), up.end());
     double sum = 0.0;
-    for (double v : pmf) {
+    for (double v : t.pmf) {
         sum += v;
     }
-    double running = 0.0;
-    for (double v : pmf) {
-        running += v / sum;
-        t.cumulative.push_back(running);
+    const double scale = 1.0 / sum;
+    for (double& v : t.pmf) {
+        v *= scale;
     }
-    t.cumulative.back() = 1.0;
-    t.guide.resize(t.cumulative.size());
-    size_t i = 0;
-    for (size_t j = 0; j < t.guide.size(); ++j) {
-        while (i + 1 < t.cumulative.size() &&
-               !(double(j) / double(t.guide.size()) < t.cumulative[i])) {
-            ++i;
-        }
-        t.guide[j] = uint32_t(i);
+    finishTable(t);
+    return t;
+}
+
+// Binomial(m + 1, q) from Binomial(m, q): one more trial, P(x) = q P_m(x -
+// 1) + (1 - q) P_m(x), with no division; the tails trimmed as above.
+BinomialTable nextTable(const BinomialTable& from, double q) {
+    BinomialTable t;
+    const size_t size = from.pmf.size();
+    std::vector<double> pmf(size + 1);
+    double largest = 0.0;
+    for (size_t i = 0; i <= size; ++i) {
+        pmf[i] = (i > 0 ? q * from.pmf[i - 1] : 0.0) + (i < size ? (1.0 - q) * from.pmf[i] : 0.0);
+        largest = std::max(largest, pmf[i]);
     }
+    size_t first = 0, last = size;
+    while (first < last && pmf[first] < 1e-18 * largest) {
+        ++first;
+    }
+    while (last > first && pmf[last] < 1e-18 * largest) {
+        --last;
+    }
+    t.low = from.low + int64_t(first);
+    t.pmf.assign(pmf.begin() + long(first), pmf.begin() + long(last) + 1);
+    finishTable(t);
     return t;
 }
 
@@ -133,6 +176,146 @@ uint64_t waysOf(int64_t n, int bins) {
         }
     }
     return ways > 1e15 ? std::numeric_limits<uint64_t>::max() : uint64_t(ways + 0.5);
+}
+
+// X2 of `count` samples of n balls drawn along the chain from the fixed
+// seed, in the order drawn; each binomial from a table built the first time
+// its level and balls left come up (so the first draws are the same however
+// many follow).
+std::vector<double> monteCarloStatistics(int64_t n, const double share[BinCount], uint64_t count) {
+    const Chain chain(share);
+    int64_t counts[BinCount] = {};
+    std::vector<double> statistics;
+    Draws draws{MonteCarloSeed};
+    // Found by the balls left: straight from an index where n is not large.
+    std::vector<std::unordered_map<int64_t, BinomialTable>> tables(size_t(chain.count));
+    const bool indexed = n <= 200000;
+    std::vector<std::vector<const BinomialTable*>> index(size_t(chain.count));
+    for (auto& level : index) {
+        level.assign(indexed ? size_t(n) + 1 : 0, nullptr);
+    }
+    statistics.reserve(count);
+    for (uint64_t d = 0; d < count; ++d) {
+        int64_t left = n;
+        for (int level = 0; level < chain.count; ++level) {
+            const int k = chain.bins[level];
+            if (level == chain.count - 1) {
+                counts[k] = left;
+                break;
+            }
+            const BinomialTable* table = indexed ? index[size_t(level)][size_t(left)] : nullptr;
+            if (table == nullptr) {
+                auto& built = tables[size_t(level)];
+                auto found = built.find(left);
+                if (found == built.end()) {
+                    // From the table of one ball fewer where there is one.
+                    const auto fewer = built.find(left - 1);
+                    const double q = chain.conditional[level];
+                    found = built
+                                .emplace(left, fewer != built.end() && q > 0.0 && q < 1.0
+                                                   ? nextTable(fewer->second, q)
+                                                   : binomialTable(left, q))
+                                .first;
+                }
+                table = &found->second;
+                if (indexed) {
+                    index[size_t(level)][size_t(left)] = table;
+                }
+            }
+            counts[k] = std::min(table->draw(draws.uniform()), left);
+            left -= counts[k];
+        }
+        statistics.push_back(pearsonChi2(counts, n, share));
+    }
+    return statistics;
+}
+
+std::string bitsOf(double value) {
+    uint64_t raw;
+    std::memcpy(&raw, &value, sizeof raw);
+    char text[17];
+    for (int i = 15; i >= 0; --i, raw >>= 4) {
+        text[i] = "0123456789abcdef"[raw & 15u];
+    }
+    text[16] = '\0';
+    return text;
+}
+
+bool doubleOf(const char* text, double& value) {
+    // Each character's digit, 16 for one that is none.
+    static const struct Digits {
+        uint8_t of[256];
+        Digits() {
+            for (int c = 0; c < 256; ++c) {
+                of[c] = c >= '0' && c <= '9'   ? uint8_t(c - '0')
+                        : c >= 'a' && c <= 'f' ? uint8_t(c - 'a' + 10)
+                                               : 16;
+            }
+        }
+    } digits;
+    uint64_t raw = 0;
+    unsigned bad = 0;
+    for (int i = 0; i < 16; ++i) {
+        const uint8_t digit = digits.of[static_cast<unsigned char>(text[i])];
+        bad |= digit & 16u;
+        raw = raw << 4 | uint64_t(digit & 15u);
+    }
+    if (bad != 0) {
+        return false;
+    }
+    std::memcpy(&value, &raw, sizeof value);
+    return std::isfinite(value) && value >= 0.0;
+}
+
+constexpr const char* NullMagic = "pegdrop null sample 1\n";
+constexpr uint64_t NullChecked = 16; // draws made again on reading
+
+std::string nullKey(int64_t n, const double share[BinCount]) {
+    std::string key = std::string("version ") + PEGDROP_VERSION + "\nballs " + std::to_string(n) +
+                      " draws " + std::to_string(MonteCarloDraws) + " seed " +
+                      std::to_string(MonteCarloSeed) + "\nshares";
+    for (int k = 0; k < BinCount; ++k) {
+        key += " " + bitsOf(share[k]);
+    }
+    return key + "\n";
+}
+
+// The statistics kept for this key, whole, in the layout written, and the
+// first of them as this build draws them; false otherwise.
+bool readKeptNull(const std::string& folder, const std::string& key, int64_t n,
+                  const double share[BinCount], std::vector<double>& statistics) {
+    std::string body, why;
+    if (!readSealedFile(folder, sealedFileName("null", key), body, why)) {
+        return false;
+    }
+    const std::string head = std::string(NullMagic) + key;
+    if (body.compare(0, head.size(), head) != 0 ||
+        body.size() != head.size() + MonteCarloDraws * 17) {
+        return false;
+    }
+    std::vector<double> read(MonteCarloDraws);
+    for (uint64_t d = 0; d < MonteCarloDraws; ++d) {
+        const char* at = body.data() + head.size() + d * 17;
+        if (!doubleOf(at, read[d]) || at[16] != (d % 16 == 15 ? '\n' : ' ')) {
+            return false;
+        }
+    }
+    const std::vector<double> first = monteCarloStatistics(n, share, NullChecked);
+    if (std::memcmp(first.data(), read.data(), NullChecked * sizeof(double)) != 0) {
+        return false;
+    }
+    statistics = std::move(read);
+    return true;
+}
+
+void writeKeptNull(const std::string& folder, const std::string& key,
+                   const std::vector<double>& statistics) {
+    std::string body = std::string(NullMagic) + key;
+    body.reserve(body.size() + statistics.size() * 17);
+    for (size_t d = 0; d < statistics.size(); ++d) {
+        body += bitsOf(statistics[d]) + (d % 16 == 15 ? "\n" : " ");
+    }
+    writeSealedFile(folder, sealedFileName("null", key), body);
 }
 
 } // namespace
@@ -206,43 +389,14 @@ ChiSquareNull::ChiSquareNull(int64_t n, const double share[BinCount], bool enume
         ways_ = std::move(ways);
         return;
     }
-    // Samples of n balls drawn along the chain, each binomial from a table
-    // built the first time its level and balls left come up.
-    Draws draws{MonteCarloSeed};
-    // Found by the balls left: straight from an index where n is not large.
-    std::vector<std::unordered_map<int64_t, BinomialTable>> tables(size_t(chain.count));
-    const bool indexed = n <= 200000;
-    std::vector<std::vector<const BinomialTable*>> index(size_t(chain.count));
-    for (auto& level : index) {
-        level.assign(indexed ? size_t(n) + 1 : 0, nullptr);
+    // Kept between runs where it was drawn before, the first draws checked.
+    const std::string folder = boardCacheFolder();
+    const std::string key = nullKey(n, share);
+    if (readKeptNull(folder, key, n, share, stat_)) {
+        return;
     }
-    stat_.reserve(MonteCarloDraws);
-    for (uint64_t d = 0; d < MonteCarloDraws; ++d) {
-        int64_t left = n;
-        for (int level = 0; level < chain.count; ++level) {
-            const int k = chain.bins[level];
-            if (level == chain.count - 1) {
-                counts[k] = left;
-                break;
-            }
-            const BinomialTable* table = indexed ? index[size_t(level)][size_t(left)] : nullptr;
-            if (table == nullptr) {
-                auto found = tables[size_t(level)].find(left);
-                if (found == tables[size_t(level)].end()) {
-                    found = tables[size_t(level)]
-                                .emplace(left, binomialTable(left, chain.conditional[level]))
-                                .first;
-                }
-                table = &found->second;
-                if (indexed) {
-                    index[size_t(level)][size_t(left)] = table;
-                }
-            }
-            counts[k] = std::min(table->draw(draws.uniform()), left);
-            left -= counts[k];
-        }
-        stat_.push_back(pearsonChi2(counts, n_, share_));
-    }
+    stat_ = monteCarloStatistics(n, share, MonteCarloDraws);
+    writeKeptNull(folder, key, stat_);
 }
 
 SmallSampleP ChiSquareNull::p(const int64_t counts[BinCount]) const {
