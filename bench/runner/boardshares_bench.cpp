@@ -4,7 +4,9 @@
 // flights. The distribution on one thread and on one per core (the
 // runner's default --jobs) and the run take turns, repeated; the end prints
 // the seconds, the ratio to the run and the speed-up of the threads (min,
-// median, max over the repeats).
+// median, max over the repeats). Then the sampled distribution of 600
+// jittered frame times on one thread against the 20000-ball run at 16 ms,
+// with the largest standard error of a share it reaches.
 #include "ballpass.h"
 #include "boardshares.h"
 #include "board.h"
@@ -33,6 +35,35 @@ constexpr int FloorBalls = 20000;
 void distribution(benchmark::State& state, uint32_t ms, unsigned jobs) {
     for (auto _ : state) {
         const BoardShares b = boardShares({ms}, Generator::Common, jobs);
+        benchmark::DoNotOptimize(b.share[3]);
+    }
+}
+
+// 600 frame times as a real program sees them: 16 and 17 ms, now and then 33.
+std::vector<uint32_t> jitteredList() {
+    std::vector<uint32_t> times;
+    uint32_t state = 5;
+    for (int i = 0; i < 600; ++i) {
+        state = state * 1664525u + 1013904223u;
+        const uint32_t u = state >> 24;
+        times.push_back(u < 5 ? 33 : u < 150 ? 16 : 17);
+    }
+    return times;
+}
+
+double largestError = 0.0;
+int sampledPhases = 0;
+
+// The sampled distribution of that list on one thread (the exact one is not
+// available for it: its releases fall on far more than 8 entries).
+void sampled(benchmark::State& state) {
+    for (auto _ : state) {
+        const BoardShares b = sampledBoardShares(jitteredList(), Generator::Common, {}, 1);
+        largestError = 0.0;
+        for (double error : b.binError) {
+            largestError = std::max(largestError, error);
+        }
+        sampledPhases = b.phases;
         benchmark::DoNotOptimize(b.share[3]);
     }
 }
@@ -76,6 +107,21 @@ void printRatios(const TimesReporter::Times& times) {
                     spread(floor).c_str(), spread(ratios).c_str(), spread(threads).c_str(),
                     spread(speedUps).c_str());
     }
+    const auto list = times.find("600");
+    const auto floor16 = times.find("16");
+    if (list != times.end() && floor16 != times.end()) {
+        const std::vector<double>& own = list->second.at("sampled");
+        const std::vector<double>& floor = floor16->second.at("realrun");
+        std::vector<double> ratios;
+        for (size_t i = 0; i < own.size() && i < floor.size(); ++i) {
+            ratios.push_back(own[i] / floor[i]);
+        }
+        std::printf("\nsampled, 600 jittered frame times (%d release entries), one thread,\n"
+                    "%d passes: %s s, %s times the 20000-ball run at 16 ms; the largest\n"
+                    "standard error of a share %.2e\n",
+                    sampledPhases, SampleSettings{}.passes, spread(own).c_str(),
+                    spread(ratios).c_str(), largestError);
+    }
 }
 
 } // namespace
@@ -95,6 +141,9 @@ int main(int argc, char** argv) {
                 ->Iterations(1)
                 ->Unit(benchmark::kMillisecond);
         }
+        benchmark::RegisterBenchmark(("sampled/600/" + std::to_string(r)).c_str(), sampled)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {

@@ -9,6 +9,7 @@
 #include "merge.h"
 #include "outputfile.h"
 #include "options.h"
+#include "power.h"
 #include "progress.h"
 #include "report.h"
 #include "run.h"
@@ -168,6 +169,13 @@ int main(int argc, char** argv) {
     }
     // From the command's start: this board's distribution can take seconds.
     ProgressLine progress(options, standardErrorIsTerminal(), progressNow);
+    if (options.power) {
+        const PowerTable table = powerTable(options);
+        report.write(options.format == RunOptions::Format::Text  ? powerText(options, table)
+                     : options.format == RunOptions::Format::Csv ? powerCsv(options, table)
+                                                                 : powerJson(options, table));
+        return finishAll({&report}) ? 0 : 1;
+    }
     if (options.boardOnly) {
         const std::vector<BoardRow> rows = boardRows(options, progress);
         report.write(options.format == RunOptions::Format::Text  ? boardOnlyText(options, rows)
