@@ -23,7 +23,10 @@ status=0
 log=$(mktemp)
 lane=$(mktemp -d)
 lane_pid=""
-trap '[[ -n $lane_pid ]] && kill "$lane_pid" 2>/dev/null; rm -rf "$log" "$lane"' EXIT
+# The runners of every stage keep this board's distributions here, not in the
+# user's own cache, and the folder goes with the run.
+export XDG_CACHE_HOME=$(mktemp -d)
+trap '[[ -n $lane_pid ]] && kill "$lane_pid" 2>/dev/null; rm -rf "$log" "$lane" "$XDG_CACHE_HOME"' EXIT
 
 # stage NAME COMMAND [ARGS...]: one stage of the run, its output kept for the
 # summary and its wall-clock time for the table of times.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <regex>
 #include <vector>
 
@@ -443,6 +444,19 @@ const std::string SlowClock = steppedRunner(250);
 
 class Progress : public ::testing::TestWithParam<ProgressRun> {};
 
+// A cache folder of its own, empty, removed afterwards: the runner computes
+// this board's distribution instead of reading the one the suite has kept.
+struct EmptyCache {
+    std::string path;
+    EmptyCache() {
+        char name[] = "/tmp/pegdrop-cache-XXXXXX";
+        path = mkdtemp(name) != nullptr ? name : "/nonexistent/pegdrop-cache";
+    }
+    ~EmptyCache() { std::filesystem::remove_all(path); }
+    EmptyCache(const EmptyCache&) = delete;
+    EmptyCache& operator=(const EmptyCache&) = delete;
+};
+
 const std::string Timing =
     R"(, (\d+\.\d)%, \d+:\d\d elapsed, (?:about (?:\d+:)?\d+:\d\d left|time left unknown) *)";
 
@@ -473,7 +487,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_P(Progress, IsRewrittenInPlaceOnATerminalAndEndsWithANewline) {
     const ProgressRun c = GetParam();
-    const ToolRun run = runToolOnTerminal(c.arguments, SlowClock);
+    const EmptyCache cache;
+    const ToolRun run =
+        runToolOnTerminal(c.arguments, "XDG_CACHE_HOME=" + cache.path + " " + SlowClock);
     ASSERT_EQ(run.status, c.exitStatus) << run.err;
     std::string progress = run.err;
     if (c.exitStatus == 3) {
