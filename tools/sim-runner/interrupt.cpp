@@ -31,7 +31,13 @@ void removeTemporaries() {
     }
 }
 
+int (*interruptSource)() = nullptr;
+
 } // namespace
+
+void setInterruptSource(int (*source)()) {
+    interruptSource = source;
+}
 
 int keepTemporary(const char* path) {
     if (std::strlen(path) >= PathMax) {
@@ -94,7 +100,7 @@ void keepWorkOnInterrupt() {
 }
 
 int interruptStatus() {
-    return static_cast<int>(status);
+    return status != 0 || interruptSource == nullptr ? static_cast<int>(status) : interruptSource();
 }
 
 const char* interruptName() {
@@ -184,7 +190,9 @@ void keepWorkOnInterrupt() {
 }
 
 int interruptStatus() {
-    return received != 0 ? 128 + received : 0;
+    return received != 0            ? 128 + received
+           : interruptSource != nullptr ? interruptSource()
+                                        : 0;
 }
 
 const char* interruptName() {
