@@ -203,7 +203,7 @@ def board(frame_ms=16, generator="common"):
     KeyboardInterrupt
         An interrupt came during the computation.
     """
-    return Board(_pegdrop.board(_args(frame_ms=frame_ms, generator=generator)))
+    return Board(_pegdrop.board(["--board-only"] + _args(frame_ms=frame_ms, generator=generator)))
 
 
 def balls(seed=1, balls=None, frames=None, frame_ms=16, generator="common", max_frames=None):

@@ -183,6 +183,7 @@ py::dict boardDict(const RunOptions& options, const BoardShares& board) {
     d["edges"] = edges();
     d["shares"] = doubles(board.share, board.available);
     d["share_errors"] = py::none();
+    d["centre_share"] = number(board.share[BinCount / 2], board.available);
     d["mean"] = number(board.mean, board.available);
     d["sd"] = number(board.sd, board.available);
     d["lost_share"] = number(board.lostShare, board.available);
