@@ -6,8 +6,6 @@ import os
 import subprocess
 import sys
 
-import pytest
-
 from conftest import SOURCE
 
 
@@ -19,8 +17,7 @@ def test_pip_install_from_the_source_tree(tmp_path):
     tree = tmp_path / "tree"
     for name in filter(None, files):
         source = os.path.join(SOURCE, os.fsdecode(name))
-        if os.path.isfile(source) and not name.startswith(b"python/tests/") or \
-                name.endswith(b".py") and os.path.isfile(source):
+        if os.path.isfile(source):
             target = tree / os.fsdecode(name)
             target.parent.mkdir(parents=True, exist_ok=True)
             target.write_bytes(open(source, "rb").read())
