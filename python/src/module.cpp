@@ -374,7 +374,8 @@ PYBIND11_MODULE(_pegdrop, m) {
     useStopAsInterrupt();
     m.attr("version") = PEGDROP_VERSION;
     m.attr("default_jobs") = defaultJobs();
-    m.def("check", [](const std::vector<std::string>& args) { parsed(args); }, py::arg("args"));
+    m.def(
+        "check", [](const std::vector<std::string>& args) { parsed(args); }, py::arg("args"));
     m.def("run", &run, py::arg("args"));
     m.def("board", &board, py::arg("args"));
     m.def("balls", &ballsOut, py::arg("args"), py::arg("path"));
