@@ -190,9 +190,7 @@ void keepWorkOnInterrupt() {
 }
 
 int interruptStatus() {
-    return received != 0            ? 128 + received
-           : interruptSource != nullptr ? interruptSource()
-                                        : 0;
+    return received != 0 ? 128 + received : interruptSource != nullptr ? interruptSource() : 0;
 }
 
 const char* interruptName() {
