@@ -7,6 +7,7 @@ import signal
 import subprocess
 import sys
 import textwrap
+import threading
 import time
 
 import pytest
@@ -37,6 +38,9 @@ def test_sigint_stops_at_the_next_frame_with_keyboard_interrupt(tmp_path):
     env = dict(os.environ, TMPDIR=str(tmp_path))
     child = subprocess.Popen([sys.executable, "-c", Child], stdout=subprocess.PIPE, text=True,
                              env=env)
+    # A child that does not stop is ended, and its output ends with it.
+    watchdog = threading.Timer(120, child.kill)
+    watchdog.start()
     try:
         for name in ("run", "study", "balls"):
             assert child.stdout.readline().split() == ["calling", name]
@@ -45,6 +49,7 @@ def test_sigint_stops_at_the_next_frame_with_keyboard_interrupt(tmp_path):
             sent = time.monotonic()
             child.send_signal(signal.SIGINT)
             line = child.stdout.readline().split()
+            assert line, f"no answer to SIGINT during {name}"
             assert line[:2] == ["interrupted", name], line
             # The bound is the point: the next frame comes within
             # microseconds; 10 s holds on any machine, the calls take minutes.
@@ -54,6 +59,7 @@ def test_sigint_stops_at_the_next_frame_with_keyboard_interrupt(tmp_path):
         assert os.listdir(tmp_path) == []
         assert child.wait(timeout=60) == 0
     finally:
+        watchdog.cancel()
         if child.poll() is None:
             child.kill()
             child.wait()
