@@ -118,7 +118,7 @@ def test_a_worker_killed_mid_study_costs_only_its_chunk(cluster):
     def study():
         done["study"] = pegdrop.study(range(7, 23), client=client, **settings)
 
-    thread = threading.Thread(target=study)
+    thread = threading.Thread(target=study, daemon=True)  # a study that hangs ends with pytest
     thread.start()
     victim = workerAddresses(client)["b"]
     # Killed once it holds a finished chunk and is running another.
