@@ -39,6 +39,9 @@ inline thread_local int32_t binCounts[BinCount];
 inline thread_local int32_t capturedTotal;
 inline thread_local float frameMillis; // this frame's duration in milliseconds
 inline thread_local float emitClock;   // seconds of frame time gathered since the last release
+// Balls emitBall has put into a slot: a count the tools read, which nothing
+// in the simulation depends on.
+inline thread_local int64_t releasedTotal;
 
 // Edge k (0..7) of the bins; bin i lies strictly between edge i and edge i + 1.
 inline float binEdge(int k) {

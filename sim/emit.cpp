@@ -16,6 +16,7 @@ void emitBall() {
             ball.active = 1;
             placeAtDrop(ball);
             emitClock = 0.0f;
+            ++releasedTotal;
             return;
         }
     }

@@ -2,5 +2,6 @@
 #pragma once
 
 // Adds this frame's time to emitClock; past a tenth of a second, puts a ball
-// into the lowest free slot and restarts the clock from 0.
+// into the lowest free slot, counts it in releasedTotal and restarts the
+// clock from 0.
 void emitBall();

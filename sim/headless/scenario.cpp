@@ -10,6 +10,7 @@
 void startRun(unsigned seed, Generator generator) {
     std::memset(binCounts, 0, sizeof binCounts);
     capturedTotal = 0;
+    releasedTotal = 0;
     emitClock = 0.0f;
     useGenerator(generator, seed);
     layoutPegs();

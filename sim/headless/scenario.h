@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-// The program's start as far as the simulation goes: nothing counted, the
+// The program's start as far as the simulation goes: nothing counted or released, the
 // emission clock at zero, the generator seeded, the pegs laid out and every
 // slot free (as the scene's setup leaves them). The C library's generator
 // unless another is asked for.

@@ -56,6 +56,7 @@ TEST_P(SteadyFrames, ReleaseOnTheFirstFramePastATenthThenStartAgainFromZero) {
         previous = emitClock;
     }
     EXPECT_EQ(releases, (std::vector<int>{c.releaseEvery, 2 * c.releaseEvery, 3 * c.releaseEvery}));
+    EXPECT_EQ(releasedTotal, 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(EmitTest, SteadyFrames,
@@ -184,6 +185,7 @@ TEST_F(EmitTest, FullPoolKeepsGatheringUntilASlotIsFreed) {
     }
     EXPECT_GT(emitClock, 0.19f);
     EXPECT_EQ(activeCount(), BallCapacity);
+    EXPECT_EQ(releasedTotal, 0); // a full pool releases nothing
 
     balls[7].active = 0;
     balls[3].active = 0;
@@ -191,6 +193,7 @@ TEST_F(EmitTest, FullPoolKeepsGatheringUntilASlotIsFreed) {
     EXPECT_EQ(balls[3].active, 1);
     EXPECT_EQ(balls[7].active, 0);
     EXPECT_EQ(emitClock, 0.0f);
+    EXPECT_EQ(releasedTotal, 1);
 
     emitBall(); // the clock started again from zero
     EXPECT_EQ(balls[7].active, 0);

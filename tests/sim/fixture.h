@@ -23,6 +23,7 @@ inline void clearSimState() {
     std::memset(balls, 0, sizeof balls);
     std::memset(binCounts, 0, sizeof binCounts);
     capturedTotal = 0;
+    releasedTotal = 0;
     frameMillis = 0.0f;
     emitClock = 0.0f;
     clearDrawCalls();

@@ -2,6 +2,7 @@
 // in real runs every ball must end where the table of drop positions says
 // for its drop position, its slot's parity and the list entry it was
 // released at, and the tables must be left as they were.
+#include "boardcache.h"
 #include "boardshares.h"
 #include "fit.h"
 #include "jobs.h"
@@ -23,6 +24,9 @@
 void drawBall(const Ball&) {}
 
 namespace {
+
+// cachedBoardShares is tested within the process here: no kept files.
+[[maybe_unused]] const bool noKeptBoards = (useBoardCacheFolder(""), true);
 
 int fixedDraw = 0;
 int giveFixedDraw() {

@@ -183,6 +183,22 @@ def p_values_of_two_hundred_runs_are_uniform_against_this_board():
     check(p > 0.01, f"chi-square p-values not uniform: D {d}, p {p}")
     check(g_p > 0.01, f"G p-values not uniform: D {g_d}, p {g_p}")
     check(max(ideal_p) < 1e-6, max(ideal_p))
+    # The summary's own tests over the study: KS of the p each run's verdict
+    # takes (Monte Carlo at 2000 balls, where two bins expect under 5) and the
+    # chi-square summed over the runs, on 6 degrees of freedom each.
+    summary = report["summary"]
+    verdict_d, verdict_p = kolmogorov_smirnov_uniform([r["board_verdict_p"] for r in runs])
+    ks, summed = summary["runs_ks"], summary["runs_chi2"]
+    note(f"      summary: KS D {ks['d']:.4f}, p {ks['p']:.4f}; summed chi-square "
+         f"{summed['chi2']:.1f} on {summed['dof']}, p {summed['p']:.4f}")
+    check(all(r["board_small_p_method"] == "monte carlo" for r in runs), runs[0])
+    check(close(ks["d"], verdict_d, 1e-12) and abs(ks["p"] - verdict_p) < 0.01 and ks["p"] > 0.01,
+          (ks, verdict_d, verdict_p))
+    check(summed["dof"] == 6 * 200 and close(summed["chi2"], sum(r["board_chi2"] for r in runs),
+                                               1e-9) and summed["p"] > 0.01, summed)
+    text = run("--seed", "1", "--runs", "200", "--balls", "2000")
+    check(f"the uniform: D {ks['d']:.4f}" in text and "1200 degrees of freedom" in text,
+          text[-600:])
 
 
 @case
@@ -227,18 +243,70 @@ def where_it_is_not_available_the_reports_say_why():
     times = ",".join("7" if i % 2 == 0 else "11" for i in range(40))
     done = json.loads(run("--seed", "1", "--balls", "50", "--frame-ms-list", times,
                           "--format", "json"))
-    check(done["board"]["available"] is False and "more than 8" in done["board"]["unavailable"],
-          done["board"])
-    check(done["board_p"] is None and all(b["board_share"] is None for b in done["bins"]), done)
+    # The sampled distribution stands in, with its errors and its seed.
+    board = done["board"]
+    check(board["available"] is True and board["sampled"] is True and board["phases"] > 8
+          and board["passes"] == 8 and board["sample_seed"] == 1, board)
+    check(len(board["share_errors"]) == 7 and all(0 < e < 0.01 for e in board["share_errors"]),
+          board)
+    check(done["board_p"] is not None and all(b["board_share"] is not None for b in done["bins"]),
+          done)
     rows = list(csv.DictReader(io.StringIO(run("--seed", "1", "--balls", "50", "--frame-ms-list",
                                                times, "--format", "csv"), newline="")))
-    check(all(r["board_share"] == "" and r["board_p"] == "" for r in rows), rows[0])
+    check(all(r["board_share"] != "" and r["board_p"] != "" for r in rows), rows[0])
     text = run("--seed", "1", "--balls", "50", "--frame-ms-list", times)
-    check("this board: not available: releases fall on more than 8" in text, text)
-    check("against this board" not in text, text)
+    check("this board: sampled, 8 passes over all 20000 drop positions" in text, text)
+    check("against this board" in text, text)
+    exact = json.loads(run("--board-only", "--frame-ms", "16", "--format", "json"))["boards"][0]
+    check(exact["sampled"] is False and "passes" not in exact
+          and exact["share_errors"] == [exact["share_error"]] * 7, exact)
     # A list whose releases fall on two entries is followed from both.
     listed = json.loads(run("--board-only", "--frame-ms-list", "16,17,33,1", "--format", "json"))
     check(listed["boards"][0]["available"] and listed["boards"][0]["phases"] == 2, listed)
+
+
+@case
+def small_samples_have_their_p_beside_chi_square_and_it_decides():
+    # (balls, method, draws): enumerated at 20 balls, sampled at 300, neither at 5000.
+    for balls, method, draws in ((20, "exact", None), (300, "monte carlo", 10000),
+                                 (5000, None, None)):
+        done = json.loads(run("--seed", "2", "--balls", str(balls), "--format", "json"))
+        small = done["board_small_p"]
+        check(done["board_small_p_method"] == method and done["board_small_p_draws"] == draws,
+              done)
+        check(done["board_verdict_p"] == (small if method else done["board_p"]), done)
+        check(method is None or 0 < small <= 1, done)
+        text = run("--seed", "2", "--balls", str(balls))
+        line = {"exact": "small sample: exact p ",
+                "monte carlo": "small sample: Monte-Carlo p "}.get(method, "small sample")
+        check((line in text) == (method is not None), text)
+        rows = list(csv.DictReader(io.StringIO(run("--seed", "2", "--balls", str(balls),
+                                                   "--format", "csv"), newline="")))
+        check(all(r["board_small_p_method"] == (method or "") and
+                  float(r["board_verdict_p"]) == done["board_verdict_p"] for r in rows), rows[0])
+
+
+@case
+def power_gives_the_balls_a_question_needs_as_independent_figures_do():
+    done = json.loads(run("--power", "--against", "15/17/16,17", "--format", "json"))
+    rows = {row["other"]: row for row in done["against"]}
+    # (other, direction, independent figure, relative tolerance)
+    figures = (("the ideal board", "balls", 113, 0.01), ("15 ms", "balls_back", 13800, 0.01),
+               ("17 ms", "balls_back", 27500, 0.01), ("16,17 ms", "balls_back", 75700, 0.01),
+               ("generator crt", "balls_back", 3.6e7, 0.02))
+    for other, direction, figure, tolerance in figures:
+        balls = rows[other][direction]
+        note(f"      {other}: {balls:.0f} balls (independent figure {figure:g})")
+        check(abs(balls - figure) <= tolerance * figure, (other, balls, figure))
+    text = run("--power")
+    check("the ideal board" in text and "15 ms" in text and "17 ms" in text and
+          "generator crt" in text, text)
+    rows = list(csv.DictReader(io.StringIO(run("--power", "--format", "csv"), newline="")))
+    check([r["against"] for r in rows] == ["the ideal board", "15 ms", "17 ms", "generator crt"],
+          rows)
+    # Same distribution: never; the same board in both columns.
+    same = json.loads(run("--power", "--against", "16", "--format", "json"))["against"][1]
+    check(same["balls"] is None and same["w2"] == 0, same)
 
 
 @case

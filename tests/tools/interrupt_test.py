@@ -81,9 +81,9 @@ class FifoReader:
         return bytes(self.data).count(b"\n")
 
 
-def start(folder, arguments):
+def start(folder, arguments, env=None):
     return subprocess.Popen([SIM, *arguments], cwd=folder, stdout=subprocess.PIPE,
-                            stderr=subprocess.PIPE)
+                            stderr=subprocess.PIPE, env=env)
 
 
 def counted_in(text):
@@ -214,9 +214,10 @@ def a_study_on_threads_ends_at_once_with_its_lines_so_far():
 def a_signal_during_the_board_s_distribution_ends_it_there():
     # On one thread at 1 ms frames the distribution takes seconds; the signal
     # comes once the runner has spent a tenth of a second of processor time.
-    with tempfile.TemporaryDirectory() as folder:
+    # An empty cache: a kept distribution would leave nothing to interrupt.
+    with tempfile.TemporaryDirectory() as folder, tempfile.TemporaryDirectory() as cache:
         child = start(folder, ["--seed", "1", "--frame-ms", "1", "--balls", "1000", "--jobs", "1",
-                               "--output", "report.txt"])
+                               "--output", "report.txt"], dict(os.environ, XDG_CACHE_HOME=cache))
 
         def busy():
             with open(f"/proc/{child.pid}/stat") as f:
@@ -230,6 +231,7 @@ def a_signal_during_the_board_s_distribution_ends_it_there():
         check("interrupted after 0 balls" in report and
               "this board: not available: the computation was interrupted" in report, report)
         check(os.listdir(folder) == ["report.txt"], os.listdir(folder))
+        check(os.listdir(cache) == [], "an interrupted distribution is not kept")
 
 
 @case

@@ -25,7 +25,8 @@ HEADER = ["run", "seed", "generator", "frame_ms", "bin", "left", "right", "count
           "share_low", "share_high", "board_share", "ideal_share", "balls_counted",
           "balls_released", "balls_lost", "mean", "sd", "board_mean", "board_sd", "board_chi2",
           "board_g", "board_dof", "board_p", "board_log10_p", "board_g_p", "board_g_log10_p",
-          "board_rough", "chi2", "dof", "p", "log10_p", "rough", "interrupted"]
+          "board_rough", "chi2", "dof", "p", "log10_p", "rough", "interrupted", "board_small_p",
+          "board_small_p_method", "board_verdict_p"]
 
 
 def run(*args, stdin=None, preexec=None, cwd=None):

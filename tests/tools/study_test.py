@@ -147,8 +147,8 @@ def summary_has_mean_spread_interval_and_pooled_chi_square():
 
 @case
 def summary_is_against_the_ideal_where_this_board_is_not_available():
-    # 7 and 11 ms frames in turn, 40 entries: releases fall on too many of them to follow.
-    times = ",".join("7" if i % 2 == 0 else "11" for i in range(40))
+    # 100 frames of 0 ms, then one of 20: frames averaging under 0.25 ms are not followed.
+    times = ",".join(["0"] * 100 + ["20"])
     status, out, _ = run("--seed", "3", "--balls", "300", "--runs", "3", "--frame-ms-list", times,
                          "--format", "json")
     check(status == 0, status)

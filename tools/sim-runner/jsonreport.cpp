@@ -3,6 +3,7 @@
 #include "fit.h"
 #include "numbers.h"
 #include "report.h"
+#include "smallsample.h"
 #include "stats.h"
 #include "summary.h"
 
@@ -78,6 +79,16 @@ std::string jsonRunFields(const RunOptions& options, const BoardRun& run, const 
     out += i + "\"board_g_p\": " + jsonNumber(f.gP, b && known) + ",\n";
     out += i + "\"board_g_log10_p\": " + jsonNumber(f.gLog10P, b && known) + ",\n";
     out += i + "\"board_rough\": " + jsonBool(f.rough, b && known) + ",\n";
+    const VerdictP v = b && known ? verdictP(run.counts, board.share) : VerdictP{};
+    const bool small = v.known && v.small;
+    out += i + "\"board_small_p\": " + jsonNumber(v.smallP.p, small) + ",\n";
+    out += i + "\"board_small_p_method\": " +
+           (small ? jsonString(v.smallP.exact ? "exact" : "monte carlo") : "null") + ",\n";
+    out += i + "\"board_small_p_draws\": " +
+           (small && !v.smallP.exact ? std::to_string(v.smallP.draws) : "null") + ",\n";
+    out += i + "\"board_small_p_seed\": " +
+           (small && !v.smallP.exact ? std::to_string(v.smallP.seed) : "null") + ",\n";
+    out += i + "\"board_verdict_p\": " + jsonNumber(v.p, v.known) + ",\n";
     out += i + "\"chi2\": " + jsonNumber(s.chi2, known) + ",\n";
     out += i + "\"dof\": " + std::to_string(s.dof) + ",\n";
     out += i + "\"p\": " + jsonNumber(s.p, known) + ",\n";
@@ -124,6 +135,16 @@ std::string jsonBoardFields(const BoardShares& board, const std::string& i) {
     out += i + "\"branched_share\": " + shortest(board.branchedShare) + ",\n";
     out += i + "\"even_slot_share\": " + shortest(board.evenSlotShare) + ",\n";
     out += i + "\"share_error\": " + shortest(board.shareError) + ",\n";
+    out += i + "\"share_errors\": [";
+    for (int k = 0; k < BinCount; ++k) {
+        out += (k == 0 ? "" : ", ") + shortest(board.binError[k]);
+    }
+    out += "],\n";
+    out += i + "\"sampled\": " + jsonBool(board.sampled) + ",\n";
+    if (board.sampled) {
+        out += i + "\"passes\": " + std::to_string(board.passes) + ",\n";
+        out += i + "\"sample_seed\": " + std::to_string(board.sampleSeed) + ",\n";
+    }
     out += i + "\"phases\": " + std::to_string(board.phases) + ",\n";
     out += i + "\"positions\": " + std::to_string(board.positions) + "\n";
     return out;

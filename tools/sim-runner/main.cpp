@@ -8,6 +8,7 @@
 #include "jsonl.h"
 #include "merge.h"
 #include "options.h"
+#include "power.h"
 #include "progress.h"
 #include "report.h"
 #include "run.h"
@@ -134,6 +135,13 @@ int main(int argc, char** argv) {
     BallRecords ballRecords(ballFile); // writes its header only to an open file
     if (!options.ballsOut.empty()) {
         records = &ballRecords;
+    }
+    if (options.power) {
+        const PowerTable table = powerTable(options);
+        report.write(options.format == RunOptions::Format::Text  ? powerText(options, table)
+                     : options.format == RunOptions::Format::Csv ? powerCsv(options, table)
+                                                                 : powerJson(options, table));
+        return finishAll({&report}) ? 0 : 1;
     }
     if (options.boardOnly) {
         const std::vector<BoardRow> rows = boardRows(options);

@@ -118,6 +118,52 @@ bool parseFrameTimes(const std::string& text, std::vector<uint32_t>& times, std:
     }
 }
 
+// --against: frame-time lists separated by "/", each as --frame-ms-list takes it.
+bool parseAgainst(const std::string& text, std::vector<std::vector<uint32_t>>& lists,
+                  std::string& error) {
+    size_t start = 0;
+    while (true) {
+        const size_t slash = text.find('/', start);
+        std::vector<uint32_t> times;
+        if (!parseFrameTimes(text.substr(start, slash == std::string::npos ? slash : slash - start),
+                             times, error)) {
+            error = "--against: " + error;
+            return false;
+        }
+        lists.push_back(times);
+        if (slash == std::string::npos) {
+            return true;
+        }
+        start = slash + 1;
+    }
+}
+
+// --power runs no board, and --against belongs to it.
+bool powerOptionsFit(const RunOptions& options, bool againstGiven,
+                     std::initializer_list<bool> runGiven, std::string& error) {
+    if (againstGiven && !options.power) {
+        error = "--against only applies to --power";
+        return false;
+    }
+    if (!options.power) {
+        return true;
+    }
+    bool anyRunOption = options.dump || options.boardOnly || options.rangeStep != 0;
+    for (bool given : runGiven) {
+        anyRunOption = anyRunOption || given;
+    }
+    if (anyRunOption) {
+        error = "--power takes only the frame times, --generator, --against, --jobs, --format "
+                "and --output: it runs no board";
+        return false;
+    }
+    if (options.format == RunOptions::Format::Jsonl) {
+        error = "--power writes text, csv or json";
+        return false;
+    }
+    return true;
+}
+
 bool oneOf(const std::string& option, const std::string& text,
            std::initializer_list<const char*> choices, int& index, std::string& error) {
     index = 0;
@@ -215,7 +261,8 @@ bool loadFrameTimes(RunOptions& options, std::string& error) {
         ok = false;
     }
     // --board-only runs no board: it says why the distribution is not available.
-    return ok && (options.countFrames || options.boardOnly || !framesStandStill(options, error));
+    return ok && (options.countFrames || options.boardOnly || options.power ||
+                  !framesStandStill(options, error));
 }
 
 const char* usageText() {
@@ -230,6 +277,8 @@ const char* usageText() {
            "                   --frame-ms-list A,B,... | --frame-ms-file FILE]\n"
            "                   [--generator NAME] [--jobs N] [--format FORMAT] [--output FILE]\n"
            "                   [--svg FILE]\n"
+           "       pegdrop-sim --power [frame times] [--against LIST/LIST/...]\n"
+           "                   [--generator NAME] [--jobs N] [--format FORMAT] [--output FILE]\n"
            "       pegdrop-sim --version\n"
            "Runs the bean machine without a window, frame by frame, and prints the bins\n"
            "beside this board's own distribution and that of an ideal board.\n"
@@ -267,6 +316,10 @@ const char* usageText() {
            "  --board-only          run no board: print this board's own distribution at\n"
            "                        the frame times; --frame-ms A:B[:STEP] gives one row\n"
            "                        for each of A, A + STEP, ... up to B (--svg: a chart)\n"
+           "  --power               run no board: the balls a chi-square test at 5 % needs\n"
+           "                        for 80 % power to tell this board from the ideal, from\n"
+           "                        the other generator and from each --against list\n"
+           "                        (default: 1 ms either side of a single frame time)\n"
            "  --help                print this text\n"
            "  --version             print the version\n"
            "Numbers are decimal; times and the seed go up to 4294967295. A FILE of '-' is\n"
@@ -306,7 +359,7 @@ bool parseOptions(int argc, const char* const* argv, RunOptions& options, std::s
     bool frameMsGiven = false, listGiven = false, framesGiven = false, ballsGiven = false,
          maxGiven = false, generatorGiven = false, formatGiven = false, outputGiven = false,
          fileGiven = false, everyGiven = false, ballsOutGiven = false, svgGiven = false,
-         jobsGiven = false;
+         jobsGiven = false, againstGiven = false;
     std::string boardOption; // the first option that only a run takes, for --merge
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
@@ -346,6 +399,10 @@ bool parseOptions(int argc, const char* const* argv, RunOptions& options, std::s
             options.boardOnly = true;
             continue;
         }
+        if (option == "--power") {
+            options.power = true;
+            continue;
+        }
         bool* given = nullptr;
         if (option == "--seed") {
             given = &options.seedGiven;
@@ -377,6 +434,8 @@ bool parseOptions(int argc, const char* const* argv, RunOptions& options, std::s
             given = &svgGiven;
         } else if (option == "--jobs") {
             given = &jobsGiven;
+        } else if (option == "--against") {
+            given = &againstGiven;
         } else {
             error = "unknown option " + quoted(option);
             return false;
@@ -436,6 +495,8 @@ bool parseOptions(int argc, const char* const* argv, RunOptions& options, std::s
         } else if (option == "--jobs") {
             ok = parseNumber(option, text, 1, MaxJobs, value, error);
             options.jobs = static_cast<unsigned>(value);
+        } else if (option == "--against") {
+            ok = parseAgainst(text, options.against, error);
         } else {
             ok = parseNumber(option, text, 1, MaxFrameCount, value, error);
             options.maxFrames = value;
@@ -499,6 +560,12 @@ bool parseOptions(int argc, const char* const* argv, RunOptions& options, std::s
         error = "--max-frames only applies to a --balls run";
         return false;
     }
+    if (!powerOptionsFit(options, againstGiven,
+                         {options.seedGiven, framesGiven, ballsGiven, maxGiven, options.runsGiven,
+                          everyGiven, ballsOutGiven, svgGiven},
+                         error)) {
+        return false;
+    }
     if (options.rangeStep != 0 && !options.boardOnly) {
         error = "--frame-ms: a range of frame times only applies to --board-only";
         return false;
@@ -518,5 +585,6 @@ bool parseOptions(int argc, const char* const* argv, RunOptions& options, std::s
         return false;
     }
     options.countFrames = framesGiven;
-    return options.countFrames || options.boardOnly || !framesStandStill(options, error);
+    return options.countFrames || options.boardOnly || options.power ||
+           !framesStandStill(options, error);
 }

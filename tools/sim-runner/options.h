@@ -34,6 +34,8 @@ struct RunOptions {
     bool boardOnly = false; // --board-only: this board's own distribution, no run
     uint32_t rangeLast = 0; // --frame-ms A:B[:STEP] (--board-only): frameTimes is {A}
     uint32_t rangeStep = 0; // 0: no range
+    bool power = false;     // --power: the balls a test needs, no run
+    std::vector<std::vector<uint32_t>> against; // --against: the lists --power compares with
 };
 
 // Fills `options` from the arguments; on a mistake returns false with a

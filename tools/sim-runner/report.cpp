@@ -2,6 +2,7 @@
 
 #include "fit.h"
 #include "numbers.h"
+#include "smallsample.h"
 #include "stats.h"
 #include "summary.h"
 
@@ -23,6 +24,23 @@ std::string frameTimesText(const RunOptions& options) {
         text += (i == 0 ? "" : ",") + std::to_string(times[i]);
     }
     return text + (times.size() > Shown ? ",... ms in turn" : " ms in turn");
+}
+
+// Where expected counts are small: the p that decides, beside chi-square and G.
+std::string smallSampleLine(const VerdictP& v) {
+    if (!v.small) {
+        return "";
+    }
+    const std::string how =
+        v.smallP.exact
+            ? std::string("exact p ") + format("%.4g", v.smallP.p) +
+                  " (every way the balls can fall)"
+            : format("Monte-Carlo p %.4g +- %.1g (%llu samples of this board, seed %lu)",
+                     v.smallP.p, v.smallP.error, static_cast<unsigned long long>(v.smallP.draws),
+                     static_cast<unsigned long>(v.smallP.seed));
+    return "  small sample: " + how +
+           ";\n  at 5 %: " + (v.p <= 0.05 ? "unlike this board" : "like this board") +
+           " (this p decides)\n";
 }
 
 std::string boardCell(const BoardShares& board, int k) {
@@ -80,6 +98,7 @@ void textRun(std::string& out, const RunOptions& options, const BoardRun& run,
                           f.chi2, pValueText(f.p, f.log10P).c_str(), f.g,
                           pValueText(f.gP, f.gLog10P).c_str(), f.dof,
                           f.rough ? "\n  (rough: some bin expects fewer than 5 balls)" : "");
+            out += smallSampleLine(verdictP(run.counts, board.share));
         }
         const Fit ideal = fitCounts(run.counts, idealShares().share);
         out += format("against the ideal board: chi-square %.1f, %d degrees of freedom, %s%s\n",
@@ -124,6 +143,20 @@ void textRun(std::string& out, const RunOptions& options, const BoardRun& run,
 std::string boardNote(const BoardShares& board) {
     if (!board.available) {
         return "this board: not available: " + board.unavailable + "\n";
+    }
+    if (board.sampled) {
+        double largest = 0.0;
+        for (double error : board.binError) {
+            largest = error > largest ? error : largest;
+        }
+        return format("this board: sampled, %d passes over all %d drop positions weighted as the\n"
+                      "  generator gives them, each released at one of the %d list entries a\n"
+                      "  release can fall on, drawn from seed %lu: each share within %.1e\n"
+                      "  (standard error, the largest of the bins'); %.3f%% take a bin that\n"
+                      "  depends on their slot's parity, %.4f%% leave past the outer edges\n",
+                      board.passes, board.positions, board.phases,
+                      static_cast<unsigned long>(board.sampleSeed), largest,
+                      100.0 * board.branchedShare, 100.0 * board.lostShare);
     }
     std::string out =
         format("this board: all %d drop positions followed, weighted as the generator "
@@ -177,7 +210,8 @@ const char* const CsvHeader =
     "run,seed,generator,frame_ms,bin,left,right,count,share,share_low,share_high,board_share,"
     "ideal_share,balls_counted,balls_released,balls_lost,mean,sd,board_mean,board_sd,"
     "board_chi2,board_g,board_dof,board_p,board_log10_p,board_g_p,board_g_log10_p,board_rough,"
-    "chi2,dof,p,log10_p,rough,interrupted";
+    "chi2,dof,p,log10_p,rough,interrupted"
+    ",board_small_p,board_small_p_method,board_verdict_p";
 
 std::string csvReport(const RunOptions& options, const std::vector<BoardRun>& runs,
                       const BoardShares& board) {
@@ -187,6 +221,13 @@ std::string csvReport(const RunOptions& options, const std::vector<BoardRun>& ru
     const std::string frameTimes = csvFrameTimes(options);
     const std::string generator = generatorName(options.generator);
     const bool b = board.available;
+    auto smallCells = [&](const int64_t counts[BinCount]) {
+        const VerdictP v = b ? verdictP(counts, board.share) : VerdictP{};
+        const bool small = v.known && v.small;
+        return "," + csvNumber(v.smallP.p, small) + "," +
+               (small ? v.smallP.exact ? "exact" : "monte carlo" : "") + "," +
+               csvNumber(v.p, v.known);
+    };
     // Every row carries its run and the statistics of its counts (a series
     // point's rows those of the point), so that one table holds a study.
     auto rows = [&](const BoardRun& run, const int64_t counts[BinCount], int64_t total,
@@ -207,7 +248,8 @@ std::string csvReport(const RunOptions& options, const std::vector<BoardRun>& ru
             (b && known ? (f.rough ? "true" : "false") : "") + "," + csvNumber(s.chi2, known) +
             "," + std::to_string(s.dof) + "," + csvNumber(s.p, known) + "," +
             csvNumber(ideal.log10P, known) + "," + (known ? (s.roughChi2 ? "true" : "false") : "") +
-            (run.interrupted ? ",true" : ",false") + (series ? "," + after : "") + "\n";
+            (run.interrupted ? ",true" : ",false") + smallCells(counts) +
+            (series ? "," + after : "") + "\n";
         for (int k = 0; k < BinCount; ++k) {
             const Interval interval = wilsonInterval(counts[k], total);
             out += std::to_string(run.number) + "," + std::to_string(run.seed) + "," + generator +

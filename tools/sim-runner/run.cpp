@@ -5,7 +5,6 @@
 #include "interrupt.h"
 #include "report.h"
 #include "progress.h"
-#include "releases.h"
 #include "scenario.h"
 
 #include <cstdio>
@@ -31,8 +30,6 @@ BoardRun runBoard(const RunOptions& options, int number, uint32_t seed, BallReco
         records->startBoard(number);
     }
     progress.restart();
-    ReleaseCounter releases;
-    releases.start();
     const std::vector<uint32_t>& times = options.frameTimes;
     const uint64_t limit = options.countFrames ? options.frames : frameLimit(options);
     int64_t nextMark = options.every;
@@ -54,7 +51,6 @@ BoardRun runBoard(const RunOptions& options, int number, uint32_t seed, BallReco
         }
         const uint32_t ms = times[run.frames % times.size()];
         runHeadlessFrame(ms);
-        releases.frameDone();
         run.frameSeconds += ms / 1000.0;
         ++run.frames;
         if (records != nullptr) {
@@ -75,7 +71,7 @@ BoardRun runBoard(const RunOptions& options, int number, uint32_t seed, BallReco
     }
     takeCounts(run.counts);
     run.total = capturedTotal;
-    run.released = releases.released();
+    run.released = releasedTotal; // counted where emission makes them
     run.inFlight = countBallsInFlight();
     run.emitClock = emitClock;
     if (options.dump) {

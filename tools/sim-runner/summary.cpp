@@ -3,12 +3,15 @@
 #include "numbers.h"
 #include "boardshares.h"
 #include "fit.h"
+#include "ks.h"
 #include "report.h"
+#include "smallsample.h"
 #include "stats.h"
 #include "studentt.h"
 #include "study.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -117,6 +120,22 @@ StudySummary summarise(const std::vector<RunTally>& tallies, const Reference& re
             ++cells;
         }
     }
+    std::vector<double> runP;
+    for (const RunTally& tally : tallies) {
+        if (tally.total > 0) {
+            const Fit fit = fitCounts(tally.counts, reference.share);
+            runP.push_back(verdictP(tally.counts, reference.share).p);
+            s.runsChi2 += fit.chi2;
+            s.runsDof += fit.dof;
+        }
+    }
+    const KsTest ks = ksAgainstUniform(runP);
+    s.ksD = ks.d;
+    s.ksP = ks.p;
+    if (s.spreadKnown() && s.runsDof > 0) {
+        s.runsP = chiSquareUpperTail(s.runsChi2, s.runsDof);
+        s.runsLog10P = log10ChiSquareUpperTail(s.runsChi2, s.runsDof);
+    }
     s.dof = cells - 1;
     s.p = s.pooledTotal > 0 && s.dof > 0 ? chiSquareUpperTail(s.chi2, s.dof) : 1.0;
     s.log10P = s.pooledTotal > 0 && s.dof > 0 ? log10ChiSquareUpperTail(s.chi2, s.dof) : 0.0;
@@ -161,6 +180,16 @@ std::string summaryText(const StudySummary& s) {
     out += format("%.1f, %d degrees of freedom, %s%s\n", s.chi2, s.dof,
                   pValueText(s.p, s.log10P).c_str(),
                   s.rough ? " (rough: some bin expects fewer than 5 balls)" : "");
+    if (s.spreadKnown()) {
+        out += format("each run against %s:\n", s.reference.name.c_str());
+        out += format("  does every board behave like it? Kolmogorov-Smirnov of the %llu runs' p\n"
+                      "  (exact or Monte-Carlo where a run expects few balls in a bin) against\n"
+                      "  the uniform: D %.4f, p %.4g\n",
+                      static_cast<unsigned long long>(s.runsUsed), s.ksD, s.ksP);
+        out += format("  do the boards differ among themselves? chi-square summed over the runs\n"
+                      "  %.1f, %d degrees of freedom, %s\n",
+                      s.runsChi2, s.runsDof, pValueText(s.runsP, s.runsLog10P).c_str());
+    }
     return out;
 }
 
@@ -187,6 +216,12 @@ std::string summaryJsonFields(const StudySummary& s, const std::string& i) {
     out += i + "\"pooled\": {\"balls\": " + std::to_string(s.pooledTotal) +
            ", \"chi2\": " + jsonValue(known, s.chi2) + ", \"dof\": " + std::to_string(s.dof) +
            ", \"p\": " + jsonValue(known, s.p) + ", \"log10_p\": " + jsonValue(known, s.log10P) +
-           ", \"rough\": " + (s.rough ? "true" : "false") + "}\n";
+           ", \"rough\": " + (s.rough ? "true" : "false") + "},\n";
+    const bool spread = s.spreadKnown();
+    out += i + "\"runs_ks\": {\"d\": " + jsonValue(spread, s.ksD) +
+           ", \"p\": " + jsonValue(spread, s.ksP) + "},\n";
+    out += i + "\"runs_chi2\": {\"chi2\": " + jsonValue(spread, s.runsChi2) +
+           ", \"dof\": " + std::to_string(s.runsDof) + ", \"p\": " + jsonValue(spread, s.runsP) +
+           ", \"log10_p\": " + jsonValue(spread, s.runsLog10P) + "}\n";
     return out;
 }

@@ -53,6 +53,15 @@ struct StudySummary {
     double log10P = 0.0; // for a p below what a double holds
     bool rough = false;  // some expected count below 5
 
+    // Each run used against the reference: the Kolmogorov-Smirnov test of
+    // the runs' p (exact or Monte Carlo where a run's expected counts are
+    // small) against the uniform, and their chi-square summed (known for
+    // two runs or more).
+    double ksD = 0.0, ksP = 1.0;
+    double runsChi2 = 0.0;
+    int runsDof = 0;
+    double runsP = 1.0, runsLog10P = 0.0;
+
     bool meanKnown() const { return runsUsed > 0; }
     bool spreadKnown() const { return runsUsed > 1; }
 };
