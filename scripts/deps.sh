@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a group of tasks needs:
-#   deps.sh build     compilers, CMake, SDL2, Mesa GL/GLU, GoogleTest, Google Benchmark
+#   deps.sh build     compilers, CMake, SDL2, Mesa GL/GLU, GoogleTest, Google Benchmark,
+#                     nlohmann's JSON headers (the runner's --merge, every build)
+#   deps.sh fuzz      clang and its libFuzzer (the runner's --merge, sanitized tree)
 #   deps.sh x         Xvfb, xdotool, xwininfo/xprop, ImageMagick (runs without a display)
 #   deps.sh windows   mingw-w64 cross compilers and Wine (32- and 64-bit)
 #   deps.sh cross     only the mingw-w64 cross compilers (building the zip)
@@ -17,7 +19,8 @@
 set -euo pipefail
 
 declare -A groups=(
-  [build]="build-essential cmake clang-format python3 libsdl2-dev libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri googletest libgtest-dev libbenchmark-dev"
+  [fuzz]="clang libclang-rt-dev"
+  [build]="build-essential cmake clang-format python3 libsdl2-dev libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri googletest libgtest-dev libbenchmark-dev nlohmann-json3-dev"
   [x]="xvfb xdotool x11-utils imagemagick"
   [windows]="g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine64 wine32:i386"
   [cross]="g++-mingw-w64-i686 g++-mingw-w64-x86-64"

@@ -14,6 +14,7 @@
 #include "report.h"
 #include "run.h"
 #include "sink.h"
+#include "smallsample.h"
 #include "stats.h"
 #include "study.h"
 #include "summary.h"
@@ -139,6 +140,17 @@ py::dict runDict(const RunOptions& options, const BoardRun& run, const BoardShar
     d["board_g_p"] = number(f.gP, b && known);
     d["board_g_log10_p"] = number(f.gLog10P, b && known);
     d["board_rough"] = boolean(f.rough, b && known);
+    const VerdictP v = b && known ? verdictP(run.counts, board.share) : VerdictP{};
+    const bool small = v.known && v.small;
+    const bool drawn = small && !v.smallP.exact;
+    d["board_small_p"] = number(v.smallP.p, small);
+    d["board_small_p_method"] = small
+                                    ? py::object(py::str(v.smallP.exact ? "exact" : "monte carlo"))
+                                    : py::object(py::none());
+    d["board_small_p_draws"] =
+        drawn ? py::object(py::int_(v.smallP.draws)) : py::object(py::none());
+    d["board_small_p_seed"] = drawn ? py::object(py::int_(v.smallP.seed)) : py::object(py::none());
+    d["board_verdict_p"] = number(v.p, v.known);
     d["chi2"] = number(s.chi2, known);
     d["dof"] = s.dof;
     d["p"] = number(s.p, known);
@@ -177,12 +189,14 @@ py::dict boardDict(const RunOptions& options, const BoardShares& board) {
     d["generator"] = generatorName(options.generator);
     d["available"] = board.available;
     d["unavailable"] = board.available ? py::object(py::none()) : py::str(board.unavailable);
-    // Every board the library computes today is exact; a sampled one gives
-    // each share's standard error.
-    d["method"] = board.available ? py::object(py::str("exact")) : py::object(py::none());
+    // Exact (every drop position at every phase of the list) or sampled,
+    // with each share's standard error either way.
+    d["method"] = board.available ? py::object(py::str(board.sampled ? "sampled" : "exact"))
+                                  : py::object(py::none());
+    d["sampled"] = board.available ? py::object(py::bool_(board.sampled)) : py::object(py::none());
     d["edges"] = edges();
     d["shares"] = doubles(board.share, board.available);
-    d["share_errors"] = py::none();
+    d["share_errors"] = doubles(board.binError, board.available);
     d["centre_share"] = number(board.share[BinCount / 2], board.available);
     d["mean"] = number(board.mean, board.available);
     d["sd"] = number(board.sd, board.available);
@@ -190,6 +204,9 @@ py::dict boardDict(const RunOptions& options, const BoardShares& board) {
     d["branched_share"] = number(board.branchedShare, board.available);
     d["even_slot_share"] = number(board.evenSlotShare, board.available);
     d["share_error"] = number(board.shareError, board.available);
+    d["passes"] = board.sampled ? py::object(py::int_(board.passes)) : py::object(py::none());
+    d["sample_seed"] =
+        board.sampled ? py::object(py::int_(board.sampleSeed)) : py::object(py::none());
     d["phases"] = board.phases;
     d["positions"] = board.positions;
     return d;
@@ -364,6 +381,18 @@ py::dict summary(const std::vector<std::string>& args, const std::vector<uint32_
     pooled["log10_p"] = number(s.log10P, known);
     pooled["rough"] = s.rough;
     d["pooled"] = pooled;
+    // The per-run p against uniform, and the chi-square summed over the runs.
+    const bool spread = s.spreadKnown();
+    py::dict ks;
+    ks["d"] = number(s.ksD, spread);
+    ks["p"] = number(s.ksP, spread);
+    d["runs_ks"] = ks;
+    py::dict summed;
+    summed["chi2"] = number(s.runsChi2, spread);
+    summed["dof"] = s.runsDof;
+    summed["p"] = number(s.runsP, spread);
+    summed["log10_p"] = number(s.runsLog10P, spread);
+    d["runs_chi2"] = summed;
     return d;
 }
 

@@ -1,15 +1,23 @@
 """What the module's tests share: the runner built beside the module (its
 JSON is what every figure must equal, bit for bit) and the comparisons."""
 
+import atexit
 import json
 import math
 import os
+import shutil
 import subprocess
+import tempfile
 
 import numpy as np
 import pytest
 
 SIM = os.environ.get("PEGDROP_SIM", "")
+# The distributions the runner and the module keep between runs go into a
+# folder of the tests' own (the CTest case names one in the build tree).
+if "XDG_CACHE_HOME" not in os.environ:
+    os.environ["XDG_CACHE_HOME"] = tempfile.mkdtemp(prefix="pegdrop-python-cache-")
+    atexit.register(shutil.rmtree, os.environ["XDG_CACHE_HOME"], True)
 SOURCE = os.environ.get("PEGDROP_SOURCE", os.path.join(os.path.dirname(__file__), "..", ".."))
 
 

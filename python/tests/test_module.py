@@ -56,16 +56,25 @@ def test_frame_limit_warns_as_the_runner_does():
     assert differences(mine, without(json.loads(done.stdout))) == []
 
 
+# 600 frame times as a real program sees them: releases fall on too many
+# entries to follow each, so the distribution is sampled.
+Jittered = [16 if i % 7 else 17 for i in range(599)] + [33]
+
+
 @pytest.mark.parametrize("frame_ms,generator", [(16, "common"), (1, "common"), ([16, 17], "common"),
-                                                (16, "crt"), (0, "common")])
+                                                (16, "crt"), (0, "common"),
+                                                ([16] * 9 + [17] * 8 + [33], "common"),
+                                                (Jittered, "common")])
 def test_board_equals_runner(frame_ms, generator):
     mine = pegdrop.board(frame_ms=frame_ms, generator=generator)
     theirs = runnerJson(["--board-only", "--generator", generator] +
                         commandLine(frame_ms=frame_ms)[:2])["boards"][0]
-    assert mine.method == ("exact" if theirs["available"] else None)
+    assert (mine.method == "sampled") == (frame_ms is Jittered)
+    assert mine.method == (None if not theirs["available"] else
+                           "sampled" if theirs["sampled"] else "exact")
     for key, value in theirs.items():
-        if key == "shares":
-            assert mine.shares.tolist() == value
+        if key in ("shares", "share_errors"):
+            assert mine[key].tolist() == value, key
         else:
             assert mine[key] == value, key
     assert mine.available or mine.shares.size == 7 and np.isnan(mine.shares).all()

@@ -257,19 +257,23 @@ def a_second_signal_ends_at_once_and_removes_the_temporaries():
         check(child.poll() is None, "ended by the first signal")
         check(len([n for n in os.listdir(folder) if ".tmp-" in n]) == 2, os.listdir(folder))
         child.send_signal(signal.SIGINT)
-        child.communicate(timeout=30)
+        _, err = child.communicate(timeout=30)
         reader.reading.set()
         check(child.returncode == -signal.SIGINT, child.returncode)
+        # The second signal says what it did.
+        check(err.decode().splitlines()[-1:] ==
+              ["pegdrop-sim: interrupted again by SIGINT: ended at once; no file was replaced"], err)
         check(sorted(os.listdir(folder)) == ["balls.csv", "report"], os.listdir(folder))
         check(open(f"{folder}/report").read() == "old", "the old report was replaced")
 
 
 @case
-def a_signal_before_the_run_ends_it_at_once():
+def a_signal_before_the_run_ends_it_at_once_and_says_why():
     if not X86_64:
         note("skip  a signal before the run: waits for a system call by its x86-64 number")
         return
-    # Opening a FIFO waits for its reader; the report's temporary exists then.
+    # Opening a FIFO waits for its reader, which the runner says; the
+    # report's temporary exists then. Its signal says what it ended.
     with tempfile.TemporaryDirectory() as folder:
         os.mkfifo(f"{folder}/h.svg")
         child = start(folder, LONG + ["--output", "report", "--svg", "h.svg"])
@@ -277,9 +281,23 @@ def a_signal_before_the_run_ends_it_at_once():
                  in_system_call(child.pid, 257), "the open of the FIFO")
         child.send_signal(signal.SIGTERM)
         out, err = child.communicate(timeout=30)
-        check(child.returncode == -signal.SIGTERM and out == b"" and err == b"",
-              (child.returncode, err))
+        check(child.returncode == -signal.SIGTERM and out == b"" and err.decode().splitlines() ==
+              ["pegdrop-sim: waiting for a reader of h.svg (a FIFO) before the run",
+               "pegdrop-sim: interrupted by SIGTERM while waiting for a reader of h.svg; "
+               "nothing was written"], (child.returncode, err))
         check(os.listdir(folder) == ["h.svg"], os.listdir(folder))
+    # A reader that comes ends the wait: the run goes on (and a signal then
+    # writes the run so far, as ever).
+    with tempfile.TemporaryDirectory() as folder:
+        os.mkfifo(f"{folder}/h.svg")
+        child = start(folder, ["--seed", "3", "--balls", "300", "--svg", "h.svg"])
+        wait_for(lambda: in_system_call(child.pid, 257), "the open of the FIFO")
+        reader = FifoReader(f"{folder}/h.svg")
+        out, err = child.communicate(timeout=PATIENCE)
+        reader.thread.join(30)
+        check(child.returncode == 0 and b"bins:" in out and reader.data.endswith(b"</svg>\n") and
+              err == b"pegdrop-sim: waiting for a reader of h.svg (a FIFO) before the run\n",
+              (child.returncode, err))
 
 
 @case
@@ -292,7 +310,9 @@ def a_reader_that_leaves_ends_the_run_without_temporaries():
         with open(f"{folder}/balls.csv", "rb") as f:
             f.read(10000)
         out, err = child.communicate(timeout=PATIENCE)
-        check(child.returncode == -signal.SIGPIPE and out == b"" and err == b"",
+        # The runner may have come to the FIFO first, and said it waits.
+        check(child.returncode == -signal.SIGPIPE and out == b"" and
+              err in (b"", b"pegdrop-sim: waiting for a reader of balls.csv (a FIFO) before the run\n"),
               (child.returncode, err))
         check(os.listdir(folder) == ["balls.csv"], os.listdir(folder))
 

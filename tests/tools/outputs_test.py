@@ -23,7 +23,7 @@ SIM = sys.argv[1]
 IDEAL = [w / 64 for w in (1, 6, 15, 20, 15, 6, 1)]
 HEADER = ["run", "seed", "generator", "frame_ms", "bin", "left", "right", "count", "share",
           "share_low", "share_high", "board_share", "ideal_share", "balls_counted",
-          "balls_released", "balls_lost", "mean", "sd", "board_mean", "board_sd", "board_chi2",
+          "balls_released", "balls_lost", "balls_in_flight", "frames", "frame_seconds", "mean", "sd", "board_mean", "board_sd", "board_chi2",
           "board_g", "board_dof", "board_p", "board_log10_p", "board_g_p", "board_g_log10_p",
           "board_rough", "chi2", "dof", "p", "log10_p", "rough", "interrupted", "board_small_p",
           "board_small_p_method", "board_verdict_p"]
@@ -57,8 +57,8 @@ def json_report_holds_the_run_and_its_statistics():
     check(report["frame_ms"] == [16], report["frame_ms"])
     check(report["balls_counted"] == total >= 3000, report["balls_counted"])
     check(report["interrupted"] is False, report["interrupted"])
-    check(report["frame_seconds"] == report["frames"] * 0.016 or
-          abs(report["frame_seconds"] - report["frames"] * 0.016) < 1e-6, report["frame_seconds"])
+    # Exact: the milliseconds added up in integers, then divided once.
+    check(report["frame_seconds"] == report["frames"] * 16 / 1000, report["frame_seconds"])
     check(f"{report['frames']} frames" in text.stdout, "frames differ from the text report")
     check([b["count"] for b in report["bins"]] == counts, report["bins"])
     for k, b in enumerate(report["bins"]):
@@ -96,6 +96,34 @@ def csv_report_has_the_header_and_one_row_per_bin():
         check(float(r["share"]) == counts[k] / total, r)
         check(float(r["ideal_share"]) == IDEAL[k], r)
         check(r["interrupted"] == "false", r)
+    report = json.loads(run("--seed", "7", "--balls", "3000", "--format", "json").stdout)
+    for r in records:
+        check([r[k] for k in ("balls_in_flight", "frames", "frame_seconds")] ==
+              [str(report[k]) for k in ("balls_in_flight", "frames", "frame_seconds")], r)
+
+
+@case
+def frame_seconds_are_exact_and_floats_read_back():
+    # 14485 frames of 16 ms: a sum of 0.016 s steps drifts to 231.75999999995858.
+    # A list sums its times in turn: 7 frames of 16, 17 and 33 ms are 16+17+33+16+17+33+16.
+    for args, seconds in ((["--frames", "14485"], "231.76"),
+                          (["--frames", "7", "--frame-ms-list", "16,17,33"], "0.148")):
+        done = run("--seed", "3", *args, "--format", "csv")
+        rows = list(csv.DictReader(io.StringIO(done.stdout, newline="")))
+        check(done.returncode == 0 and {r["frame_seconds"] for r in rows} == {seconds},
+              (args, {r["frame_seconds"] for r in rows}))
+        line = run("--seed", "3", *args, "--format", "json").stdout
+        check(f'"frame_seconds": {seconds},' in line, line[:400])
+    # Every float of the CSV has the fewest significant digits that read back
+    # as the same double: as many as Python's repr (the shortest) gives.
+    def digits(text):
+        mantissa = text.lower().lstrip("-").split("e")[0].replace(".", "")
+        return len(mantissa.strip("0")) or 1
+
+    done = run("--seed", "7", "--balls", "3000", "--format", "csv")
+    for r in csv.DictReader(io.StringIO(done.stdout, newline="")):
+        for key in ("share", "share_low", "share_high", "board_share", "mean", "sd", "chi2", "p"):
+            check(digits(r[key]) == digits(repr(float(r[key]))), (key, r[key]))
 
 
 @case

@@ -149,7 +149,6 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"--every 1.5", "is not a plain decimal number"},
         BadLine{"--output ''", "--output: the file name is empty"},
         BadLine{"--svg", "--svg needs a value"},
-        BadLine{"--balls-out a.csv --output a.csv", "two outputs name the same file 'a.csv'"},
         BadLine{"--dump --format csv", "--dump only applies to the text report"},
         BadLine{"--frame-ms 16 --frame-ms-file f", "--frame-ms-file and --frame-ms exclude"},
         BadLine{"--frame-ms-file f --frame-ms-list 1,2", "--frame-ms-file and --frame-ms-list"},
@@ -162,6 +161,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"--balls-out - --svg h.svg", "--balls-out -: the report goes to standard output"},
         BadLine{"--frame-ms-file /nonexistent/times.txt",
                 "--frame-ms-file: cannot read /nonexistent/times.txt: No such file"}));
+
+// Two outputs under one name: one line, no usage (the files are found to be
+// one by what they name, faults_test.py has the other spellings).
+TEST(SimRunner, OutputsOfOneNameAreRefusedInOneLine) {
+    const ToolRun run = runTool("--balls-out /nonexistent/a.csv --output /nonexistent/a.csv");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "pegdrop-sim: --output /nonexistent/a.csv and --balls-out "
+                       "/nonexistent/a.csv are the same file\n");
+}
 
 struct LongValue {
     const char* option;

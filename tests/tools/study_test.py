@@ -12,7 +12,7 @@ import sys
 import tempfile
 from concurrent.futures import ThreadPoolExecutor
 
-from runnertest import case, check, finish, log_upper_tail_six
+from runnertest import case, check, finish, log_upper_tail_six, note
 
 SIM = sys.argv[1]
 IDEAL = [w / 64 for w in (1, 6, 15, 20, 15, 6, 1)]
@@ -84,6 +84,7 @@ def each_run_of_a_study_is_its_seed_run_alone():
         for key in ["version", "generator", "frame_ms", "board"]:
             del single[key]
         number = line.pop("run")
+        check(line.pop("record") == "run", line)
         check(line == single, f"run {number}, seed {line['seed']}")
 
 
@@ -105,7 +106,39 @@ def jsonl_is_a_line_per_run_in_seed_order_then_the_summary():
     _, whole, _ = run(*args, "--format", "json")
     report = json.loads(whole)
     check(all(summary[k] == v for k, v in report["summary"].items()), "summaries differ")
-    check([r for r in report["runs"]] == lines[:-1], "runs differ from the JSON report's")
+    check([r["record"] for r in lines] == ["run"] * 6 + ["summary"], lines)
+    check([r for r in report["runs"]] == [{k: v for k, v in r.items() if k != "record"}
+                                         for r in lines[:-1]], "runs differ from the JSON report's")
+
+
+@case
+def the_manual_s_recipe_reads_runs_bins_and_summary_into_frames():
+    try:
+        import pandas
+    except ImportError:
+        note("skip  pandas is not installed")
+        return
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "study.jsonl")
+        status, _, err = run("--seed", "11", "--balls", "300", "--runs", "4", "--format", "jsonl",
+                             "--output", path)
+        check(status == 0, err)
+        # As the manual gives it (FORMATS, JSON lines).
+        with open(path) as f:
+            lines = [json.loads(line) for line in f]
+        runs = [line for line in lines if line["record"] == "run"]
+        frame = pandas.json_normalize(runs).drop(columns=["bins"])
+        bins = pandas.json_normalize(runs, "bins", ["run", "seed"]).astype(
+            {"run": "int64", "seed": "int64"})
+        summary = pandas.json_normalize([line["summary"] for line in lines
+                                         if line["record"] == "summary"])
+        summary_bins = pandas.json_normalize([line["summary"] for line in lines
+                                              if line["record"] == "summary"], "bins")
+        check(len(frame) == 4 and str(frame["seed"].dtype) == "int64" and
+              list(frame["seed"]) == [11, 12, 13, 14], frame.dtypes)
+        check(len(bins) == 28 and str(bins["seed"].dtype) == "int64" and
+              list(bins.groupby("seed")["count"].sum()) == list(frame["balls_counted"]), bins)
+        check(len(summary) == 1 and summary["runs"][0] == 4 and len(summary_bins) == 7, summary)
 
 
 @case
@@ -267,7 +300,7 @@ def merge_refuses_files_that_are_not_one_study():
                  ([a, other], "are not of one study: their settings differ"),
                  ([a, marked], "are not of one study: their settings differ"),
                  ([a, cut], "has no summary line (the run that wrote it did not finish)"),
-                 ([a, garbage], "garbage.jsonl:2: not a run or summary line"),
+                 ([a, garbage], "garbage.jsonl:2: not JSON at byte 17: syntax error"),
                  ([a, after], "after.jsonl:5: a line after the summary"),
                  ([a, missing_run], "its runs are not the seeds its summary names"),
                  ([a, os.path.join(folder, "none.jsonl")], "cannot read")]

@@ -73,8 +73,10 @@ Interval wilsonInterval(int64_t count, int64_t total) {
     const double centre = (share + z2 / (2.0 * n)) / (1.0 + z2 / n);
     const double half =
         Z95 / (1.0 + z2 / n) * std::sqrt(share * (1.0 - share) / n + z2 / (4.0 * n * n));
-    // The interval always contains the share; rounding may not keep it inside [0, 1].
-    return Interval{std::fmax(0.0, centre - half), std::fmin(1.0, centre + half)};
+    // The interval always contains the share; rounding may not keep it inside
+    // [0, 1], nor give exactly 0 for an empty bin and 1 for a full one.
+    return Interval{count == 0 ? 0.0 : std::fmax(0.0, centre - half),
+                    count == total ? 1.0 : std::fmin(1.0, centre + half)};
 }
 
 std::string pValueText(double p, double log10P) {

@@ -17,6 +17,33 @@ constexpr int Slots = 8;
 constexpr size_t PathMax = 4096;
 char temporaries[Slots][PathMax];
 volatile sig_atomic_t slotUsed[Slots];
+char note[1024];
+volatile sig_atomic_t noted = 0;
+// The line an ending interrupt leaves on standard error, made in place.
+char line[1200];
+
+size_t append(size_t at, const char* text) {
+    while (*text != '\0' && at + 1 < sizeof line) {
+        line[at++] = *text++;
+    }
+    line[at] = '\0';
+    return at;
+}
+
+// "pegdrop-sim: interrupted by SIGINT while waiting for ...; nothing was written",
+// or, at a second interrupt or one outside any wait, that the runner ended at
+// once: the files it would replace keep their old content.
+size_t endingLine(const char* name, bool again) {
+    size_t at = append(0, "pegdrop-sim: interrupted ");
+    at = append(at, again ? "again by " : "by ");
+    at = append(at, name);
+    if (!again && noted != 0) {
+        at = append(at, " while ");
+        at = append(at, note);
+        return append(at, "; nothing was written\n");
+    }
+    return append(at, ": ended at once; no file was replaced\n");
+}
 
 void removeTemporaries() {
     for (int i = 0; i < Slots; ++i) {
@@ -59,6 +86,19 @@ void forgetTemporary(int slot) {
     }
 }
 
+void setInterruptNote(const std::string& text) {
+    holdInterrupts();
+    const size_t length = text.size() < sizeof note - 1 ? text.size() : sizeof note - 1;
+    text.copy(note, length);
+    note[length] = '\0';
+    noted = 1;
+    releaseInterrupts();
+}
+
+void clearInterruptNote() {
+    noted = 0;
+}
+
 #ifdef _WIN32
 
 namespace {
@@ -72,6 +112,8 @@ volatile DWORD event = 0;
 BOOL WINAPI onConsoleEvent(DWORD type) {
     const bool key = type == CTRL_C_EVENT || type == CTRL_BREAK_EVENT;
     const LONG code = key ? 130 : 129;
+    // A second event while the work ends, or the first outside the run.
+    bool again = keepWork != 0;
     if (keepWork != 0 && InterlockedCompareExchange(&status, code, 0) == 0) {
         event = type;
         if (key) {
@@ -81,8 +123,13 @@ BOOL WINAPI onConsoleEvent(DWORD type) {
         // this returns. Give the main thread the time to write the outputs
         // (it ends the process itself when done).
         Sleep(4000);
+        again = false;
     }
     EnterCriticalSection(&lock);
+    const size_t length = endingLine(
+        key ? (type == CTRL_C_EVENT ? "Ctrl+C" : "Ctrl+Break") : "the console closing", again);
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), line, static_cast<DWORD>(length), &written, nullptr);
     removeTemporaries();
     TerminateProcess(GetCurrentProcess(), static_cast<UINT>(code));
     return TRUE;
@@ -158,10 +205,20 @@ sigset_t watchedSet() {
 
 // Async-signal-safe: flags, unlink, sigaction, sigprocmask, raise, _exit.
 // A reader that left (SIGPIPE) has nothing to wait for: it ends at once.
+const char* nameOf(int signal) {
+    return signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "SIGHUP";
+}
+
 void onSignal(int signal) {
     if (signal != SIGPIPE && keepWork != 0 && received == 0) {
         received = signal;
         return;
+    }
+    if (signal != SIGPIPE) {
+        const size_t length = endingLine(nameOf(signal), received != 0);
+        if (write(STDERR_FILENO, line, length) < 0) {
+            // nowhere to say it
+        }
     }
     removeTemporaries();
     dieBy(signal);
@@ -194,14 +251,7 @@ int interruptStatus() {
 }
 
 const char* interruptName() {
-    switch (received) {
-    case SIGINT:
-        return "SIGINT";
-    case SIGTERM:
-        return "SIGTERM";
-    default:
-        return "SIGHUP";
-    }
+    return nameOf(received);
 }
 
 void endByInterrupt() {

@@ -1,9 +1,13 @@
 // Interrupts (SIGINT, SIGTERM, SIGHUP; Ctrl+C, Ctrl+Break and a closed
 // console on Windows). Once the run is under way the first one is only noted:
 // the current frame ends and the outputs are written as an interrupted run.
-// Before that, or at a second one, the process ends at once. Either way the
-// temporary files kept here are removed; the handler only reads fixed buffers.
+// Before that, or at a second one, the process ends at once, with a line on
+// standard error that says so (and what it was waiting for, if anything).
+// Either way the temporary files kept here are removed; the handler only
+// reads fixed buffers.
 #pragma once
+
+#include <string>
 
 // Installs the handlers. Call before any output is opened.
 void watchInterrupts();
@@ -29,6 +33,12 @@ const char* interruptName();
 // and forgotten, as one step.
 void holdInterrupts();
 void releaseInterrupts();
+
+// While a note is set, an interrupt that ends the runner at once says
+// "interrupted by SIGINT while NOTE" ("waiting for a reader of x.svg").
+// The note is cut at 1000 bytes.
+void setInterruptNote(const std::string& note);
+void clearInterruptNote();
 
 // Notes a temporary for removal by an interrupt: its slot, or -1 if the path
 // is too long or every slot is taken (the caller then makes none).

@@ -21,7 +21,7 @@ std::string oneLine(const std::string& text) {
 }
 
 std::string jsonlRun(const RunOptions& options, const BoardRun& run, const BoardShares& board) {
-    return "{\"run\": " + std::to_string(run.number) + ", " +
+    return "{\"record\": \"run\", \"run\": " + std::to_string(run.number) + ", " +
            oneLine(jsonRunMembers(options, run, board, "")) + "}\n";
 }
 
@@ -41,6 +41,7 @@ std::string jsonlSettings(const RunOptions& options) {
 
 std::string jsonlSummary(const std::string& settings, const StudySummary& summary,
                          bool interrupted) {
-    return "{\"summary\": {" + settings + (interrupted ? ", \"interrupted\": true" : "") + ", " +
+    return "{\"record\": \"summary\", \"summary\": {" + settings +
+           (interrupted ? ", \"interrupted\": true" : "") + ", " +
            oneLine(summaryJsonFields(summary, "")) + "}}\n";
 }

@@ -15,14 +15,16 @@
 // after it dropped, a space kept after a comma.
 std::string oneLine(const std::string& text);
 
-// {"run": N, "seed": ..., ...} and a line end.
+// Every line's first member names its record ("run" or "summary"), so that
+// a reader can take the runs and the summary apart.
+// {"record": "run", "run": N, "seed": ..., ...} and a line end.
 std::string jsonlRun(const RunOptions& options, const BoardRun& run, const BoardShares& board);
 
 // The settings that every run of a study shares, as JSON members on one line:
 // the version, generator, frame times, the target and --every.
 std::string jsonlSettings(const RunOptions& options);
 
-// {"summary": {SETTINGS, "runs": ..., ...}} and a line end.
+// {"record": "summary", "summary": {SETTINGS, "runs": ..., ...}} and a line end.
 // An interrupted study's summary says so ("interrupted": true after the
 // settings): it holds the runs taken before the interrupt.
 std::string jsonlSummary(const std::string& settings, const StudySummary& summary,

@@ -1,115 +1,127 @@
 #include "jsonread.h"
 
-#include <cstring>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
 
 namespace {
 
-class Reader {
-  public:
-    explicit Reader(const std::string& text) : text_(text) {}
+using Json = nlohmann::json;
 
-    bool value(JsonValue& out, int depth) {
-        space();
-        if (depth > 32 || at_ >= text_.size()) {
+// Builds the tree from the parser's events. Each open container is on the
+// stack; only the innermost one grows, so the pointers to the others stay good.
+class TreeBuilder {
+  public:
+    explicit TreeBuilder(JsonValue& root) : root_(root) {}
+
+    bool null() { return place(JsonValue{}); }
+    bool boolean(bool value) {
+        JsonValue v;
+        v.kind = JsonValue::Kind::Boolean;
+        v.truth = value;
+        return place(std::move(v));
+    }
+    bool number_integer(Json::number_integer_t value) {
+        JsonValue v;
+        v.kind = JsonValue::Kind::Number;
+        v.text = std::to_string(value);
+        return place(std::move(v));
+    }
+    bool number_unsigned(Json::number_unsigned_t value) {
+        JsonValue v;
+        v.kind = JsonValue::Kind::Whole;
+        v.whole = value;
+        v.text = std::to_string(value);
+        return place(std::move(v));
+    }
+    bool number_float(Json::number_float_t, const Json::string_t& text) {
+        JsonValue v;
+        v.kind = JsonValue::Kind::Number;
+        v.text = text;
+        return place(std::move(v));
+    }
+    bool string(Json::string_t& text) {
+        JsonValue v;
+        v.kind = JsonValue::Kind::String;
+        v.text = std::move(text);
+        return place(std::move(v));
+    }
+    bool binary(Json::binary_t&) { return false; } // not in JSON text
+    bool start_object(std::size_t) { return open(JsonValue::Kind::Object); }
+    bool start_array(std::size_t) { return open(JsonValue::Kind::Array); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+    bool key(Json::string_t& name) {
+        JsonValue& object = *stack_.back();
+        if (object.member(name) != nullptr) {
+            error_ = "the key \"" + printable(name, 40) + "\" is given twice";
             return false;
         }
-        const char c = text_[at_];
-        if (c == '{' || c == '[') {
-            return container(out, c == '{', depth);
+        if (object.members.size() == JsonMembersLimit) {
+            error_ = "an object of more than " + std::to_string(JsonMembersLimit) + " members";
+            return false;
         }
-        if (c == '"') {
-            out.kind = JsonValue::Kind::String;
-            return string(out.text);
+        object.members.emplace_back(std::move(name), JsonValue{});
+        return true;
+    }
+    bool parse_error(std::size_t position, const std::string&,
+                     const nlohmann::detail::exception& e) {
+        // "[json.exception.parse_error.101] parse error at line 1, column 5: syntax error
+        // while parsing value - invalid literal; last read: '...'": the reason alone.
+        std::string reason = e.what();
+        if (reason.compare(0, 1, "[") == 0 && reason.find("] ") != std::string::npos) {
+            reason = reason.substr(reason.find("] ") + 2);
         }
-        for (const char* word : {"true", "false", "null"}) {
-            if (text_.compare(at_, std::strlen(word), word) == 0) {
-                out.kind = word[0] == 'n' ? JsonValue::Kind::Null : JsonValue::Kind::Boolean;
-                out.text = word;
-                at_ += std::strlen(word);
-                return true;
-            }
+        if (reason.compare(0, 11, "parse error") == 0 && reason.find(": ") != std::string::npos) {
+            reason = reason.substr(reason.find(": ") + 2);
         }
-        const size_t start = at_;
-        while (at_ < text_.size() && std::strchr("+-0123456789.eE", text_[at_]) != nullptr) {
-            ++at_;
-        }
-        out.kind = JsonValue::Kind::Number;
-        out.text = text_.substr(start, at_ - start);
-        return at_ > start;
+        reason = reason.substr(0, reason.find("; last read"));
+        error_ = "not JSON at byte " + std::to_string(position) + ": " + printable(reason, 120);
+        return false;
     }
 
-    bool atEnd() {
-        space();
-        return at_ == text_.size();
-    }
+    const std::string& error() const { return error_; }
 
   private:
-    void space() {
-        while (at_ < text_.size() && std::strchr(" \t\r\n", text_[at_]) != nullptr) {
-            ++at_;
-        }
-    }
-
-    bool take(char c) {
-        space();
-        if (at_ < text_.size() && text_[at_] == c) {
-            ++at_;
+    bool place(JsonValue&& value) {
+        if (stack_.empty()) {
+            root_ = std::move(value);
             return true;
         }
-        return false;
-    }
-
-    bool container(JsonValue& out, bool object, int depth) {
-        out.kind = object ? JsonValue::Kind::Object : JsonValue::Kind::Array;
-        ++at_;
-        if (take(object ? '}' : ']')) {
-            return true;
+        JsonValue& top = *stack_.back();
+        if (top.kind == JsonValue::Kind::Array) {
+            top.items.push_back(std::move(value));
+        } else {
+            top.members.back().second = std::move(value);
         }
-        do {
-            JsonValue item;
-            std::string name;
-            if (object) {
-                space();
-                if (!string(name) || !take(':')) {
-                    return false;
-                }
-            }
-            if (!value(item, depth + 1)) {
-                return false;
-            }
-            if (object) {
-                out.members.emplace_back(std::move(name), std::move(item));
-            } else {
-                out.items.push_back(std::move(item));
-            }
-        } while (take(','));
-        return take(object ? '}' : ']');
+        return true;
     }
-
-    // The reports escape only quotes and backslashes; other escapes are kept as written.
-    bool string(std::string& out) {
-        if (at_ >= text_.size() || text_[at_] != '"') {
+    JsonValue* last() {
+        if (stack_.empty()) {
+            return &root_;
+        }
+        JsonValue& top = *stack_.back();
+        return top.kind == JsonValue::Kind::Array ? &top.items.back() : &top.members.back().second;
+    }
+    bool open(JsonValue::Kind kind) {
+        if (stack_.size() == size_t{JsonDepthLimit}) {
+            error_ = "nested deeper than " + std::to_string(JsonDepthLimit) + " levels";
             return false;
         }
-        for (++at_; at_ < text_.size(); ++at_) {
-            char c = text_[at_];
-            if (c == '"') {
-                ++at_;
-                return true;
-            }
-            if (c == '\\' && at_ + 1 < text_.size()) {
-                c = text_[++at_];
-                if (c != '"' && c != '\\') {
-                    out += '\\';
-                }
-            }
-            out += c;
-        }
-        return false;
+        JsonValue v;
+        v.kind = kind;
+        place(std::move(v));
+        stack_.push_back(last());
+        return true;
+    }
+    bool close() {
+        stack_.pop_back();
+        return true;
     }
 
-    const std::string& text_;
-    size_t at_ = 0;
+    JsonValue& root_;
+    std::vector<JsonValue*> stack_;
+    std::string error_;
 };
 
 } // namespace
@@ -123,10 +135,26 @@ const JsonValue* JsonValue::member(const std::string& name) const {
     return nullptr;
 }
 
+std::string printable(const std::string& text, size_t limit) {
+    std::string out;
+    for (const char c : text) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+        const std::string shown = byte >= 0x20 && byte < 0x7f ? std::string(1, c) : escaped;
+        if (out.size() + shown.size() > limit) {
+            return out + "...";
+        }
+        out += shown;
+    }
+    return out;
+}
+
 bool readJson(const std::string& text, JsonValue& value, std::string& error) {
-    Reader reader(text);
-    if (!reader.value(value, 0) || !reader.atEnd()) {
-        error = "not a JSON object on one line";
+    value = JsonValue{};
+    TreeBuilder builder(value);
+    if (!Json::sax_parse(text, &builder)) {
+        error = builder.error().empty() ? "not JSON" : builder.error();
         return false;
     }
     return true;

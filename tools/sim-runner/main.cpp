@@ -7,6 +7,7 @@
 #include "interrupt.h"
 #include "jsonl.h"
 #include "merge.h"
+#include "outputfile.h"
 #include "options.h"
 #include "power.h"
 #include "progress.h"
@@ -73,6 +74,33 @@ bool finishAll(std::vector<Sink*> sinks) {
     return false;
 }
 
+// Two outputs that are one file, under two spellings or through a link,
+// would lose one of them: refused in one line, before anything is opened.
+bool distinctOutputs(const RunOptions& options) {
+    const std::pair<const char*, const std::string*> outputs[] = {
+        {"--output", &options.output}, {"--svg", &options.svg}, {"--balls-out", &options.ballsOut}};
+    std::string seen[3];
+    for (int a = 0; a < 3; ++a) {
+        const bool report = a == 0 && outputs[a].second->empty();
+        if (!report && outputs[a].second->empty()) {
+            continue;
+        }
+        seen[a] = outputIdentity(report ? "-" : *outputs[a].second);
+        for (int b = 0; b < a; ++b) {
+            if (!seen[a].empty() && seen[a] == seen[b]) {
+                const std::string first =
+                    outputs[b].second->empty()
+                        ? std::string("standard output")
+                        : std::string(outputs[b].first) + " " + *outputs[b].second;
+                std::fprintf(stderr, "pegdrop-sim: %s and %s %s are the same file\n", first.c_str(),
+                             outputs[a].first, outputs[a].second->c_str());
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 int printText(const std::string& text) {
     Sink out;
     out.openStandardOutput();
@@ -106,6 +134,9 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (!distinctOutputs(options)) {
+        return 2;
+    }
     // Every file is opened before the run, so that one that cannot be
     // written stops it before the time is spent.
     Sink report, picture, ballFile;

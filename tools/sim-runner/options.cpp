@@ -531,15 +531,7 @@ bool parseOptions(int argc, const char* const* argv, RunOptions& options, std::s
                 std::to_string(MaxUint32);
         return false;
     }
-    const std::string* files[] = {&options.output, &options.ballsOut, &options.svg};
-    for (int a = 0; a < 3; ++a) {
-        for (int b = a + 1; b < 3; ++b) {
-            if (!files[a]->empty() && *files[a] == *files[b]) {
-                error = "two outputs name the same file " + quoted(*files[a]);
-                return false;
-            }
-        }
-    }
+    // Two outputs that are one file are found by what they name (main.cpp).
     if (framesGiven && ballsGiven) {
         error = "--frames and --balls exclude each other";
         return false;

@@ -4,6 +4,7 @@
 #include "sink.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -252,6 +253,27 @@ bool makeTemporary(OutputFile& file, const struct stat* existing, int& error) {
     return true;
 }
 
+// A FIFO's open waits for its reader: said on standard error when no reader
+// is there yet, so that the wait (and an interrupt that ends it) is explained.
+int openFifo(const std::string& path, const std::string& name, int flags) {
+    const int fd = open(name.c_str(), flags | O_NONBLOCK);
+    if (fd >= 0) {
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        return fd;
+    }
+    if (errno != ENXIO) {
+        return -1;
+    }
+    setInterruptNote("waiting for a reader of " + path);
+    std::fprintf(stderr, "pegdrop-sim: waiting for a reader of %s (a FIFO) before the run\n",
+                 path.c_str());
+    const int opened = open(name.c_str(), flags);
+    const int error = errno;
+    clearInterruptNote();
+    errno = error;
+    return opened;
+}
+
 bool openDescriptor(int fd, OutputFile& file, int& error) {
     const int flags = fcntl(fd, F_GETFL);
     if (flags == -1 || (flags & O_ACCMODE) == O_RDONLY || (fd == 1 && standardOutputWasClosed())) {
@@ -398,8 +420,8 @@ bool openOutput(const std::string& path, OutputFile& file, int& error, std::stri
         }
         return true;
     }
-    const int fd =
-        open(name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | (S_ISREG(kind.st_mode) ? O_TRUNC : 0));
+    const int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | (S_ISREG(kind.st_mode) ? O_TRUNC : 0);
+    int fd = S_ISFIFO(kind.st_mode) ? openFifo(path, name, flags) : open(name.c_str(), flags);
     if (fd < 0) {
         error = errno;
         return false;
@@ -409,6 +431,96 @@ bool openOutput(const std::string& path, OutputFile& file, int& error, std::stri
 
 int flushOutputToDisk(const OutputFile& file) {
     return file.replaces ? fsync(fileno(file.stream)) : 0;
+}
+
+#endif
+
+#ifdef _WIN32
+
+namespace {
+
+std::string fileIndex(HANDLE handle) {
+    BY_HANDLE_FILE_INFORMATION information;
+    if (GetFileType(handle) != FILE_TYPE_DISK ||
+        GetFileInformationByHandle(handle, &information) == 0) {
+        return "";
+    }
+    return "file " + std::to_string(information.dwVolumeSerialNumber) + " " +
+           std::to_string(information.nFileIndexHigh) + " " +
+           std::to_string(information.nFileIndexLow);
+}
+
+} // namespace
+
+std::string outputIdentity(const std::string& path) {
+    if (path == "-") {
+        const std::string own = fileIndex(GetStdHandle(STD_OUTPUT_HANDLE));
+        return own.empty() ? "standard output" : own;
+    }
+    if (namesDevice(path)) {
+        return "";
+    }
+    const HANDLE handle =
+        CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+        const std::string index = fileIndex(handle);
+        CloseHandle(handle);
+        return index.empty() ? "" : index;
+    }
+    // A new name: its full path, in one case (the file system ignores it).
+    char full[MAX_PATH * 4];
+    const DWORD length = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+    std::string name = length > 0 && length < sizeof full ? std::string(full, length) : path;
+    for (char& c : name) {
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c == '/' ? '\\' : c);
+    }
+    return "new " + name;
+}
+
+#else
+
+namespace {
+
+std::string fileKey(const struct stat& kind) {
+    return "file " + std::to_string(kind.st_dev) + " " + std::to_string(kind.st_ino);
+}
+
+} // namespace
+
+std::string outputIdentity(const std::string& path) {
+    struct stat kind {};
+    int fd = -1;
+    if (path == "-" || descriptorNamed(path, fd)) {
+        fd = path == "-" ? 1 : fd;
+        if (fstat(fd, &kind) != 0) {
+            return "descriptor " + std::to_string(fd);
+        }
+        return S_ISCHR(kind.st_mode) ? "" : fileKey(kind);
+    }
+    if (stat(path.c_str(), &kind) == 0) {
+        return S_ISCHR(kind.st_mode) ? "" : fileKey(kind);
+    }
+    // Not there (or a dangling link): the name its links lead to, in its
+    // folder resolved.
+    std::string name = path;
+    char target[4096];
+    for (int links = 0; links < 40; ++links) {
+        const ssize_t length = readlink(name.c_str(), target, sizeof target);
+        if (length <= 0 || size_t(length) == sizeof target) {
+            break;
+        }
+        const std::string text(target, size_t(length));
+        name = text[0] == '/' ? text : folderOf(name) + text;
+    }
+    const std::string folder = folderOf(name);
+    char* resolved = realpath(folder.empty() ? "." : folder.c_str(), nullptr);
+    if (resolved == nullptr) {
+        return "new " + name;
+    }
+    const std::string key = "new " + std::string(resolved) + "/" + baseOf(name);
+    std::free(resolved);
+    return key;
 }
 
 #endif

@@ -27,6 +27,13 @@ struct OutputFile {
 // would not ("" otherwise).
 bool openOutput(const std::string& path, OutputFile& file, int& error, std::string& why);
 
+// What an output name stands for, so that two names of one file are found
+// whatever their spelling: the device and inode of what it names once its
+// links are followed, or, for a name that does not exist yet, its folder
+// resolved and its name; "-" stands for standard output. "" for a character
+// device (the null device, a terminal), which takes any number of outputs.
+std::string outputIdentity(const std::string& path);
+
 // Flushes a replacing output's data to the disk (a no-op for the others).
 int flushOutputToDisk(const OutputFile& file);
 

@@ -208,7 +208,8 @@ std::string csvFrameTimes(const RunOptions& options) {
 
 const char* const CsvHeader =
     "run,seed,generator,frame_ms,bin,left,right,count,share,share_low,share_high,board_share,"
-    "ideal_share,balls_counted,balls_released,balls_lost,mean,sd,board_mean,board_sd,"
+    "ideal_share,balls_counted,balls_released,balls_lost,balls_in_flight,frames,frame_seconds,"
+    "mean,sd,board_mean,board_sd,"
     "board_chi2,board_g,board_dof,board_p,board_log10_p,board_g_p,board_g_log10_p,board_rough,"
     "chi2,dof,p,log10_p,rough,interrupted"
     ",board_small_p,board_small_p_method,board_verdict_p";
@@ -236,12 +237,16 @@ std::string csvReport(const RunOptions& options, const std::vector<BoardRun>& ru
         const bool known = total > 0;
         const Fit f = b ? fitCounts(counts, board.share) : Fit{};
         const Fit ideal = fitCounts(counts, idealShares().share);
-        const bool whole = after.empty(); // released and lost are known at the end only
+        const bool whole = after.empty(); // released, lost and frames: known at the end only
         const std::string tail =
             "," + std::to_string(total) + "," + (whole ? std::to_string(run.released) : "") + "," +
-            (whole ? std::to_string(run.lost()) : "") + "," + csvNumber(s.mean, known) + "," +
-            csvNumber(s.sd, known) + "," + csvNumber(board.mean, b) + "," + csvNumber(board.sd, b) +
-            "," + csvNumber(f.chi2, b && known) + "," + csvNumber(f.g, b && known) + "," +
+            (whole ? std::to_string(run.lost()) : "") + "," +
+            (whole ? std::to_string(run.inFlight) + "," + std::to_string(run.frames) + "," +
+                         shortest(run.frameSeconds)
+                   : ",,") +
+            "," + csvNumber(s.mean, known) + "," + csvNumber(s.sd, known) + "," +
+            csvNumber(board.mean, b) + "," + csvNumber(board.sd, b) + "," +
+            csvNumber(f.chi2, b && known) + "," + csvNumber(f.g, b && known) + "," +
             (b && known ? std::to_string(f.dof) : "") + "," + csvNumber(f.p, b && known) + "," +
             csvNumber(f.log10P, b && known) + "," + csvNumber(f.gP, b && known) + "," +
             csvNumber(f.gLog10P, b && known) + "," +

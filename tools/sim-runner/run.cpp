@@ -19,6 +19,21 @@ void takeCounts(int64_t counts[BinCount]) {
 
 } // namespace
 
+double frameSecondsOf(const std::vector<uint32_t>& times, uint64_t frames) {
+    uint64_t cycle = 0, rest = 0;
+    for (size_t i = 0; i < times.size(); ++i) {
+        cycle += times[i];
+        rest += i < frames % times.size() ? times[i] : 0;
+    }
+    uint64_t ms = 0;
+    if (__builtin_mul_overflow(frames / times.size(), cycle, &ms) ||
+        __builtin_add_overflow(ms, rest, &ms)) {
+        // Past 2^64 ms (some 585 million years of frames): as near as a double gets.
+        return (static_cast<long double>(frames / times.size()) * cycle + rest) / 1000.0L;
+    }
+    return static_cast<double>(ms) / 1000.0;
+}
+
 BoardRun runBoard(const RunOptions& options, int number, uint32_t seed, BallRecords* records,
                   ProgressLine& progress) {
     BoardRun run;
@@ -51,7 +66,6 @@ BoardRun runBoard(const RunOptions& options, int number, uint32_t seed, BallReco
         }
         const uint32_t ms = times[run.frames % times.size()];
         runHeadlessFrame(ms);
-        run.frameSeconds += ms / 1000.0;
         ++run.frames;
         if (records != nullptr) {
             records->frameDone(run.frames);
@@ -66,6 +80,7 @@ BoardRun runBoard(const RunOptions& options, int number, uint32_t seed, BallReco
         progress.frameDone(run.frames);
     }
     progress.finish(run.frames);
+    run.frameSeconds = frameSecondsOf(times, run.frames);
     if (records != nullptr) {
         records->endBoard();
     }

@@ -77,9 +77,10 @@ std::string svgHistogram(const RunOptions& options, const std::vector<BoardRun>&
         format("pegdrop-sim: %s, %lld balls, %s, generator %s%s", seeds.c_str(),
                static_cast<long long>(total), frameTimesTitle(options).c_str(),
                generatorName(options.generator), runs.back().interrupted ? " (interrupted)" : ""));
-    out += format("<text id=\"fit\" x=\"%g\" y=\"46\" text-anchor=\"middle\" font-size=\"11\" "
+    const std::string fit = fitLine(counts, total, board);
+    out += format("<text id=\"fit\" x=\"%g\" y=\"46\" text-anchor=\"middle\" font-size=\"%g\" "
                   "fill=\"#444444\">%s</text>\n",
-                  Width / 2, fitLine(counts, total, board).c_str());
+                  Width / 2, fittedFontSize(fit, Width, 11), fit.c_str());
     // Axis, gridlines and their labels.
     out += "<g id=\"axis\" stroke=\"#444444\">\n";
     for (int percent = 0; percent <= topPercent; percent += 10) {
@@ -167,9 +168,10 @@ std::string svgHistogram(const RunOptions& options, const std::vector<BoardRun>&
     out += "  <polyline fill=\"none\" stroke-width=\"2\" stroke-dasharray=\"6 4\" points=\"" +
            points + "\"/>\n</g>\n";
     out += labels + "</g>\n";
-    // Legend.
-    const double legendY = Height - 18;
-    out += format("<g id=\"legend\">\n"
+    // Legend: one row at the foot, centred, with room to spare for a font
+    // wider than the common sans-serif ones.
+    const double legendY = Height - 18, x = 38;
+    out += format("<g id=\"legend\" font-size=\"11\">\n"
                   "  <rect x=\"%g\" y=\"%g\" width=\"14\" height=\"10\" fill=\"#2e8b57\"/>\n"
                   "  <text x=\"%g\" y=\"%g\">counted (95 %% interval)</text>\n"
                   "  <line x1=\"%g\" y1=\"%g\" x2=\"%g\" y2=\"%g\" stroke=\"#c0392b\" "
@@ -178,10 +180,16 @@ std::string svgHistogram(const RunOptions& options, const std::vector<BoardRun>&
                   "  <text x=\"%g\" y=\"%g\">ideal board, Binomial(6, 1/2)</text>\n"
                   "  <path d=\"M%g %gl5 5l-5 5l-5 -5z\" fill=\"#1f5fa8\"/>\n"
                   "  <text x=\"%g\" y=\"%g\">this board's own distribution</text>\n</g>\n",
-                  Left, legendY - 9, Left + 20, legendY, Left + 170, legendY - 4, Left + 200,
-                  legendY - 4, Left + 185, legendY - 4, Left + 208, legendY, Left + 390,
-                  legendY - 9, Left + 403, legendY);
+                  x, legendY - 9, x + 20, legendY, x + 174, legendY - 4, x + 204, legendY - 4,
+                  x + 189, legendY - 4, x + 212, legendY, x + 393, legendY - 9, x + 406, legendY);
     return out + "</svg>\n";
+}
+
+double fittedFontSize(const std::string& text, double width, double largest) {
+    // A character of a sans-serif font at most 0.6 of its size wide on
+    // average (digits are the widest), and a margin of 12 on each side.
+    const double fitted = (width - 24.0) / (0.6 * double(text.size() > 0 ? text.size() : 1));
+    return fitted < largest ? std::floor(fitted * 10.0) / 10.0 : largest;
 }
 
 std::string svgOpening(double width, double height, double titleY, const std::string& title) {
@@ -190,6 +198,7 @@ std::string svgOpening(double width, double height, double titleY, const std::st
                   "viewBox=\"0 0 %g %g\" font-family=\"sans-serif\" font-size=\"12\">\n"
                   "<rect width=\"%g\" height=\"%g\" fill=\"#ffffff\"/>\n"
                   "<text id=\"title\" x=\"%g\" y=\"%g\" text-anchor=\"middle\" "
-                  "font-size=\"15\">%s</text>\n",
-                  width, height, width, height, width, height, width / 2, titleY, title.c_str());
+                  "font-size=\"%g\">%s</text>\n",
+                  width, height, width, height, width, height, width / 2, titleY,
+                  fittedFontSize(title, width, 15), title.c_str());
 }

@@ -15,6 +15,10 @@
 std::string svgHistogram(const RunOptions& options, const std::vector<BoardRun>& runs,
                          const BoardShares& board);
 
+// The font size, at most `largest`, at which `text` fits a line `width` wide.
+double fittedFontSize(const std::string& text, double width, double largest);
+
 // The opening both pictures share: the XML declaration, the <svg> element of
-// this size, a white background and the title centred at height titleY.
+// this size, a white background and the title centred at height titleY (in
+// a smaller font where it would not fit the width).
 std::string svgOpening(double width, double height, double titleY, const std::string& title);
