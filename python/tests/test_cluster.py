@@ -124,7 +124,9 @@ def test_a_worker_killed_mid_study_costs_only_its_chunk(cluster):
     # Killed once it holds a finished chunk and is running another.
     waitFor(lambda: client.has_what().get(victim) and client.processing().get(victim),
             "chunk done and another running on worker b")
+    held, running = len(client.has_what()[victim]), len(client.processing()[victim])
     os.kill(processes["b"].pid, signal.SIGKILL)
+    print(f"\nworker b killed holding {held} finished piece(s) of 2 seeds and {running} assigned")
     thread.join(timeout=Seconds)
     assert not thread.is_alive(), "the study did not end"
     assert processes["b"].wait(timeout=Seconds) == -signal.SIGKILL
