@@ -25,3 +25,11 @@ def test_the_manuals_example_runs(tmp_path):
     except ImportError:
         pass
     print(done.stdout)
+
+
+def test_the_docstrings_examples_run():
+    import doctest
+
+    import pegdrop
+    result = doctest.testmod(pegdrop, extraglobs={"pegdrop": pegdrop})
+    assert result.attempted > 0 and result.failed == 0
