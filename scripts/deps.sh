@@ -12,6 +12,9 @@
 #   deps.sh web       the same and Debian's headless Chromium (the page's browser
 #                     tests; npm packages come from the lock file)
 #   deps.sh web-npm   npm, for a node that comes without it (Debian's)
+#   deps.sh python    the Python module: pybind11, Debian's Python headers,
+#                     NumPy, pandas, dask.distributed, pytest, matplotlib (the
+#                     manual's example), pip, setuptools and wheel (pip install .)
 # As root it runs apt-get; otherwise it prints the exact command and fails.
 set -euo pipefail
 
@@ -25,6 +28,7 @@ declare -A groups=(
   [webbuild]="emscripten nodejs"
   [web]="emscripten nodejs chromium-headless-shell"
   [web-npm]="npm"
+  [python]="pybind11-dev python3-dev python3-numpy python3-pandas python3-distributed python3-pytest python3-matplotlib python3-setuptools python3-pip python3-wheel"
 )
 
 wanted=()

@@ -2,6 +2,8 @@
 # Builds the release packages into out/packages/:
 #   pegdrop_VERSION_ARCH.deb        the Debian package (CPack), from a Linux build
 #                                   with Debian's build flags in out/package/linux
+#   python3-pegdrop_VERSION_ARCH.deb  the Python module (CPack, python/ built alone
+#                                   with the same flags in out/package/python)
 #   pegdrop-VERSION-windows.zip     one folder pegdrop-VERSION-windows/ with both
 #                                   Windows builds (out/package/{i686,x86_64}),
 #                                   README.txt and LICENSE.txt (with the notices
@@ -12,6 +14,7 @@
 # The version is the project's, from CMakeLists.txt. Installs the Debian
 # packages that building them needs (scripts/deps.sh), nothing to run them:
 # the checks that run them are tests/packaging/check.sh.
+#   scripts/package.sh [--deb]      --deb: only the two Debian packages
 #
 # Reproducible: every time stamp is the last commit's (SOURCE_DATE_EPOCH, if
 # not given), no build path is left in the binaries, and the archives list
@@ -27,8 +30,14 @@ unset LANGUAGE
 cd "$(dirname "$0")/.." || exit 1
 root=$PWD
 jobs=$(nproc)
+debOnly=0
+[[ ${1:-} == --deb ]] && debOnly=1
 
-scripts/deps.sh build cross package webbuild
+if [[ $debOnly -eq 1 ]]; then
+  scripts/deps.sh build package python
+else
+  scripts/deps.sh build cross package webbuild python
+fi
 
 if [[ -z ${SOURCE_DATE_EPOCH:-} ]]; then
   SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null) ||
@@ -57,6 +66,26 @@ cmake --build "$linux" -j"$jobs" >/dev/null
 rm -f "$linux"/*.deb
 (cd "$linux" && cpack -G DEB >cpack.log 2>&1) || { cat "$linux/cpack.log" >&2; exit 1; }
 cp "$linux/pegdrop_${version}_$(dpkg --print-architecture).deb" "$packages/"
+
+echo "--- Debian package of the Python module"
+# Debian's Python (/usr/bin/python3), whatever else is first on PATH.
+python=$root/out/package/python
+cmake -S python -B "$python" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPython_EXECUTABLE=/usr/bin/python3 \
+  -DCMAKE_C_FLAGS="$(dpkg-buildflags --get CFLAGS) $(dpkg-buildflags --get CPPFLAGS) $prefix_map" \
+  -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS) $prefix_map" \
+  -DCMAKE_SHARED_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
+  -DCMAKE_MODULE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
+cmake --build "$python" -j"$jobs" >/dev/null
+rm -f "$python"/*.deb
+(cd "$python" && cpack -G DEB >cpack.log 2>&1) || { cat "$python/cpack.log" >&2; exit 1; }
+cp "$python/python3-pegdrop_${version}_$(dpkg --print-architecture).deb" "$packages/"
+
+if [[ $debOnly -eq 1 ]]; then
+  (cd "$packages" && sha256sum -- *.deb >SHA256SUMS)
+  echo "--- packages in $packages"
+  ls -l "$packages"
+  exit 0
+fi
 
 echo "--- Windows zip"
 folder=pegdrop-$version-windows

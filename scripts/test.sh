@@ -9,7 +9,7 @@ set -uo pipefail
 cd "$(dirname "$0")/.." || exit 1
 root=$PWD
 
-scripts/deps.sh build fuzz x windows package web || exit 1
+scripts/deps.sh build fuzz x windows package web python || exit 1
 command -v npm >/dev/null || scripts/deps.sh web-npm || exit 1
 
 jobs=$(nproc)

@@ -210,6 +210,24 @@ installed_runner() {
 }
 check "installed pegdrop-sim: version and a run" installed_runner
 
+# The Python module's package: lintian clean, and unpacked into a root of its
+# own it imports with Debian's Python and gives the installed runner's board.
+python_package() {
+  local module=$packages/python3-pegdrop_${version}_$(dpkg --print-architecture).deb
+  local site=$work/python-root/usr/lib/python3/dist-packages ours theirs
+  [[ -f "$module" ]] || fail "no $(basename "$module")" || return 1
+  lintian --pedantic --info --fail-on error "$module" 2>&1 | grep -v 'root privileges'
+  [[ ${PIPESTATUS[0]} -eq 0 ]] || return 1
+  dpkg-deb -x "$module" "$work/python-root" || return 1
+  ours=$(cd "$work" && PYTHONPATH=$site PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 -c \
+    'import pegdrop; print(*pegdrop.board(16).shares.tolist(), sep=", ")') || return 1
+  theirs=$("$installed/usr/bin/pegdrop-sim" --board-only --format json | grep -oE '"shares": \[[^]]*' |
+    sed 's/"shares": \[//')
+  echo "   pegdrop.board(16).shares: $ours"
+  [[ -n "$ours" && "$ours" == "$theirs" ]] || fail "the runner has $theirs"
+}
+check "python3-pegdrop: lintian clean, imports, this board as the runner has it" python_package
+
 # The man page of the runner names exactly the options its --help lists.
 man_matches_help() {
   local from_help from_man
@@ -468,7 +486,8 @@ same_bytes_elsewhere() {
   wait "$second_pid" || { second_pid=; cat "$work/second-run.log"; return 1; }
   second_pid=
   local name ours theirs status=0
-  for name in "$(basename "$deb")" "$(basename "$zip")" "pegdrop-$version-web.zip"; do
+  for name in "$(basename "$deb")" "python3-$(basename "$deb")" "$(basename "$zip")" \
+    "pegdrop-$version-web.zip"; do
     ours=$(sha256sum <"$packages/$name" | cut -d' ' -f1)
     theirs=$(sha256sum <"$second/out/packages/$name" | cut -d' ' -f1)
     echo "   $name"

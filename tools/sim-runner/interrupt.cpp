@@ -58,7 +58,13 @@ void removeTemporaries() {
     }
 }
 
+int (*interruptSource)() = nullptr;
+
 } // namespace
+
+void setInterruptSource(int (*source)()) {
+    interruptSource = source;
+}
 
 int keepTemporary(const char* path) {
     if (std::strlen(path) >= PathMax) {
@@ -141,7 +147,7 @@ void keepWorkOnInterrupt() {
 }
 
 int interruptStatus() {
-    return static_cast<int>(status);
+    return status != 0 || interruptSource == nullptr ? static_cast<int>(status) : interruptSource();
 }
 
 const char* interruptName() {
@@ -241,7 +247,7 @@ void keepWorkOnInterrupt() {
 }
 
 int interruptStatus() {
-    return received != 0 ? 128 + received : 0;
+    return received != 0 ? 128 + received : interruptSource != nullptr ? interruptSource() : 0;
 }
 
 const char* interruptName() {

@@ -17,6 +17,10 @@ void keepWorkOnInterrupt();
 
 // The exit status the interrupt asks for (130, 143, 129), 0 while none came.
 int interruptStatus();
+// A source of interrupts besides the signals, asked by interruptStatus()
+// while no signal came (the Python module's: its caller's KeyboardInterrupt).
+// It returns an exit status as interruptStatus() does, 0 for none.
+void setInterruptSource(int (*source)());
 // The interrupt's name for a message ("SIGINT", "Ctrl+C").
 const char* interruptName();
 
