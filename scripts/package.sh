@@ -35,8 +35,10 @@ if [[ -z ${SOURCE_DATE_EPOCH:-} ]]; then
     { echo "package.sh: not a git checkout; set SOURCE_DATE_EPOCH" >&2; exit 1; }
 fi
 export SOURCE_DATE_EPOCH
-# Source and build paths out of debug info, file names and build ids.
-prefix_map="-ffile-prefix-map=$root=."
+# Source and build paths out of debug info, file names and build ids: the
+# build adds -ffile-prefix-map=ROOT=. as one argument (a space in the path
+# would split a flag given in CMAKE_C_FLAGS).
+prefix_map=-DPEGDROP_PREFIX_MAP=$root
 
 version=$(sed -n 's/^project(pegdrop VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 [[ -n "$version" ]] || { echo "package.sh: no project version in CMakeLists.txt" >&2; exit 1; }
@@ -49,9 +51,9 @@ echo "--- Debian package of pegdrop $version"
 # project's flags (strict floating point stays as it is).
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 linux=$root/out/package/linux
-cmake -S . -B "$linux" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPEGDROP_TESTS=OFF -DPEGDROP_BENCH=OFF \
-  -DCMAKE_C_FLAGS="$(dpkg-buildflags --get CFLAGS) $(dpkg-buildflags --get CPPFLAGS) $prefix_map" \
-  -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS) $prefix_map" \
+cmake -S . -B "$linux" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPEGDROP_TESTS=OFF -DPEGDROP_BENCH=OFF "$prefix_map" \
+  -DCMAKE_C_FLAGS="$(dpkg-buildflags --get CFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
+  -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
   -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
 cmake --build "$linux" -j"$jobs" >/dev/null
 rm -f "$linux"/*.deb
@@ -66,8 +68,7 @@ mkdir -p "$stage/$folder"
 for target in i686 x86_64; do
   build=$root/out/package/$target
   cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-$target.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DPEGDROP_TESTS=OFF -DPEGDROP_BENCH=OFF \
-    -DCMAKE_C_FLAGS="$prefix_map" -DCMAKE_CXX_FLAGS="$prefix_map" >/dev/null
+    -DCMAKE_BUILD_TYPE=Release -DPEGDROP_TESTS=OFF -DPEGDROP_BENCH=OFF "$prefix_map" >/dev/null
   cmake --build "$build" -j"$jobs" --target pegdrop pegdrop-sim >/dev/null
   cmake --install "$build" --strip --prefix "$stage/install-$target" >/dev/null
   mv "$stage/install-$target/bin" "$stage/$folder/$target"
