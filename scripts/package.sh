@@ -2,6 +2,8 @@
 # Builds the release packages into out/packages/:
 #   pegdrop_VERSION_ARCH.deb        the Debian package (CPack), from a Linux build
 #                                   with Debian's build flags in out/package/linux
+#   pegdrop_VERSION_arm64.deb       the same for 64-bit Arm, cross-built with
+#                                   Debian's cross compiler in out/package/arm64
 #   pegdrop-VERSION-windows.zip     one folder pegdrop-VERSION-windows/ with both
 #                                   Windows builds (out/package/{i686,x86_64}),
 #                                   README.txt and LICENSE.txt (with the notices
@@ -28,7 +30,7 @@ cd "$(dirname "$0")/.." || exit 1
 root=$PWD
 jobs=$(nproc)
 
-scripts/deps.sh build cross package webbuild
+scripts/deps.sh build cross arm64 package webbuild
 
 if [[ -z ${SOURCE_DATE_EPOCH:-} ]]; then
   SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null) ||
@@ -60,6 +62,21 @@ rm -f "$linux"/*.deb
 (cd "$linux" && cpack -G DEB >cpack.log 2>&1) || { cat "$linux/cpack.log" >&2; exit 1; }
 cp "$linux/pegdrop_${version}_$(dpkg --print-architecture).deb" "$packages/"
 
+echo "--- Debian package of pegdrop $version for arm64 (cross-built)"
+# Debian's cross compiler and arm64 libraries (scripts/deps.sh arm64), with
+# Debian's flags for arm64; the project's -ffp-contract=off comes after them.
+arm64=$root/out/package/arm64
+cross_flags() { CC=aarch64-linux-gnu-gcc dpkg-architecture -a arm64 -f -c dpkg-buildflags --get "$1"; }
+cmake -S . -B "$arm64" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPEGDROP_TESTS=OFF -DPEGDROP_BENCH=OFF "$prefix_map" \
+  -DCMAKE_C_FLAGS="$(cross_flags CFLAGS) $(cross_flags CPPFLAGS)" \
+  -DCMAKE_CXX_FLAGS="$(cross_flags CXXFLAGS) $(cross_flags CPPFLAGS)" \
+  -DCMAKE_EXE_LINKER_FLAGS="$(cross_flags LDFLAGS)" >/dev/null
+cmake --build "$arm64" -j"$jobs" >/dev/null
+rm -f "$arm64"/*.deb
+(cd "$arm64" && cpack -G DEB >cpack.log 2>&1) || { cat "$arm64/cpack.log" >&2; exit 1; }
+cp "$arm64/pegdrop_${version}_arm64.deb" "$packages/"
+
 echo "--- Windows zip"
 folder=pegdrop-$version-windows
 stage=$root/out/package/zip
@@ -74,10 +91,20 @@ for target in i686 x86_64; do
   mv "$stage/install-$target/bin" "$stage/$folder/$target"
   rm -rf "$stage/install-$target"
 done
+[[ $(find "$stage/$folder" -name '*.exe' | wc -l) == 4 ]] || { echo "package.sh: not four .exe" >&2; exit 1; }
 # Windows' own line ends, so that Notepad of any age shows the lines.
 sed "s/@VERSION@/$version/" packaging/windows/README.txt.in | sed 's/$/\r/' >"$stage/$folder/README.txt"
-# The licence, then the notices of the libraries linked into the executables.
-{ cat LICENSE && printf '\n\n' && cat packaging/windows/NOTICES.txt; } | sed 's/$/\r/' >"$stage/$folder/LICENSE.txt"
+# The licence, then the notices of the libraries linked into the executables:
+# which part is in which file is read from the linked (not yet stripped)
+# executables of the two builds.
+parts=()
+for target in i686 x86_64; do
+  parts+=("$target/pegdrop.exe=$root/out/package/$target/pegdrop.exe"
+    "$target/pegdrop-sim.exe=$root/out/package/$target/tools/sim-runner/pegdrop-sim.exe")
+done
+packaging/windows/parts.sh "${parts[@]}" >"$stage/parts.txt"
+{ cat LICENSE && printf '\n\n' && sed -e "/^@PARTS@\$/{r $stage/parts.txt" -e 'd}' packaging/windows/NOTICES.txt; } |
+  sed 's/$/\r/' >"$stage/$folder/LICENSE.txt"
 # Every entry gets the commit's time (zip stores it as UTC here, TZ above), the
 # same modes, no owner fields (-X), and the entries go in sorted order, not in
 # the order the file system happens to list them.

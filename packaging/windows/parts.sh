@@ -12,6 +12,7 @@ declare -A marker=(
   [gdtoa]='mingw-w64-crt/gdtoa/'
   [winpthreads]='mingw-w64-libraries/winpthreads/src/'
   [libstdc++]='terminate called|basic_string'
+  [libgcc]='cygming-crtbeg|___chkstk_ms|_Unwind_Resume'
 )
 declare -A found=()
 for pair in "$@"; do
@@ -22,15 +23,15 @@ for pair in "$@"; do
     grep -qE "${marker[$part]}" <<<"$text" && found[$part]+="${found[$part]:+, }$name"
   done
 done
+# One item of the list, wrapped to 72 columns and indented under its dash.
+item() { fmt -w 70 <<<"$*" | sed '1s/^/- /; 1!s/^/  /'; }
 [[ -n ${found[runtime]:-} ]] || { echo "parts.sh: no mingw-w64 runtime found: not the linked executables?" >&2; exit 1; }
-echo "- the mingw-w64 runtime (start-up code and C library parts), in ${found[runtime]};"
-[[ -n ${found[gdtoa]:-} ]] && echo "- its conversion of numbers to text (gdtoa), in ${found[gdtoa]};"
-[[ -n ${found[winpthreads]:-} ]] && echo "- winpthreads, the mingw-w64 thread library, in ${found[winpthreads]};"
+item "the mingw-w64 runtime (start-up code and C library parts), in ${found[runtime]};"
+[[ -z ${found[gdtoa]:-} ]] || item "its conversion of numbers to text (gdtoa), in ${found[gdtoa]};"
+[[ -z ${found[winpthreads]:-} ]] || item "winpthreads, the mingw-w64 thread library, in ${found[winpthreads]};"
+gcc="under the GNU General Public License version 3 with the GCC Runtime Library Exception, which allows programs compiled with GCC to be distributed under terms of their choice."
 if [[ -n ${found[libstdc++]:-} ]]; then
-  echo "- the GCC runtime libraries: libgcc in every .exe, and libstdc++ in ${found[libstdc++]},"
-else
-  echo "- the GCC runtime library libgcc, in every .exe,"
+  item "the GCC runtime libraries, libgcc in ${found[libgcc]:-none} and libstdc++ in ${found[libstdc++]}, $gcc"
+elif [[ -n ${found[libgcc]:-} ]]; then
+  item "the GCC runtime library libgcc, in ${found[libgcc]}, $gcc"
 fi
-echo "  under the GNU General Public License version 3 with the GCC Runtime"
-echo "  Library Exception, which allows programs compiled with GCC to be"
-echo "  distributed under terms of their choice."
