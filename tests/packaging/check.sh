@@ -58,7 +58,8 @@ git diff "$commit" --binary >"$work/uncommitted.diff"
 # The second build starts first and runs beside everything else: a clone in
 # another folder, made and built under a group-writable umask and a German
 # locale (made here, in the work folder), as another builder's machine has.
-second=$work/elsewhere/pegdrop
+# Its folder's path holds a space, which every build step must take as it is.
+second="$work/else where/pegdrop"
 second_pid=
 second_locale=de_DE.UTF-8
 start_second_build() {
@@ -145,6 +146,26 @@ deb_readme() {
   return $status
 }
 check "package documents the program for its users" deb_readme
+
+# The news a user gets leaves out the items for developers ("Inside: ..."),
+# and both manual pages carry the month of the newest release in NEWS.md.
+deb_news_and_dates() {
+  local doc=$installed/usr/share/doc/pegdrop month page dates
+  grep -q '^- Inside: ' NEWS.md || echo "   (NEWS.md has no Inside: item now)"
+  if grep -n 'Inside:' "$doc/NEWS.md" || zgrep -n 'Inside:' "$doc/changelog.gz" ||
+    grep -n 'Inside:' "$installed/usr/share/metainfo/org.example.pegdrop.metainfo.xml"; then
+    fail "the package's NEWS.md, changelog or release notes hold an Inside: item"
+    return 1
+  fi
+  month=$(sed -n '0,/^## [0-9.]* (\([0-9-]*\))$/s//\1/p' NEWS.md)
+  month=$(LC_ALL=C date -u -d "$month" '+%B %Y')
+  dates=$(for page in pegdrop pegdrop-sim; do
+    zcat "$installed/usr/share/man/man1/$page.1.gz" | sed -n 's/^\.TH [^ ]* 1 "\([^"]*\)".*/\1/p'
+  done | sort -u | paste -sd ';')
+  echo "   newest release: $month; manual pages dated: $dates"
+  [[ $dates == "$month" ]] || fail "the manual pages are not both dated $month"
+}
+check "package's news leaves out Inside: items; both manual pages dated from the release" deb_news_and_dates
 
 # The manual page names the environment the program reads and the same exit
 # codes as the README.
@@ -341,6 +362,50 @@ zip_texts_say() {
 }
 check "README.txt: versions, the download's check, the publisher warning; LICENSE.txt: every notice" zip_texts_say
 
+# LICENSE.txt names, for each part it lists, the executables that hold it;
+# the shipped (stripped) executables are read for the parts whose text shows
+# in them: the runtime's messages, winpthreads' file names, libstdc++'s.
+zip_parts_named() {
+  local licence=$unzipped/$folder/LICENSE.txt part pattern exe named held status=0
+  declare -A markers=([runtime]='Mingw-w64 runtime failure' [winpthreads]='winpthreads/src/'
+    [libstdc++]='terminate called|basic_string')
+  declare -A items=([runtime]='the mingw-w64 runtime .*, in ' [winpthreads]='winpthreads, .*, in '
+    [libstdc++]='libstdc\+\+ in ')
+  # Each item of the list on one line.
+  tr -d '\r' <"$licence" | sed -n '/^- /,/^$/p' | awk '/^- / && line { print line; line = "" }
+    { sub(/^ +/, ""); line = line (line ? " " : "") $0 } END { print line }' >"$work/parts.txt"
+  for part in runtime winpthreads libstdc++; do
+    held=$(for exe in {i686,x86_64}/{pegdrop,pegdrop-sim}.exe; do
+      strings -a "$unzipped/$folder/$exe" | grep -qE "${markers[$part]}" && echo "$exe"
+    done | sort | xargs)
+    named=$(grep -E -- "${items[$part]}" "$work/parts.txt" | head -1 | sed -E "s/.*${items[$part]}//; s/ under .*//" |
+      grep -oE '(i686|x86_64)/[a-z-]+\.exe' | sort | xargs)
+    echo "   $part: in $held; LICENSE.txt says $named"
+    [[ -n $held && $held == "$named" ]] || { fail "LICENSE.txt does not name where $part is"; status=1; }
+  done
+  return $status
+}
+check "LICENSE.txt says which executables hold the runtime, winpthreads and libstdc++" zip_parts_named
+
+# The shipped 32-bit executables run no x87 arithmetic in the simulation:
+# their code is that of the linked (unstripped) executables of the package's
+# build, which cmake/sse-reach.sh walks from the ball pass and the emission.
+zip_i686_sse() {
+  local exe linked status=0
+  for exe in pegdrop.exe pegdrop-sim.exe; do
+    linked=out/package/i686/$exe
+    [[ $exe == pegdrop-sim.exe ]] && linked=out/package/i686/tools/sim-runner/$exe
+    i686-w64-mingw32-objcopy -O binary --only-section=.text "$linked" "$work/linked.text" &&
+      i686-w64-mingw32-objcopy -O binary --only-section=.text "$unzipped/$folder/i686/$exe" "$work/shipped.text" ||
+      return 1
+    cmp -s "$work/linked.text" "$work/shipped.text" || { fail "i686/$exe: not the code of $linked"; status=1; }
+    cmake/sse-reach.sh i686-w64-mingw32-objdump "$linked" 2>&1 | sed 's/^/   /'
+    ((PIPESTATUS[0] == 0)) || status=1
+  done
+  return $status
+}
+check "zip's i686 executables: no x87 arithmetic reachable from the simulation" zip_i686_sse
+
 zip_imports() {
   local target exe format
   for target in i686 x86_64; do
@@ -448,6 +513,10 @@ check "shipped runners (zip i686 and x86_64 under Wine, .deb) print the tested b
 web_zip_page() {
   local web=$work/webzip
   mkdir -p "$web" && unzip -q "$packages/pegdrop-$version-web.zip" -d "$web" || return 1
+  [[ $(unzip -Z1 "$packages/pegdrop-$version-web.zip" | sort | xargs) == "LICENSE.txt pegdrop.html" ]] ||
+    fail "the web zip holds $(unzip -Z1 "$packages/pegdrop-$version-web.zip" | xargs)" || return 1
+  grep -qF '`pegdrop-VERSION-web.zip` holds two files' README.md ||
+    fail "README.md does not say the web zip holds two files" || return 1
   grep -qF "Rich Felker" "$web/LICENSE.txt" && grep -qF "The Emscripten Authors" "$web/LICENSE.txt" ||
     fail "the web zip's LICENSE.txt lacks the notices of the runtime compiled in" || return 1
   [[ -d node_modules/puppeteer-core ]] || npm ci --no-audit --no-fund --silent || return 1
@@ -459,8 +528,9 @@ web_zip_page() {
 }
 check "the web zip's pegdrop.html runs in the browser; its LICENSE.txt has every notice" web_zip_page
 
-# The same commit, cloned into another folder and packaged there at another
-# time under umask 002 and another locale (the build started at the top),
+# The same commit, cloned into another folder (its path with a space) and
+# packaged there at another time under umask 002 and another locale (the
+# build started at the top),
 # must give the same bytes. Changes not yet committed when the first build
 # started went along, so that the two trees hold the same sources.
 same_bytes_elsewhere() {
@@ -468,12 +538,12 @@ same_bytes_elsewhere() {
   wait "$second_pid" || { second_pid=; cat "$work/second-run.log"; return 1; }
   second_pid=
   local name ours theirs status=0
-  for name in "$(basename "$deb")" "$(basename "$zip")" "pegdrop-$version-web.zip"; do
+  for name in "$(basename "$deb")" "pegdrop_${version}_arm64.deb" "$(basename "$zip")" "pegdrop-$version-web.zip"; do
     ours=$(sha256sum <"$packages/$name" | cut -d' ' -f1)
     theirs=$(sha256sum <"$second/out/packages/$name" | cut -d' ' -f1)
     echo "   $name"
     echo "     $ours  $packages (umask $(umask), ${LC_ALL:-${LANG:-C}})"
-    echo "     $theirs  $second/out/packages (umask 0002, $second_locale)"
+    echo "     $theirs  '$second/out/packages' (umask 0002, $second_locale)"
     [[ "$ours" == "$theirs" ]] || { fail "$name differs between the two builds"; status=1; }
   done
   return $status
