@@ -51,7 +51,9 @@ endfunction()
 
 function(pegdrop_news changelogOut releasesOut userNewsOut)
   set(news ${PROJECT_SOURCE_DIR}/NEWS.md)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${news})
+  if(NOT CMAKE_SCRIPT_MODE_FILE)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${news})
+  endif()
   file(READ ${news} text)
   # A semicolon would split CMake's lists: a tab (one column, like it, and
   # never in NEWS.md) stands for it until the end.
