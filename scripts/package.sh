@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds the release packages into out/packages/:
-#   pegdrop_VERSION_ARCH.deb        the Debian package (CPack), from a Linux build
-#                                   with Debian's build flags in out/package/linux
+#   pegdrop_VERSION_ARCH.deb        the Debian package, built by dpkg-buildpackage
+#                                   from the source package (debian/) in a clean
+#                                   copy of the tree, out/package/debian (which
+#                                   keeps the source package and the -dbgsym one)
 #   pegdrop_VERSION_arm64.deb       the same for 64-bit Arm, cross-built with
-#                                   Debian's cross compiler in out/package/arm64
+#                                   Debian's cross compiler (dpkg-buildpackage -a)
 #   pegdrop-VERSION-windows.zip     one folder pegdrop-VERSION-windows/ with both
 #                                   Windows builds (out/package/{i686,x86_64}),
 #                                   README.txt and LICENSE.txt (with the notices
@@ -48,34 +50,31 @@ packages=$root/out/packages
 rm -rf "$packages"
 mkdir -p "$packages"
 
-echo "--- Debian package of pegdrop $version"
-# Debian's own compiler and linker flags, hardening included; they add to the
-# project's flags (strict floating point stays as it is).
+echo "--- Debian packages of pegdrop $version (dpkg-buildpackage: amd64, then arm64 cross-built)"
+# The source package (debian/) is built from a clean copy of the tree: the
+# files git knows and new ones it does not ignore, or, outside a checkout,
+# everything but the build trees. Its binary packages are the .debs: Debian's
+# flags, hardening included, over the CMake build (debian/rules), and for
+# arm64 Debian's cross compiler and arm64 libraries (scripts/deps.sh arm64).
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-linux=$root/out/package/linux
-cmake -S . -B "$linux" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPEGDROP_TESTS=OFF -DPEGDROP_BENCH=OFF "$prefix_map" \
-  -DCMAKE_C_FLAGS="$(dpkg-buildflags --get CFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
-  -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
-  -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
-cmake --build "$linux" -j"$jobs" >/dev/null
-rm -f "$linux"/*.deb
-(cd "$linux" && cpack -G DEB >cpack.log 2>&1) || { cat "$linux/cpack.log" >&2; exit 1; }
-cp "$linux/pegdrop_${version}_$(dpkg --print-architecture).deb" "$packages/"
-
-echo "--- Debian package of pegdrop $version for arm64 (cross-built)"
-# Debian's cross compiler and arm64 libraries (scripts/deps.sh arm64), with
-# Debian's flags for arm64; the project's -ffp-contract=off comes after them.
-arm64=$root/out/package/arm64
-cross_flags() { CC=aarch64-linux-gnu-gcc dpkg-architecture -a arm64 -f -c dpkg-buildflags --get "$1"; }
-cmake -S . -B "$arm64" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPEGDROP_TESTS=OFF -DPEGDROP_BENCH=OFF "$prefix_map" \
-  -DCMAKE_C_FLAGS="$(cross_flags CFLAGS) $(cross_flags CPPFLAGS)" \
-  -DCMAKE_CXX_FLAGS="$(cross_flags CXXFLAGS) $(cross_flags CPPFLAGS)" \
-  -DCMAKE_EXE_LINKER_FLAGS="$(cross_flags LDFLAGS)" >/dev/null
-cmake --build "$arm64" -j"$jobs" >/dev/null
-rm -f "$arm64"/*.deb
-(cd "$arm64" && cpack -G DEB >cpack.log 2>&1) || { cat "$arm64/cpack.log" >&2; exit 1; }
-cp "$arm64/pegdrop_${version}_arm64.deb" "$packages/"
+debian=$root/out/package/debian
+source_tree=$debian/pegdrop-$version
+rm -rf "$debian"
+mkdir -p "$source_tree"
+if git rev-parse --git-dir >/dev/null 2>&1; then
+  git ls-files -z -co --exclude-standard | tar -c --null --ignore-failed-read -T - 2>/dev/null |
+    tar -x -C "$source_tree"
+else
+  tar -c --exclude=./out --exclude='./build*' --exclude=./node_modules --exclude='./obj-*' \
+    --exclude=__pycache__ . | tar -x -C "$source_tree"
+fi
+(cd "$source_tree" && dpkg-buildpackage -us -uc >"$debian/amd64.log" 2>&1) ||
+  { tail -40 "$debian/amd64.log" >&2; exit 1; }
+(cd "$source_tree" && dpkg-buildpackage -us -uc -b -a arm64 >"$debian/arm64.log" 2>&1) ||
+  { tail -40 "$debian/arm64.log" >&2; exit 1; }
+for arch in "$(dpkg --print-architecture)" arm64; do
+  cp "$debian/pegdrop_${version}_$arch.deb" "$packages/"
+done
 
 echo "--- Windows zip"
 folder=pegdrop-$version-windows

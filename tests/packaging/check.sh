@@ -99,6 +99,44 @@ lintian_clean() {
 }
 check "lintian finds no errors" lintian_clean
 
+# The .debs are dpkg-buildpackage's, from the source package (debian/) in a
+# clean copy of the tree: lintian finds nothing in the source package, the
+# binary packages of both architectures or their -dbgsym ones, and each
+# -dbgsym package holds the debug info of its program, by build id.
+debian=$root/out/package/debian
+source_package() {
+  local changes arch id status=0
+  for arch in "$(dpkg --print-architecture)" arm64; do
+    changes=$debian/pegdrop_${version}_$arch.changes
+    [[ -f $changes ]] || fail "no $changes" || return 1
+    echo "   $(basename "$changes"): $(sed -n '/^Files:/,$p' "$changes" | awk 'NR > 1 {print $NF}' | xargs)"
+    lintian --pedantic --info --fail-on error,warning,info,pedantic "$changes" 2>&1 | grep -v 'root privileges'
+    ((PIPESTATUS[0] == 0)) || status=1
+    rm -rf "$work/dbgsym" "$work/bin" && dpkg-deb -x "$debian/pegdrop-dbgsym_${version}_$arch.deb" "$work/dbgsym" &&
+      dpkg-deb -x "$debian/pegdrop_${version}_$arch.deb" "$work/bin" || return 1
+    id=$(readelf -n "$work/bin/usr/bin/pegdrop-sim" | sed -n 's/.*Build ID: //p')
+    [[ -n $id && -f $work/dbgsym/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug ]] ||
+      { fail "$arch: the -dbgsym package lacks pegdrop-sim's debug info ($id)"; status=1; }
+  done
+  return $status
+}
+check "source package, binary and -dbgsym packages of amd64 and arm64: lintian finds nothing" source_package
+
+# debian/changelog, the package's changelog.gz and the metainfo releases are
+# all made from NEWS.md: debian/changelog is what cmake/debian-changelog.cmake
+# makes from it (the metainfo and changelog.gz are compared further down).
+debian_changelog() {
+  cmake -DOUT="$work/changelog" -P cmake/debian-changelog.cmake || return 1
+  diff -u debian/changelog "$work/changelog" | head -20 | sed 's/^/   /'
+  ((PIPESTATUS[0] == 0)) ||
+    fail "debian/changelog is not NEWS.md's (cmake -DOUT=debian/changelog -P cmake/debian-changelog.cmake)" ||
+    return 1
+  cmp -s <(zcat "$installed/usr/share/doc/pegdrop/changelog.gz") debian/changelog ||
+    fail "the package's changelog.gz is not debian/changelog"
+  cmp -s debian/copyright packaging/copyright || fail "debian/copyright is not packaging/copyright"
+}
+check "debian/changelog and the package's changelog are NEWS.md's; one copyright" debian_changelog
+
 # Every file a user should get, and the icons at the sizes their folders name.
 deb_layout() {
   local file size status=0
@@ -376,7 +414,9 @@ zip_parts_named() {
     { sub(/^ +/, ""); line = line (line ? " " : "") $0 } END { print line }' >"$work/parts.txt"
   for part in runtime winpthreads libstdc++; do
     held=$(for exe in {i686,x86_64}/{pegdrop,pegdrop-sim}.exe; do
-      strings -a "$unzipped/$folder/$exe" | grep -qE "${markers[$part]}" && echo "$exe"
+      # Whole, not piped into grep -q: that would end strings early (SIGPIPE).
+      strings -a "$unzipped/$folder/$exe" >"$work/strings.txt"
+      grep -qE "${markers[$part]}" "$work/strings.txt" && echo "$exe"
     done | sort | xargs)
     named=$(grep -E -- "${items[$part]}" "$work/parts.txt" | head -1 | sed -E "s/.*${items[$part]}//; s/ under .*//" |
       grep -oE '(i686|x86_64)/[a-z-]+\.exe' | sort | xargs)
