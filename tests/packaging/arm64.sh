@@ -7,7 +7,7 @@
 # simulation tests' pinned hashes (the tests cross-built with the same
 # compiler) and its program on a virtual screen with arm64 Mesa. Ends with a
 # ctest-style closing line.
-#   tests/packaging/arm64.sh
+#   tests/packaging/arm64.sh          (PEGDROP_CHECK_ONLY=REGEX: only those checks)
 set -uo pipefail
 cd "$(dirname "$0")/../.." || exit 1
 root=$PWD
@@ -17,9 +17,11 @@ failed=0
 work=$(mktemp -d "${TMPDIR:-/tmp}/pegdrop-arm64.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
+# PEGDROP_CHECK_ONLY=REGEX runs only the checks whose names match (to try one).
 check() {
   local name=$1 start=$EPOCHREALTIME
   shift
+  [[ -z ${PEGDROP_CHECK_ONLY:-} || $name =~ $PEGDROP_CHECK_ONLY ]] || return 0
   echo "--- $name"
   if "$@"; then
     passed=$((passed + 1))

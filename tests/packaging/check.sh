@@ -10,7 +10,7 @@
 # packages are built once more in a fresh clone elsewhere, under another
 # umask and locale, which must give the same bytes. Ends with a ctest-style
 # closing line.
-#   tests/packaging/check.sh
+#   tests/packaging/check.sh          (PEGDROP_CHECK_ONLY=REGEX: only those checks)
 set -uo pipefail
 cd "$(dirname "$0")/../.." || exit 1
 root=$PWD
@@ -21,9 +21,12 @@ failed=0
 work=$(mktemp -d "${TMPDIR:-/tmp}/pegdrop-packaging.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
+# PEGDROP_CHECK_ONLY=REGEX runs only the checks whose names match (the
+# packages are built in any case; the second build only for its check).
 check() {
   local name=$1
   shift
+  [[ -z ${PEGDROP_CHECK_ONLY:-} || $name =~ $PEGDROP_CHECK_ONLY ]] || return 0
   echo "--- $name"
   if "$@"; then
     passed=$((passed + 1))
@@ -81,13 +84,15 @@ stop_second_build() {
   second_pid=
 }
 trap 'stop_second_build; rm -rf "$work"' EXIT
-start_second_build || echo "   cannot start the second build" >&2
+if [[ -z ${PEGDROP_CHECK_ONLY:-} || "same bytes" =~ $PEGDROP_CHECK_ONLY ]]; then
+  start_second_build || echo "   cannot start the second build" >&2
+fi
 
 build_packages() {
   bash scripts/package.sh && [[ -f "$deb" && -f "$zip" ]] || return 1
   dpkg-deb -x "$deb" "$installed" && unzip -q "$zip" -d "$unzipped"
 }
-check "packages build" build_packages
+PEGDROP_CHECK_ONLY= check "packages build" build_packages
 if ((failed > 0)); then
   closing_line
   exit 1
