@@ -68,6 +68,9 @@ else
   tar -c --exclude=./out --exclude='./build*' --exclude=./node_modules --exclude='./obj-*' \
     --exclude=__pycache__ . | tar -x -C "$source_tree"
 fi
+# The files' times are the commit's: dpkg-deb lowers later times to it, but
+# keeps earlier ones, which a checkout's files have, each checkout its own.
+find "$source_tree" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 (cd "$source_tree" && dpkg-buildpackage -us -uc >"$debian/amd64.log" 2>&1) ||
   { tail -40 "$debian/amd64.log" >&2; exit 1; }
 (cd "$source_tree" && dpkg-buildpackage -us -uc -b -a arm64 >"$debian/arm64.log" 2>&1) ||
