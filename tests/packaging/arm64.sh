@@ -78,9 +78,10 @@ same_files() {
 check "arm64 package: arm64 programs, the amd64 package's other files" same_files
 
 # Fused multiply-add rounds once where the other builds round twice: with it
-# the boards would differ. The build passes -ffp-contract=off; the shipped
-# programs are read whole (stripped, they have no symbols to tell the
-# simulation from the rest, and no part of them should contract either).
+# the boards would differ. The build passes -ffp-contract=off, as the debug
+# info says; the shipped programs are read whole (stripped, they have no
+# symbols to tell the simulation from the rest, and no part of them should
+# contract either).
 no_fused_multiply_add() {
   local program count status=0
   for program in pegdrop pegdrop-sim; do
@@ -89,9 +90,21 @@ no_fused_multiply_add() {
     echo "   $program: $count fused multiply-add instructions"
     ((count == 0)) || status=1
   done
+  # The flags every compilation unit was compiled with, as the -dbgsym
+  # package's debug info records them (dwz keeps them in its shared file).
+  local dbgsym=$root/out/package/debian/pegdrop-dbgsym_${version}_arm64.deb producers
+  dpkg-deb -x "$dbgsym" "$work/dbgsym" || return 1
+  producers=$(find "$work/dbgsym" -type f -name '*.debug' -exec readelf -z -p .debug_str {} + 2>/dev/null |
+    grep -oE 'GNU C(\+\+)?[0-9]* [^]]*' | sort -u)
+  echo "   $(wc -l <<<"$producers") distinct compiler command lines in the -dbgsym package"
+  [[ -n $producers ]] || fail "no compiler command line in $dbgsym" || return 1
+  if grep -v -- '-ffp-contract=off' <<<"$producers"; then
+    fail "compiled without -ffp-contract=off (above)"
+    status=1
+  fi
   return $status
 }
-check "arm64 programs hold no fused multiply-add" no_fused_multiply_add
+check "arm64 programs hold no fused multiply-add, compiled with -ffp-contract=off" no_fused_multiply_add
 
 # The runner of each package, the arm64 one under qemu: the same bytes.
 runner_cases=()
