@@ -422,12 +422,14 @@ std::ostream& operator<<(std::ostream& out, const ProgressRun& c) {
 
 class Progress : public ::testing::TestWithParam<ProgressRun> {};
 
-// Runs of a few seconds: the line appears after two. The sanitized build runs
-// the pass some 25 times slower, so its runs are shorter.
+// Runs of some six seconds here: the line appears after two, and a machine
+// twice as fast must still show it (at a third of this, the runs took two
+// seconds and a faster ball pass ended them before the line). The sanitized
+// build runs the pass some 25 times slower, so its runs are shorter.
 #ifdef PEGDROP_SANITIZED
-constexpr int RunScale = 10;
+constexpr int RunScale = 30;
 #else
-constexpr int RunScale = 100;
+constexpr int RunScale = 300;
 #endif
 const std::string ProgressBalls = std::to_string(2000 * RunScale);
 const std::string ProgressFrames = std::to_string(15000 * RunScale);
