@@ -7,8 +7,9 @@
 #   deps.sh arm64     Debian's arm64 cross compiler, the arm64 SDL2, GL, GLU,
 #                     Mesa and GoogleTest libraries (multiarch, beside the amd64
 #                     ones) and qemu-user to run them (adds the arm64 architecture)
-#   deps.sh package   Debian package tools and lintian, desktop-file-validate,
-#                     appstreamcli, zip/unzip, icotool and rsvg-convert (icons)
+#   deps.sh package   Debian package tools (dpkg-dev, debhelper) and lintian,
+#                     desktop-file-validate, appstreamcli, zip/unzip, icotool
+#                     and rsvg-convert (icons)
 #   deps.sh webbuild  emscripten and node (building the page)
 #   deps.sh web       the same and Debian's headless Chromium (the page's browser
 #                     tests; npm packages come from the lock file)
@@ -22,7 +23,7 @@ declare -A groups=(
   [windows]="g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine64 wine32:i386"
   [cross]="g++-mingw-w64-i686 g++-mingw-w64-x86-64"
   [arm64]="g++-aarch64-linux-gnu qemu-user libsdl2-dev:arm64 libgl-dev:arm64 libglu1-mesa-dev:arm64 libgl1-mesa-dri:arm64 libgtest-dev:arm64"
-  [package]="dpkg-dev lintian desktop-file-utils appstream zip unzip icoutils librsvg2-bin"
+  [package]="dpkg-dev debhelper lintian desktop-file-utils appstream zip unzip icoutils librsvg2-bin"
   [webbuild]="emscripten nodejs"
   [web]="emscripten nodejs chromium-headless-shell"
   [web-npm]="npm"
