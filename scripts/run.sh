@@ -32,7 +32,7 @@ print_shares() {
     END {
       for (i = 0; i < 7; ++i) counted += height[i]
       # The first ball reaches a bin after about 7 s of the program'"'"'s time.
-      if (counted == 0) { print "  none yet: no ball has been counted (run for longer than 10 s)"; exit }
+      if (counted == 0) { print "  none yet: no ball has been counted (the first takes about 7 s)"; exit }
       for (i = 0; i < 7; ++i) printf "  bin %d: %.2f", i, share[i]; print ""
     }'
   rm -rf "$work"
