@@ -4,8 +4,12 @@
 #   ## VERSION (YYYY-MM-DD)
 #   - one change, its lines
 #     wrapped and indented by two spaces
-# The newest release must be the project's version.
-#   pegdrop_news(CHANGELOG-VARIABLE RELEASES-XML-VARIABLE)
+# The newest release must be the project's version. An item that starts
+# "Inside:" is for developers: it stays in NEWS.md and is left out of all
+# that a user gets (the changelog, the release notes and the NEWS.md that the
+# package installs). Sets PEGDROP_RELEASE_MONTH, the newest release's month
+# ("January 2027"), for the manual pages.
+#   pegdrop_news(CHANGELOG-VARIABLE RELEASES-XML-VARIABLE USER-NEWS-VARIABLE)
 
 # "Tue, 22 Dec 2026": the weekday by Sakamoto's method.
 function(pegdrop_debian_day date out)
@@ -45,9 +49,11 @@ function(pegdrop_debian_item text out)
   set(${out} "${result}\n" PARENT_SCOPE)
 endfunction()
 
-function(pegdrop_news changelogOut releasesOut)
+function(pegdrop_news changelogOut releasesOut userNewsOut)
   set(news ${PROJECT_SOURCE_DIR}/NEWS.md)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${news})
+  if(NOT CMAKE_SCRIPT_MODE_FILE)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${news})
+  endif()
   file(READ ${news} text)
   # A semicolon would split CMake's lists: a tab (one column, like it, and
   # never in NEWS.md) stands for it until the end.
@@ -57,10 +63,24 @@ function(pegdrop_news changelogOut releasesOut)
   set(changelog "")
   set(releases "")
   set(item "")
+  set(userNews "")
+  set(inside FALSE)
   # One more heading at the end closes the last release.
   list(APPEND lines "## end")
   foreach(line IN LISTS lines)
+    # The user's NEWS.md: every line but those of an "Inside:" item.
+    if(line MATCHES "^- Inside: ")
+      set(inside TRUE)
+    elseif(NOT line MATCHES "^  ")
+      set(inside FALSE)
+    endif()
+    if(NOT inside AND NOT line STREQUAL "## end")
+      string(APPEND userNews "${line}\n")
+    endif()
     if(line MATCHES "^## " OR line MATCHES "^- ")
+      if(item MATCHES "^Inside: ")
+        set(item "")
+      endif()
       if(NOT item STREQUAL "")
         string(REPLACE "`" "" item "${item}")
         pegdrop_debian_item("${item}" debianItem)
@@ -98,6 +118,11 @@ function(pegdrop_news changelogOut releasesOut)
     endif()
   endforeach()
   list(GET versions 0 newest)
+  string(REGEX MATCH "## ${newest} \\(([0-9]+)-([0-9]+)-[0-9]+\\)" _ "${text}")
+  math(EXPR month "1${CMAKE_MATCH_2} - 101")
+  set(monthNames January February March April May June July August September October November December)
+  list(GET monthNames ${month} monthName)
+  set(PEGDROP_RELEASE_MONTH "${monthName} ${CMAKE_MATCH_1}" PARENT_SCOPE)
   if(NOT newest STREQUAL PROJECT_VERSION)
     message(FATAL_ERROR "NEWS.md: the newest release is ${newest}, the project's version "
                         "${PROJECT_VERSION}: say what is new in ${PROJECT_VERSION}")
@@ -107,4 +132,7 @@ function(pegdrop_news changelogOut releasesOut)
   string(REPLACE "\t" ";" releases "${releases}")
   set(${changelogOut} "${changelog}\n" PARENT_SCOPE)
   set(${releasesOut} "${releases}" PARENT_SCOPE)
+  string(REGEX REPLACE "\n+$" "\n" userNews "${userNews}")
+  string(REPLACE "\t" ";" userNews "${userNews}")
+  set(${userNewsOut} "${userNews}" PARENT_SCOPE)
 endfunction()

@@ -29,8 +29,9 @@ endif()
 
 # The changelog and the software centres' release notes, from NEWS.md.
 include(${CMAKE_CURRENT_LIST_DIR}/News.cmake)
-pegdrop_news(PEGDROP_CHANGELOG PEGDROP_RELEASES)
+pegdrop_news(PEGDROP_CHANGELOG PEGDROP_RELEASES PEGDROP_USER_NEWS)
 file(CONFIGURE OUTPUT ${Generated}/changelog CONTENT "@PEGDROP_CHANGELOG@" @ONLY)
+file(CONFIGURE OUTPUT ${Generated}/NEWS.md CONTENT "@PEGDROP_USER_NEWS@" @ONLY)
 configure_file(${Packaging}/org.example.pegdrop.metainfo.xml.in
                ${Generated}/org.example.pegdrop.metainfo.xml @ONLY)
 
@@ -57,6 +58,7 @@ string(REGEX REPLACE "\n+$" "\n" PEGDROP_USER_README "${PEGDROP_USER_README}")
 file(CONFIGURE OUTPUT ${Generated}/README.md CONTENT "@PEGDROP_USER_README@" @ONLY)
 
 # Man pages and the changelog are installed compressed, as Debian wants them.
+# Both pages are dated from the release (PEGDROP_RELEASE_MONTH, News.cmake).
 find_program(GZIP gzip REQUIRED)
 set(Compressed)
 foreach(file man/pegdrop.1 man/pegdrop-sim.1)
@@ -82,7 +84,7 @@ endforeach()
 install(FILES ${Packaging}/icons/pegdrop.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${Generated}/man/pegdrop.1.gz ${Generated}/man/pegdrop-sim.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${Generated}/README.md NEWS.md ${Packaging}/copyright ${Generated}/changelog.gz
+install(FILES ${Generated}/README.md ${Generated}/NEWS.md ${Packaging}/copyright ${Generated}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES docs/screenshot.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 
@@ -108,6 +110,12 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${PROJECT_HOMEPAGE_URL})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# A cross build (cmake/aarch64-linux-gnu.cmake) is packaged for its target.
+if(CMAKE_CROSSCOMPILING)
+  execute_process(COMMAND dpkg-architecture -t ${CMAKE_LIBRARY_ARCHITECTURE} -q DEB_HOST_ARCH
+                  OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE
+                  ERROR_QUIET COMMAND_ERROR_IS_FATAL ANY)
+endif()
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
     GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

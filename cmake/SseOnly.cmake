@@ -13,3 +13,4 @@ if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i[3-6]86|x86)$" AND CMAKE_SIZEOF_VOID_P EQU
   add_dependencies(pegdrop pegdrop_sim_sse_only)
   add_dependencies(pegdrop-sim pegdrop_sim_sse_only)
 endif()
+

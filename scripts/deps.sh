@@ -6,8 +6,12 @@
 #   deps.sh x         Xvfb, xdotool, xwininfo/xprop, ImageMagick (runs without a display)
 #   deps.sh windows   mingw-w64 cross compilers and Wine (32- and 64-bit)
 #   deps.sh cross     only the mingw-w64 cross compilers (building the zip)
-#   deps.sh package   Debian package tools and lintian, desktop-file-validate,
-#                     appstreamcli, zip/unzip, icotool and rsvg-convert (icons)
+#   deps.sh arm64     Debian's arm64 cross compiler, the arm64 SDL2, GL, GLU,
+#                     Mesa and GoogleTest libraries (multiarch, beside the amd64
+#                     ones) and qemu-user to run them (adds the arm64 architecture)
+#   deps.sh package   Debian package tools (dpkg-dev, debhelper) and lintian,
+#                     desktop-file-validate, appstreamcli, zip/unzip, icotool
+#                     and rsvg-convert (icons)
 #   deps.sh webbuild  emscripten and node (building the page)
 #   deps.sh web       the same and Debian's headless Chromium (the page's browser
 #                     tests; npm packages come from the lock file)
@@ -24,7 +28,8 @@ declare -A groups=(
   [x]="xvfb xdotool x11-utils imagemagick"
   [windows]="g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine64 wine32:i386"
   [cross]="g++-mingw-w64-i686 g++-mingw-w64-x86-64"
-  [package]="dpkg-dev lintian desktop-file-utils appstream zip unzip icoutils librsvg2-bin"
+  [arm64]="g++-aarch64-linux-gnu qemu-user libsdl2-dev:arm64 libgl-dev:arm64 libglu1-mesa-dev:arm64 libgl1-mesa-dri:arm64 libgtest-dev:arm64"
+  [package]="dpkg-dev debhelper lintian desktop-file-utils appstream zip unzip icoutils librsvg2-bin"
   [webbuild]="emscripten nodejs"
   [web]="emscripten nodejs chromium-headless-shell"
   [web-npm]="npm"
@@ -44,22 +49,30 @@ for package in "${wanted[@]}"; do
 done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
-needs_i386=0
-for package in "${missing[@]}"; do [[ "$package" == *:i386 ]] && needs_i386=1; done
+# Architectures of packages named NAME:ARCH that dpkg does not know yet.
+foreign=()
+for package in "${missing[@]}"; do
+  [[ "$package" == *:* ]] || continue
+  arch=${package##*:}
+  dpkg --print-foreign-architectures | grep -qx "$arch" || [[ " ${foreign[*]} " == *" $arch "* ]] ||
+    foreign+=("$arch")
+done
 
 if [[ $(id -u) -ne 0 ]]; then
   echo "Some packages are missing. Install them as root with:" >&2
-  if [[ $needs_i386 -eq 1 ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
-    echo "  dpkg --add-architecture i386 && apt-get update && apt-get install -y ${missing[*]}" >&2
+  if [[ ${#foreign[@]} -gt 0 ]]; then
+    printf '  dpkg --add-architecture %s &&\n' "${foreign[@]}" >&2
+    echo "  apt-get update && apt-get install -y ${missing[*]}" >&2
   else
     echo "  apt-get update && apt-get install -y ${missing[*]}" >&2
   fi
   exit 1
 fi
 
-if [[ $needs_i386 -eq 1 ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
-  dpkg --add-architecture i386
-fi
+for arch in "${foreign[@]}"; do
+  echo "Adding the $arch architecture to dpkg"
+  dpkg --add-architecture "$arch"
+done
 echo "Installing: ${missing[*]}"
 apt-get update -qq
-DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y -qq "${missing[@]}" >/dev/null

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Builds the release packages into out/packages/:
-#   pegdrop_VERSION_ARCH.deb        the Debian package (CPack), from a Linux build
-#                                   with Debian's build flags in out/package/linux
+#   pegdrop_VERSION_ARCH.deb        the Debian package, built by dpkg-buildpackage
+#                                   from the source package (debian/) in a clean
+#                                   copy of the tree, out/package/debian (which
+#                                   keeps the source package and the -dbgsym one)
+#   pegdrop_VERSION_arm64.deb       the same for 64-bit Arm, cross-built with
+#                                   Debian's cross compiler (dpkg-buildpackage -a)
 #   python3-pegdrop_VERSION_ARCH.deb  the Python module (CPack, python/ built alone
 #                                   with the same flags in out/package/python)
 #   pegdrop-VERSION-windows.zip     one folder pegdrop-VERSION-windows/ with both
@@ -34,9 +38,9 @@ debOnly=0
 [[ ${1:-} == --deb ]] && debOnly=1
 
 if [[ $debOnly -eq 1 ]]; then
-  scripts/deps.sh build package python
+  scripts/deps.sh build arm64 package python
 else
-  scripts/deps.sh build cross package webbuild python
+  scripts/deps.sh build cross arm64 package webbuild python
 fi
 
 if [[ -z ${SOURCE_DATE_EPOCH:-} ]]; then
@@ -44,8 +48,10 @@ if [[ -z ${SOURCE_DATE_EPOCH:-} ]]; then
     { echo "package.sh: not a git checkout; set SOURCE_DATE_EPOCH" >&2; exit 1; }
 fi
 export SOURCE_DATE_EPOCH
-# Source and build paths out of debug info, file names and build ids.
-prefix_map="-ffile-prefix-map=$root=."
+# Source and build paths out of debug info, file names and build ids: the
+# build adds -ffile-prefix-map=ROOT=. as one argument (a space in the path
+# would split a flag given in CMAKE_C_FLAGS).
+prefix_map=-DPEGDROP_PREFIX_MAP=$root
 
 version=$(sed -n 's/^project(pegdrop VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 [[ -n "$version" ]] || { echo "package.sh: no project version in CMakeLists.txt" >&2; exit 1; }
@@ -53,26 +59,41 @@ packages=$root/out/packages
 rm -rf "$packages"
 mkdir -p "$packages"
 
-echo "--- Debian package of pegdrop $version"
-# Debian's own compiler and linker flags, hardening included; they add to the
-# project's flags (strict floating point stays as it is).
+echo "--- Debian packages of pegdrop $version (dpkg-buildpackage: amd64, then arm64 cross-built)"
+# The source package (debian/) is built from a clean copy of the tree: the
+# files git knows and new ones it does not ignore, or, outside a checkout,
+# everything but the build trees. Its binary packages are the .debs: Debian's
+# flags, hardening included, over the CMake build (debian/rules), and for
+# arm64 Debian's cross compiler and arm64 libraries (scripts/deps.sh arm64).
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-linux=$root/out/package/linux
-cmake -S . -B "$linux" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPEGDROP_TESTS=OFF -DPEGDROP_BENCH=OFF \
-  -DCMAKE_C_FLAGS="$(dpkg-buildflags --get CFLAGS) $(dpkg-buildflags --get CPPFLAGS) $prefix_map" \
-  -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS) $prefix_map" \
-  -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
-cmake --build "$linux" -j"$jobs" >/dev/null
-rm -f "$linux"/*.deb
-(cd "$linux" && cpack -G DEB >cpack.log 2>&1) || { cat "$linux/cpack.log" >&2; exit 1; }
-cp "$linux/pegdrop_${version}_$(dpkg --print-architecture).deb" "$packages/"
+debian=$root/out/package/debian
+source_tree=$debian/pegdrop-$version
+rm -rf "$debian"
+mkdir -p "$source_tree"
+if git rev-parse --git-dir >/dev/null 2>&1; then
+  git ls-files -z -co --exclude-standard | tar -c --null --ignore-failed-read -T - 2>/dev/null |
+    tar -x -C "$source_tree"
+else
+  tar -c --exclude=./out --exclude='./build*' --exclude=./node_modules --exclude='./obj-*' \
+    --exclude=__pycache__ . | tar -x -C "$source_tree"
+fi
+# The files' times are the commit's: dpkg-deb lowers later times to it, but
+# keeps earlier ones, which a checkout's files have, each checkout its own.
+find "$source_tree" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+(cd "$source_tree" && dpkg-buildpackage -us -uc >"$debian/amd64.log" 2>&1) ||
+  { tail -40 "$debian/amd64.log" >&2; exit 1; }
+(cd "$source_tree" && dpkg-buildpackage -us -uc -b -a arm64 >"$debian/arm64.log" 2>&1) ||
+  { tail -40 "$debian/arm64.log" >&2; exit 1; }
+for arch in "$(dpkg --print-architecture)" arm64; do
+  cp "$debian/pegdrop_${version}_$arch.deb" "$packages/"
+done
 
 echo "--- Debian package of the Python module"
 # Debian's Python (/usr/bin/python3), whatever else is first on PATH.
 python=$root/out/package/python
 cmake -S python -B "$python" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPython_EXECUTABLE=/usr/bin/python3 \
-  -DCMAKE_C_FLAGS="$(dpkg-buildflags --get CFLAGS) $(dpkg-buildflags --get CPPFLAGS) $prefix_map" \
-  -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS) $prefix_map" \
+  -DCMAKE_C_FLAGS="$(dpkg-buildflags --get CFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
+  -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" "$prefix_map" \
   -DCMAKE_SHARED_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
   -DCMAKE_MODULE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
 cmake --build "$python" -j"$jobs" >/dev/null
@@ -95,17 +116,26 @@ mkdir -p "$stage/$folder"
 for target in i686 x86_64; do
   build=$root/out/package/$target
   cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-$target.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DPEGDROP_TESTS=OFF -DPEGDROP_BENCH=OFF \
-    -DCMAKE_C_FLAGS="$prefix_map" -DCMAKE_CXX_FLAGS="$prefix_map" >/dev/null
+    -DCMAKE_BUILD_TYPE=Release -DPEGDROP_TESTS=OFF -DPEGDROP_BENCH=OFF "$prefix_map" >/dev/null
   cmake --build "$build" -j"$jobs" --target pegdrop pegdrop-sim >/dev/null
   cmake --install "$build" --strip --prefix "$stage/install-$target" >/dev/null
   mv "$stage/install-$target/bin" "$stage/$folder/$target"
   rm -rf "$stage/install-$target"
 done
+[[ $(find "$stage/$folder" -name '*.exe' | wc -l) == 4 ]] || { echo "package.sh: not four .exe" >&2; exit 1; }
 # Windows' own line ends, so that Notepad of any age shows the lines.
 sed "s/@VERSION@/$version/" packaging/windows/README.txt.in | sed 's/$/\r/' >"$stage/$folder/README.txt"
-# The licence, then the notices of the libraries linked into the executables.
-{ cat LICENSE && printf '\n\n' && cat packaging/windows/NOTICES.txt; } | sed 's/$/\r/' >"$stage/$folder/LICENSE.txt"
+# The licence, then the notices of the libraries linked into the executables:
+# which part is in which file is read from the linked (not yet stripped)
+# executables of the two builds.
+parts=()
+for target in i686 x86_64; do
+  parts+=("$target/pegdrop.exe=$root/out/package/$target/pegdrop.exe"
+    "$target/pegdrop-sim.exe=$root/out/package/$target/tools/sim-runner/pegdrop-sim.exe")
+done
+packaging/windows/parts.sh "${parts[@]}" >"$stage/parts.txt"
+{ cat LICENSE && printf '\n\n' && sed -e "/^@PARTS@\$/{r $stage/parts.txt" -e 'd}' packaging/windows/NOTICES.txt; } |
+  sed 's/$/\r/' >"$stage/$folder/LICENSE.txt"
 # Every entry gets the commit's time (zip stores it as UTC here, TZ above), the
 # same modes, no owner fields (-X), and the entries go in sorted order, not in
 # the order the file system happens to list them.

@@ -29,7 +29,12 @@ print_shares() {
   "$probe" inspect "$work/view.ppm" 0 0 | awk '
     $1 == "bars" { for (i = 2; i <= NF; ++i) height[i - 2] = $i }
     $1 == "shares" { for (i = 2; i <= NF; ++i) share[i - 2] = height[i - 2] == 0 ? 0 : $i }
-    END { for (i = 0; i < 7; ++i) printf "  bin %d: %.2f", i, share[i]; print "" }'
+    END {
+      for (i = 0; i < 7; ++i) counted += height[i]
+      # The first ball reaches a bin after about 7 s of the program'"'"'s time.
+      if (counted == 0) { print "  none yet: no ball has been counted (the first takes about 7 s)"; exit }
+      for (i = 0; i < 7; ++i) printf "  bin %d: %.2f", i, share[i]; print ""
+    }'
   rm -rf "$work"
 }
 

@@ -3,13 +3,13 @@
 # AddressSanitizer + UndefinedBehaviorSanitizer and the page in headless
 # Chromium with the runner as wasm under node, while beside them the Windows
 # executables run under Wine and the release packages are built, unpacked and
-# run. Each stage ends with ctest's closing line (or one in its style); a
-# summary follows.
+# run, the arm64 one under qemu. Each stage ends with ctest's closing line (or
+# one in its style); a summary follows.
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit 1
 root=$PWD
 
-scripts/deps.sh build fuzz x windows package web python || exit 1
+scripts/deps.sh build fuzz x windows arm64 package web python || exit 1
 command -v npm >/dev/null || scripts/deps.sh web-npm || exit 1
 
 jobs=$(nproc)
@@ -62,7 +62,7 @@ show_background_stages() {
   wait "$lane_pid"
   lane_pid=""
   local n name
-  for n in 1 2; do
+  for n in 1 2 3; do
     [[ -f $lane/$n.name ]] || continue
     name=$(cat "$lane/$n.name")
     echo
@@ -98,10 +98,12 @@ stage "Linux" linux_build test 0
 # them (nice), so that the Windows programs' timed runs keep their pace while
 # the runner's tests take every core left. The packaging stage uses the
 # Windows stage's trees, so it comes after it; both take the end-to-end probe
-# from build-test/.
+# from build-test/. The arm64 stage checks the arm64 package that the
+# packaging stage built, under qemu-user.
 (
   background_stage 1 "Windows under Wine" scripts/windows/test.sh
   background_stage 2 "Packaging" tests/packaging/check.sh
+  background_stage 3 "arm64 under qemu" tests/packaging/arm64.sh
 ) &
 lane_pid=$!
 

@@ -1,6 +1,9 @@
 #include "ballpass.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 double dot2(Vec3 a, Vec3 b) {
@@ -10,6 +13,31 @@ double dot2(Vec3 a, Vec3 b) {
 namespace {
 
 constexpr float Infinity = std::numeric_limits<float>::infinity();
+
+// The square roots, minima and maxima of the pass are the processor's own
+// instructions, inline: a C library's may be other code (on 32-bit Windows
+// mingw-w64's are x87 code, which rounds twice). The library is built with
+// -fno-math-errno, so std::sqrt is the one instruction, correctly rounded on
+// every target; cmake/sse-reach.sh checks the linked 32-bit executables.
+
+// The next float after x towards `side` (+ or - infinity), as nextafterf
+// gives it, from the bits: x is finite here.
+float stepTowards(float x, float side) {
+    if (x == side || x != x) {
+        return x;
+    }
+    uint32_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    if (x == 0.0f) {
+        bits = side > 0.0f ? 1u : 0x80000001u; // the smallest subnormal, signed
+    } else if ((x > 0.0f) == (side > 0.0f)) {
+        bits += 1; // away from zero
+    } else {
+        bits -= 1; // towards zero
+    }
+    std::memcpy(&x, &bits, sizeof x);
+    return x;
+}
 
 // The length of (dx, dy), formed in double precision and stored as a float.
 float distance(float dx, float dy) {
@@ -40,7 +68,7 @@ void resolveContact(Ball& ball, const Peg& peg, float side) {
     // the tie; the offset then about doubles at each contact and the ball
     // rolls off within some twenty of them. No other contact is moved aside.
     if (dx == 0.0f && dy != 0.0f) {
-        ball.x = std::nextafter(ball.x, side);
+        ball.x = stepTowards(ball.x, side);
         dx = static_cast<float>(static_cast<double>(peg.x) - ball.x);
         d = distance(dx, dy);
     }
@@ -163,8 +191,10 @@ void stepBalls() {
         columns.y[i] = used ? board.pegs[i].y : 0.0f;
         columns.radius[i] = used ? board.pegs[i].radius : -1e30f;
         if (used) {
-            reach.topY = std::fmax(reach.topY, board.pegs[i].y);
-            reach.widestRadius = std::fmax(reach.widestRadius, board.pegs[i].radius);
+            // Pegs are never NaN, and a zero's sign does not change
+            // outOfReach: std::max is fmax here.
+            reach.topY = std::max(reach.topY, board.pegs[i].y);
+            reach.widestRadius = std::max(reach.widestRadius, board.pegs[i].radius);
         }
     }
     for (int slot = 0; slot < BallCapacity; ++slot) {

@@ -10,7 +10,7 @@
 # packages are built once more in a fresh clone elsewhere, under another
 # umask and locale, which must give the same bytes. Ends with a ctest-style
 # closing line.
-#   tests/packaging/check.sh
+#   tests/packaging/check.sh          (PEGDROP_CHECK_ONLY=REGEX: only those checks)
 set -uo pipefail
 cd "$(dirname "$0")/../.." || exit 1
 root=$PWD
@@ -21,9 +21,12 @@ failed=0
 work=$(mktemp -d "${TMPDIR:-/tmp}/pegdrop-packaging.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
+# PEGDROP_CHECK_ONLY=REGEX runs only the checks whose names match (the
+# packages are built in any case; the second build only for its check).
 check() {
   local name=$1
   shift
+  [[ -z ${PEGDROP_CHECK_ONLY:-} || $name =~ $PEGDROP_CHECK_ONLY ]] || return 0
   echo "--- $name"
   if "$@"; then
     passed=$((passed + 1))
@@ -58,7 +61,8 @@ git diff "$commit" --binary >"$work/uncommitted.diff"
 # The second build starts first and runs beside everything else: a clone in
 # another folder, made and built under a group-writable umask and a German
 # locale (made here, in the work folder), as another builder's machine has.
-second=$work/elsewhere/pegdrop
+# Its folder's path holds a space, which every build step must take as it is.
+second="$work/else where/pegdrop"
 second_pid=
 second_locale=de_DE.UTF-8
 start_second_build() {
@@ -80,13 +84,15 @@ stop_second_build() {
   second_pid=
 }
 trap 'stop_second_build; rm -rf "$work"' EXIT
-start_second_build || echo "   cannot start the second build" >&2
+if [[ -z ${PEGDROP_CHECK_ONLY:-} || "same bytes" =~ $PEGDROP_CHECK_ONLY ]]; then
+  start_second_build || echo "   cannot start the second build" >&2
+fi
 
 build_packages() {
   bash scripts/package.sh && [[ -f "$deb" && -f "$zip" ]] || return 1
   dpkg-deb -x "$deb" "$installed" && unzip -q "$zip" -d "$unzipped"
 }
-check "packages build" build_packages
+PEGDROP_CHECK_ONLY= check "packages build" build_packages
 if ((failed > 0)); then
   closing_line
   exit 1
@@ -97,6 +103,44 @@ lintian_clean() {
   return "${PIPESTATUS[0]}"
 }
 check "lintian finds no errors" lintian_clean
+
+# The .debs are dpkg-buildpackage's, from the source package (debian/) in a
+# clean copy of the tree: lintian finds nothing in the source package, the
+# binary packages of both architectures or their -dbgsym ones, and each
+# -dbgsym package holds the debug info of its program, by build id.
+debian=$root/out/package/debian
+source_package() {
+  local changes arch id status=0
+  for arch in "$(dpkg --print-architecture)" arm64; do
+    changes=$debian/pegdrop_${version}_$arch.changes
+    [[ -f $changes ]] || fail "no $changes" || return 1
+    echo "   $(basename "$changes"): $(sed -n '/^Files:/,$p' "$changes" | awk 'NR > 1 {print $NF}' | xargs)"
+    lintian --pedantic --info --fail-on error,warning,info,pedantic "$changes" 2>&1 | grep -v 'root privileges'
+    ((PIPESTATUS[0] == 0)) || status=1
+    rm -rf "$work/dbgsym" "$work/bin" && dpkg-deb -x "$debian/pegdrop-dbgsym_${version}_$arch.deb" "$work/dbgsym" &&
+      dpkg-deb -x "$debian/pegdrop_${version}_$arch.deb" "$work/bin" || return 1
+    id=$(readelf -n "$work/bin/usr/bin/pegdrop-sim" | sed -n 's/.*Build ID: //p')
+    [[ -n $id && -f $work/dbgsym/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug ]] ||
+      { fail "$arch: the -dbgsym package lacks pegdrop-sim's debug info ($id)"; status=1; }
+  done
+  return $status
+}
+check "source package, binary and -dbgsym packages of amd64 and arm64: lintian finds nothing" source_package
+
+# debian/changelog, the package's changelog.gz and the metainfo releases are
+# all made from NEWS.md: debian/changelog is what cmake/debian-changelog.cmake
+# makes from it (the metainfo and changelog.gz are compared further down).
+debian_changelog() {
+  cmake -DOUT="$work/changelog" -P cmake/debian-changelog.cmake || return 1
+  diff -u debian/changelog "$work/changelog" | head -20 | sed 's/^/   /'
+  ((PIPESTATUS[0] == 0)) ||
+    fail "debian/changelog is not NEWS.md's (cmake -DOUT=debian/changelog -P cmake/debian-changelog.cmake)" ||
+    return 1
+  cmp -s <(zcat "$installed/usr/share/doc/pegdrop/changelog.gz") debian/changelog ||
+    fail "the package's changelog.gz is not debian/changelog"
+  cmp -s debian/copyright packaging/copyright || fail "debian/copyright is not packaging/copyright"
+}
+check "debian/changelog and the package's changelog are NEWS.md's; one copyright" debian_changelog
 
 # Every file a user should get, and the icons at the sizes their folders name.
 deb_layout() {
@@ -145,6 +189,26 @@ deb_readme() {
   return $status
 }
 check "package documents the program for its users" deb_readme
+
+# The news a user gets leaves out the items for developers ("Inside: ..."),
+# and both manual pages carry the month of the newest release in NEWS.md.
+deb_news_and_dates() {
+  local doc=$installed/usr/share/doc/pegdrop month page dates
+  grep -q '^- Inside: ' NEWS.md || echo "   (NEWS.md has no Inside: item now)"
+  if grep -n 'Inside:' "$doc/NEWS.md" || zgrep -n 'Inside:' "$doc/changelog.gz" ||
+    grep -n 'Inside:' "$installed/usr/share/metainfo/org.example.pegdrop.metainfo.xml"; then
+    fail "the package's NEWS.md, changelog or release notes hold an Inside: item"
+    return 1
+  fi
+  month=$(sed -n '0,/^## [0-9.]* (\([0-9-]*\))$/s//\1/p' NEWS.md)
+  month=$(LC_ALL=C date -u -d "$month" '+%B %Y')
+  dates=$(for page in pegdrop pegdrop-sim; do
+    zcat "$installed/usr/share/man/man1/$page.1.gz" | sed -n 's/^\.TH [^ ]* 1 "\([^"]*\)".*/\1/p'
+  done | sort -u | paste -sd ';')
+  echo "   newest release: $month; manual pages dated: $dates"
+  [[ $dates == "$month" ]] || fail "the manual pages are not both dated $month"
+}
+check "package's news leaves out Inside: items; both manual pages dated from the release" deb_news_and_dates
 
 # The manual page names the environment the program reads and the same exit
 # codes as the README.
@@ -359,6 +423,52 @@ zip_texts_say() {
 }
 check "README.txt: versions, the download's check, the publisher warning; LICENSE.txt: every notice" zip_texts_say
 
+# LICENSE.txt names, for each part it lists, the executables that hold it;
+# the shipped (stripped) executables are read for the parts whose text shows
+# in them: the runtime's messages, winpthreads' file names, libstdc++'s.
+zip_parts_named() {
+  local licence=$unzipped/$folder/LICENSE.txt part pattern exe named held status=0
+  declare -A markers=([runtime]='Mingw-w64 runtime failure' [winpthreads]='winpthreads/src/'
+    [libstdc++]='terminate called|basic_string')
+  declare -A items=([runtime]='the mingw-w64 runtime .*, in ' [winpthreads]='winpthreads, .*, in '
+    [libstdc++]='libstdc\+\+ in ')
+  # Each item of the list on one line.
+  tr -d '\r' <"$licence" | sed -n '/^- /,/^$/p' | awk '/^- / && line { print line; line = "" }
+    { sub(/^ +/, ""); line = line (line ? " " : "") $0 } END { print line }' >"$work/parts.txt"
+  for part in runtime winpthreads libstdc++; do
+    held=$(for exe in {i686,x86_64}/{pegdrop,pegdrop-sim}.exe; do
+      # Whole, not piped into grep -q: that would end strings early (SIGPIPE).
+      strings -a "$unzipped/$folder/$exe" >"$work/strings.txt"
+      grep -qE "${markers[$part]}" "$work/strings.txt" && echo "$exe"
+    done | sort | xargs)
+    named=$(grep -E -- "${items[$part]}" "$work/parts.txt" | head -1 | sed -E "s/.*${items[$part]}//; s/ under .*//" |
+      grep -oE '(i686|x86_64)/[a-z-]+\.exe' | sort | xargs)
+    echo "   $part: in $held; LICENSE.txt says $named"
+    [[ -n $held && $held == "$named" ]] || { fail "LICENSE.txt does not name where $part is"; status=1; }
+  done
+  return $status
+}
+check "LICENSE.txt says which executables hold the runtime, winpthreads and libstdc++" zip_parts_named
+
+# The shipped 32-bit executables run no x87 arithmetic in the simulation:
+# their code is that of the linked (unstripped) executables of the package's
+# build, which cmake/sse-reach.sh walks from the ball pass and the emission.
+zip_i686_sse() {
+  local exe linked status=0
+  for exe in pegdrop.exe pegdrop-sim.exe; do
+    linked=out/package/i686/$exe
+    [[ $exe == pegdrop-sim.exe ]] && linked=out/package/i686/tools/sim-runner/$exe
+    i686-w64-mingw32-objcopy -O binary --only-section=.text "$linked" "$work/linked.text" &&
+      i686-w64-mingw32-objcopy -O binary --only-section=.text "$unzipped/$folder/i686/$exe" "$work/shipped.text" ||
+      return 1
+    cmp -s "$work/linked.text" "$work/shipped.text" || { fail "i686/$exe: not the code of $linked"; status=1; }
+    cmake/sse-reach.sh i686-w64-mingw32-objdump "$linked" 2>&1 | sed 's/^/   /'
+    ((PIPESTATUS[0] == 0)) || status=1
+  done
+  return $status
+}
+check "zip's i686 executables: no x87 arithmetic reachable from the simulation" zip_i686_sse
+
 zip_imports() {
   local target exe format
   for target in i686 x86_64; do
@@ -466,6 +576,10 @@ check "shipped runners (zip i686 and x86_64 under Wine, .deb) print the tested b
 web_zip_page() {
   local web=$work/webzip
   mkdir -p "$web" && unzip -q "$packages/pegdrop-$version-web.zip" -d "$web" || return 1
+  [[ $(unzip -Z1 "$packages/pegdrop-$version-web.zip" | sort | xargs) == "LICENSE.txt pegdrop.html" ]] ||
+    fail "the web zip holds $(unzip -Z1 "$packages/pegdrop-$version-web.zip" | xargs)" || return 1
+  grep -qF '`pegdrop-VERSION-web.zip` holds two files' README.md ||
+    fail "README.md does not say the web zip holds two files" || return 1
   grep -qF "Rich Felker" "$web/LICENSE.txt" && grep -qF "The Emscripten Authors" "$web/LICENSE.txt" ||
     fail "the web zip's LICENSE.txt lacks the notices of the runtime compiled in" || return 1
   [[ -d node_modules/puppeteer-core ]] || npm ci --no-audit --no-fund --silent || return 1
@@ -477,8 +591,9 @@ web_zip_page() {
 }
 check "the web zip's pegdrop.html runs in the browser; its LICENSE.txt has every notice" web_zip_page
 
-# The same commit, cloned into another folder and packaged there at another
-# time under umask 002 and another locale (the build started at the top),
+# The same commit, cloned into another folder (its path with a space) and
+# packaged there at another time under umask 002 and another locale (the
+# build started at the top),
 # must give the same bytes. Changes not yet committed when the first build
 # started went along, so that the two trees hold the same sources.
 same_bytes_elsewhere() {
@@ -486,13 +601,13 @@ same_bytes_elsewhere() {
   wait "$second_pid" || { second_pid=; cat "$work/second-run.log"; return 1; }
   second_pid=
   local name ours theirs status=0
-  for name in "$(basename "$deb")" "python3-$(basename "$deb")" "$(basename "$zip")" \
-    "pegdrop-$version-web.zip"; do
+  for name in "$(basename "$deb")" "python3-$(basename "$deb")" "pegdrop_${version}_arm64.deb" \
+    "$(basename "$zip")" "pegdrop-$version-web.zip"; do
     ours=$(sha256sum <"$packages/$name" | cut -d' ' -f1)
     theirs=$(sha256sum <"$second/out/packages/$name" | cut -d' ' -f1)
     echo "   $name"
     echo "     $ours  $packages (umask $(umask), ${LC_ALL:-${LANG:-C}})"
-    echo "     $theirs  $second/out/packages (umask 0002, $second_locale)"
+    echo "     $theirs  '$second/out/packages' (umask 0002, $second_locale)"
     [[ "$ours" == "$theirs" ]] || { fail "$name differs between the two builds"; status=1; }
   done
   return $status
