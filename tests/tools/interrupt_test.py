@@ -341,10 +341,13 @@ def progress_on_a_terminal_ends_with_the_interrupted_run():
             terminal += chunk
             return bool(chunk)
 
+        # The line comes while this board's distribution is computed (time
+        # left unknown), and gives the time left once balls are counted: the
+        # signal comes then, however long the computation took.
         deadline = time.monotonic() + PATIENCE
-        while b"elapsed" not in terminal and time.monotonic() < deadline:
+        while b"elapsed, about" not in terminal and time.monotonic() < deadline:
             read_terminal(1)
-        check(b"elapsed" in terminal, f"no progress line: {terminal!r}")
+        check(b"elapsed, about" in terminal, f"no progress line of the run: {terminal!r}")
         child.send_signal(signal.SIGINT)
         out = child.stdout.read()
         child.wait(timeout=PATIENCE)
@@ -358,9 +361,10 @@ def progress_on_a_terminal_ends_with_the_interrupted_run():
         check(len(lines) == 3 and lines[2] == "", f"the line and the message: {text!r}")
         states = lines[0].lstrip("\r").split("\r")
         state = re.compile(r"pegdrop-sim: (\d+) of 100000000 balls counted, \d+\.\d%, "
-                           r"\d+:\d\d elapsed, about \d+:\d\d(:\d\d)? left *")
+                           r"\d+:\d\d elapsed, (about \d+:\d\d(:\d\d)? left|time left unknown) *")
         check(all(state.fullmatch(s) for s in states), states[-3:])
         check(int(state.fullmatch(states[-1]).group(1)) == total, (states[-1], total))
+        check("about" in states[-1], states[-1])
         check(lines[1] == f"pegdrop-sim: interrupted by SIGINT after {total} balls; "
                           "the outputs hold the run so far", lines[1])
         note(f"      last state: {states[-1].strip()}")
