@@ -7,7 +7,7 @@ set(PEGDROP_MAINTAINER "The Pegdrop authors <pegdrop@example.org>") # the change
 set(Generated ${CMAKE_CURRENT_BINARY_DIR}/packaging)
 include(${Top}/cmake/News.cmake)
 set(PROJECT_SOURCE_DIR ${Top}) # where pegdrop_news() reads NEWS.md
-pegdrop_news(PEGDROP_CHANGELOG PEGDROP_RELEASES)
+pegdrop_news(PEGDROP_CHANGELOG PEGDROP_RELEASES PEGDROP_USER_NEWS)
 set(PROJECT_SOURCE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
 file(CONFIGURE OUTPUT ${Generated}/changelog CONTENT "@PEGDROP_CHANGELOG@" @ONLY)
 find_program(GZIP gzip REQUIRED)
