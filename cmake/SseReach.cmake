@@ -6,7 +6,9 @@
 # does not take it as made.
 #   pegdrop_sse_reach(TARGET)      (in the directory that made TARGET)
 function(pegdrop_sse_reach program)
-  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i[3-6]86|x86)$" AND CMAKE_SIZEOF_VOID_P EQUAL 4)
+  # Emscripten calls its wasm32 target x86 with 4-byte pointers: not this.
+  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i[3-6]86|x86)$" AND CMAKE_SIZEOF_VOID_P EQUAL 4
+     AND NOT EMSCRIPTEN)
     add_custom_command(TARGET ${program} POST_BUILD
                        COMMAND ${PROJECT_SOURCE_DIR}/cmake/sse-reach.sh --remove ${CMAKE_OBJDUMP}
                                $<TARGET_FILE:${program}>
