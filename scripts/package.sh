@@ -53,32 +53,34 @@ packages=$root/out/packages
 rm -rf "$packages"
 mkdir -p "$packages"
 
+# The Debian package NAME of the CMake project in SOURCE, built in TREE with
+# Debian's compiler flags and the further options given, into $packages.
+debian_package() {
+  local name=$1 source=$2 tree=$3
+  shift 3
+  cmake -S "$source" -B "$tree" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_FLAGS="$(dpkg-buildflags --get CFLAGS) $(dpkg-buildflags --get CPPFLAGS) $prefix_map" \
+    -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS) $prefix_map" \
+    "$@" >/dev/null
+  cmake --build "$tree" -j"$jobs" >/dev/null
+  rm -f "$tree"/*.deb
+  (cd "$tree" && cpack -G DEB >cpack.log 2>&1) || { cat "$tree/cpack.log" >&2; exit 1; }
+  cp "$tree/${name}_${version}_$(dpkg --print-architecture).deb" "$packages/"
+}
+
 echo "--- Debian package of pegdrop $version"
 # Debian's own compiler and linker flags, hardening included; they add to the
 # project's flags (strict floating point stays as it is).
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-linux=$root/out/package/linux
-cmake -S . -B "$linux" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPEGDROP_TESTS=OFF -DPEGDROP_BENCH=OFF \
-  -DCMAKE_C_FLAGS="$(dpkg-buildflags --get CFLAGS) $(dpkg-buildflags --get CPPFLAGS) $prefix_map" \
-  -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS) $prefix_map" \
-  -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
-cmake --build "$linux" -j"$jobs" >/dev/null
-rm -f "$linux"/*.deb
-(cd "$linux" && cpack -G DEB >cpack.log 2>&1) || { cat "$linux/cpack.log" >&2; exit 1; }
-cp "$linux/pegdrop_${version}_$(dpkg --print-architecture).deb" "$packages/"
+debian_package pegdrop . "$root/out/package/linux" -DPEGDROP_TESTS=OFF -DPEGDROP_BENCH=OFF \
+  -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)"
 
 echo "--- Debian package of the Python module"
 # Debian's Python (/usr/bin/python3), whatever else is first on PATH.
-python=$root/out/package/python
-cmake -S python -B "$python" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPython_EXECUTABLE=/usr/bin/python3 \
-  -DCMAKE_C_FLAGS="$(dpkg-buildflags --get CFLAGS) $(dpkg-buildflags --get CPPFLAGS) $prefix_map" \
-  -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS) $prefix_map" \
+debian_package python3-pegdrop python "$root/out/package/python" \
+  -DPython_EXECUTABLE=/usr/bin/python3 \
   -DCMAKE_SHARED_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
-  -DCMAKE_MODULE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
-cmake --build "$python" -j"$jobs" >/dev/null
-rm -f "$python"/*.deb
-(cd "$python" && cpack -G DEB >cpack.log 2>&1) || { cat "$python/cpack.log" >&2; exit 1; }
-cp "$python/python3-pegdrop_${version}_$(dpkg --print-architecture).deb" "$packages/"
+  -DCMAKE_MODULE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)"
 
 if [[ $debOnly -eq 1 ]]; then
   (cd "$packages" && sha256sum -- *.deb >SHA256SUMS)
