@@ -379,6 +379,38 @@ struct PositionWeights {
     uint64_t of(int position) const { return x[position / YPositions] * y[position % YPositions]; }
 };
 
+// The result's shares of the bins from the released balls' outcomes (the
+// bins, then lost, then never), with their mean and s.d., the lost share and
+// the figures given; false (and why) when no ball ends in a bin. `counted`:
+// the share of the released balls that do.
+bool fillShares(const double released[BinCount + 2], double branched, double even, int phases,
+                BoardShares& result, double& counted) {
+    counted = 0.0;
+    for (int k = 0; k < BinCount; ++k) {
+        counted += released[k];
+    }
+    if (!(counted > 0.0)) {
+        result.unavailable = "no ball of this board ends in a bin at these frame times";
+        return false;
+    }
+    double sum = 0.0, squares = 0.0;
+    for (int k = 0; k < BinCount; ++k) {
+        result.share[k] = released[k] / counted;
+        sum += k * result.share[k];
+        squares += double(k) * k * result.share[k];
+    }
+    result.available = true;
+    result.mean = sum;
+    const double variance = squares - sum * sum;
+    result.sd = std::sqrt(variance > 0.0 ? variance : 0.0);
+    result.lostShare = released[BinCount] + released[BinCount + 1];
+    result.branchedShare = branched;
+    result.evenSlotShare = even;
+    result.phases = phases;
+    result.positions = PositionCount;
+    return true;
+}
+
 // Whether a ball can fall at these frame times in a time worth following.
 bool followable(const std::vector<uint32_t>& frameTimes, std::string& why) {
     uint64_t millis = 0;
@@ -505,33 +537,14 @@ BoardShares boardShares(const std::vector<uint32_t>& frameTimes, Generator gener
         error += double(split) / weights.all / double(c) * parity.error[k];
         even += pe / double(c);
     }
-    double counted = 0.0;
-    for (int k = 0; k < BinCount; ++k) {
-        counted += released[k];
-    }
-    if (!(counted > 0.0)) {
-        result.unavailable = "no ball of this board ends in a bin at these frame times";
+    double counted;
+    if (!fillShares(released, branched, even, int(c), result, counted)) {
         return result;
     }
-    double sum = 0.0, squares = 0.0;
-    for (int k = 0; k < BinCount; ++k) {
-        result.share[k] = released[k] / counted;
-        sum += k * result.share[k];
-        squares += double(k) * k * result.share[k];
-    }
-    result.available = true;
-    result.mean = sum;
-    const double variance = squares - sum * sum;
-    result.sd = std::sqrt(variance > 0.0 ? variance : 0.0);
-    result.lostShare = released[BinCount] + released[BinCount + 1];
-    result.branchedShare = branched;
-    result.evenSlotShare = even;
     result.shareError = error / counted;
     for (double& binError : result.binError) {
         binError = result.shareError;
     }
-    result.phases = int(c);
-    result.positions = PositionCount;
     return result;
 }
 
@@ -711,23 +724,16 @@ BoardShares sampledBoardShares(const std::vector<uint32_t>& frameTimes, Generato
             released[o] += pass[o] / double(passes);
         }
     }
-    double counted = 0.0;
-    for (int k = 0; k < BinCount; ++k) {
-        counted += released[k];
-    }
-    if (!(counted > 0.0)) {
-        result.unavailable = "no ball of this board ends in a bin at these frame times";
-        return result;
-    }
-    double sum = 0.0, squares = 0.0, even = 0.0;
+    double even = 0.0;
     for (size_t k = 0; k < c; ++k) {
         even += parity.even[k] / double(c);
     }
+    double counted;
+    if (!fillShares(released, branched, even, int(c), result, counted)) {
+        return result;
+    }
     result.shareError = error / counted;
     for (int k = 0; k < BinCount; ++k) {
-        result.share[k] = released[k] / counted;
-        sum += k * result.share[k];
-        squares += double(k) * k * result.share[k];
         // Each position's spread over the entries it was released at (one a
         // pass), summed: the passes' spread, estimated from far more than
         // the passes alone, and the slot's sampling beside it.
@@ -741,18 +747,9 @@ BoardShares sampledBoardShares(const std::vector<uint32_t>& frameTimes, Generato
         result.binError[k] =
             std::sqrt((variance > 0.0 ? variance : 0.0) + result.shareError * result.shareError);
     }
-    result.available = true;
     result.sampled = true;
     result.passes = settings.passes;
     result.sampleSeed = settings.seed;
-    result.mean = sum;
-    const double variance = squares - sum * sum;
-    result.sd = std::sqrt(variance > 0.0 ? variance : 0.0);
-    result.lostShare = released[BinCount] + released[BinCount + 1];
-    result.branchedShare = branched;
-    result.evenSlotShare = even;
-    result.phases = int(c);
-    result.positions = PositionCount;
     return result;
 }
 
