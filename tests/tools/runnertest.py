@@ -1,6 +1,6 @@
 """What the runner's Python suites share: checks, cases that run side by side
-and report in order, the closing count, and the chi-square tail the runner's
-p values are checked against.
+and report in order, the closing count, waits for a runner's process, and the
+chi-square tail the runner's p values are checked against.
 
 Each runner computes this board's distribution before its run, which takes a
 while in a sanitized build, so the cases run at once, each in a thread of its
