@@ -218,6 +218,15 @@ py::dict boardDict(const RunOptions& options, const BoardShares& board) {
     throw std::runtime_error("pegdrop: the work was stopped");
 }
 
+// A run on the C library's generator holds it: there is one for the process.
+std::unique_lock<std::mutex> holdingTheGenerator(const RunOptions& options) {
+    std::unique_lock<std::mutex> crt(libraryGenerator, std::defer_lock);
+    if (options.generator == Generator::Crt) {
+        crt.lock();
+    }
+    return crt;
+}
+
 struct OneRun {
     BoardShares board;
     BoardRun run;
@@ -229,10 +238,7 @@ OneRun runOne(const RunOptions& options, BallRecords* records) {
     if (out.board.interrupted) {
         return out;
     }
-    std::unique_lock<std::mutex> crt(libraryGenerator, std::defer_lock);
-    if (options.generator == Generator::Crt) {
-        crt.lock();
-    }
+    const std::unique_lock<std::mutex> crt = holdingTheGenerator(options);
     ProgressLine quiet(options, false);
     out.run = runBoard(options, 1, options.seed, records, quiet);
     return out;
@@ -285,10 +291,7 @@ py::list studyRuns(const std::vector<std::string>& args, int number) {
         if (out.board.interrupted) {
             return out;
         }
-        std::unique_lock<std::mutex> crt(libraryGenerator, std::defer_lock);
-        if (options.generator == Generator::Crt) {
-            crt.lock();
-        }
+        const std::unique_lock<std::mutex> crt = holdingTheGenerator(options);
         const unsigned jobs = jobsFor(options);
         layoutPegs();
         // The threads the boards run on watch this thread's stop.

@@ -48,30 +48,6 @@ void writeText(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// The cache's checksum: FNV-1a over little-endian 8-byte words, then bytes.
-uint64_t fnv1a(const std::string& text) {
-    uint64_t hash = 0xcbf29ce484222325u;
-    size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
-        uint64_t word = 0;
-        for (int b = 7; b >= 0; --b) {
-            word = word << 8 | uint64_t(static_cast<unsigned char>(text[i + size_t(b)]));
-        }
-        hash = (hash ^ word) * 0x100000001b3u;
-    }
-    for (; i < text.size(); ++i) {
-        hash = (hash ^ static_cast<unsigned char>(text[i])) * 0x100000001b3u;
-    }
-    return hash;
-}
-
-// The body with a checksum made for it, as a writer would.
-std::string sealed(const std::string& body) {
-    char sum[17];
-    std::snprintf(sum, sizeof sum, "%016llx", static_cast<unsigned long long>(fnv1a(body)));
-    return body + "checksum " + sum + "\n";
-}
-
 std::string bodyOf(const std::string& text) {
     return text.substr(0, text.rfind("checksum "));
 }
@@ -175,28 +151,32 @@ TEST_F(BoardCache, RefusesADamagedOrForeignFileAndTakesTheRewrittenOne) {
         {"another list's file under this name", [&](const std::string&) { return other; },
          "for another version"},
         {"another version, sealed again",
-         [](const std::string& t) { return sealed(replaced(bodyOf(t), "version ", "version 0.")); },
+         [](const std::string& t) {
+             return sealedText(replaced(bodyOf(t), "version ", "version 0."));
+         },
          "for another version"},
         {"shares that do not add up to 1, sealed again",
-         [](const std::string& t) { return sealed(replaced(bodyOf(t), "shares 3f", "shares 3e")); },
+         [](const std::string& t) {
+             return sealedText(replaced(bodyOf(t), "shares 3f", "shares 3e"));
+         },
          "shares that are not"},
         {"a NaN share, sealed again",
          [](const std::string& t) {
-             return sealed(
+             return sealedText(
                  replaced(bodyOf(t), "shares 3f5b0f6c0887e131", "shares 7ff8000000000000"));
          },
          "not in the layout"},
         {"a line lost, sealed again",
          [](const std::string& t) {
              const std::string body = bodyOf(t);
-             return sealed(body.substr(0, body.rfind("spot ")));
+             return sealedText(body.substr(0, body.rfind("spot ")));
          },
          "not in the layout"},
         {"a flight this simulation does not fly, sealed again",
          [](const std::string& t) {
              const std::string body = bodyOf(t);
              const size_t at = body.rfind("spot ");
-             return sealed(body.substr(0, at) + "spot 3f800000 3f800000 00000000 00000000 1\n");
+             return sealedText(body.substr(0, at) + "spot 3f800000 3f800000 00000000 00000000 1\n");
          },
          "from a simulation"},
     };
@@ -278,7 +258,7 @@ TEST_F(BoardCache, KeepsTheMonteCarloSamplesOfASampleSize) {
              const std::string body = bodyOf(t);
              const size_t at = body.find("seed");
              const size_t line = body.find('\n', body.find("shares", at)) + 1;
-             return sealed(body.substr(0, line) + "4059000000000000" + body.substr(line + 16));
+             return sealedText(body.substr(0, line) + "4059000000000000" + body.substr(line + 16));
          },
          ""},
     };

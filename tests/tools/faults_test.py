@@ -11,7 +11,6 @@ FIFOs and devices are made in a folder of the test's own.
 """
 import json
 import os
-import platform
 import re
 import resource
 import signal
@@ -22,32 +21,14 @@ import tempfile
 import threading
 import time
 
-from runnertest import case, check, finish, note
+from runnertest import PATIENCE, X86_64, case, check, finish, in_system_call, note, wait_for
 
 SIM = os.path.abspath(sys.argv[1])
-PATIENCE = 300
-X86_64 = platform.machine() == "x86_64"
 STUDY = ["--format", "jsonl"]
 
 
 def run(args, cwd=None, timeout=PATIENCE):
     return subprocess.run([SIM, *args], capture_output=True, cwd=cwd, timeout=timeout)
-
-
-def wait_for(condition, what, seconds=PATIENCE):
-    deadline = time.monotonic() + seconds
-    while not condition():
-        if time.monotonic() > deadline:
-            raise AssertionError(f"timed out waiting for {what}")
-        time.sleep(0.01)
-
-
-def in_system_call(pid, number):
-    try:
-        with open(f"/proc/{pid}/syscall") as f:
-            return f.read().split()[0] == str(number)
-    except (OSError, IndexError):
-        return False
 
 
 def first_line(child, seconds=60):
@@ -106,65 +87,67 @@ def sub(pattern, replacement, line, count=1):
 # Each edit is made on a part of seeds 5 to 7 (three run lines, a summary);
 # the merge of the edited part and the part of seeds 8 to 9 must be refused.
 
-def edit_run(edit):
-    return lambda lines: [edit(lines[0])] + lines[1:]
+def in_run(pattern, replacement):
+    """The edit of the first run line."""
+    return lambda lines: [sub(pattern, replacement, lines[0])] + lines[1:]
 
 
-def edit_summary(edit):
-    return lambda lines: lines[:-1] + [edit(lines[-1])]
+def in_summary(pattern, replacement):
+    """The edit of the summary line."""
+    return lambda lines: lines[:-1] + [sub(pattern, replacement, lines[-1])]
 
 
 EDITS = [
     ("a run's balls_counted edited to 99999",
-     edit_run(lambda l: sub(rb'"balls_counted": \d+', b'"balls_counted": 99999', l)),
+     in_run(rb'"balls_counted": \d+', b'"balls_counted": 99999'),
      "balls_counted"),
     ("a run's balls_counted one more than its bins",
-     edit_run(lambda l: sub(rb'"balls_counted": (\d+)',
-                            lambda m: b'"balls_counted": %d' % (int(m.group(1)) + 1), l)),
+     in_run(rb'"balls_counted": (\d+)',
+            lambda m: b'"balls_counted": %d' % (int(m.group(1)) + 1)),
      "its bins add up to"),
     ("a count of 9223372036854775807",
-     edit_run(lambda l: sub(rb'"count": \d+', b'"count": 9223372036854775807', l)),
+     in_run(rb'"count": \d+', b'"count": 9223372036854775807'),
      '"count" is 9223372036854775807, more than'),
     ("a count past 2^64",
-     edit_run(lambda l: sub(rb'"count": \d+', b'"count": 18446744073709551616', l)),
+     in_run(rb'"count": \d+', b'"count": 18446744073709551616'),
      '"count" is not a whole number'),
     ("a reference share of 1e400",
-     edit_summary(lambda l: sub(rb'"reference_share": [-0-9.e]+', b'"reference_share": 1e400', l)),
+     in_summary(rb'"reference_share": [-0-9.e]+', b'"reference_share": 1e400'),
      "number overflow"),
     ("a count written 000",
-     edit_run(lambda l: sub(rb'"count": \d+', b'"count": 000', l)), "not JSON"),
+     in_run(rb'"count": \d+', b'"count": 000'), "not JSON"),
     ("a share written 0.00165\u2026784.5",
-     edit_run(lambda l: sub(rb'"share_high": [-0-9.e]+', "\"share_high\": 0.00165\u2026784.5".encode(), l)),
+     in_run(rb'"share_high": [-0-9.e]+', "\"share_high\": 0.00165\u2026784.5".encode()),
      "not JSON"),
     ("a number of two points",
-     edit_run(lambda l: sub(rb'"share_high": [-0-9.e]+', b'"share_high": 0.00165.784.5', l)),
+     in_run(rb'"share_high": [-0-9.e]+', b'"share_high": 0.00165.784.5'),
      "not JSON"),
     ("a NUL byte inside a string",
-     edit_run(lambda l: sub(rb'"emit_clock": "', b'"emit_clock": "\x00', l)),
+     in_run(rb'"emit_clock": "', b'"emit_clock": "\x00'),
      "control character"),
     ("a 0xFF byte inside a string",
-     edit_summary(lambda l: sub(rb'"reference_name": "', b'"reference_name": "\xff', l)),
+     in_summary(rb'"reference_name": "', b'"reference_name": "\xff'),
      "ill-formed UTF-8"),
     ("an escaped NUL inside a string",
-     edit_summary(lambda l: sub(rb'"reference_name": "', lambda m: b'"reference_name": "\\u0000', l)),
+     in_summary(rb'"reference_name": "', lambda m: b'"reference_name": "\\u0000'),
      "reference_name"),
     ("a key given twice",
-     edit_run(lambda l: sub(rb'"seed": (\d+),', rb'"seed": \1, "seed": \1,', l)),
+     in_run(rb'"seed": (\d+),', rb'"seed": \1, "seed": \1,'),
      'the key "seed" is given twice'),
     ("a member the runner does not write",
-     edit_run(lambda l: sub(rb'"seed": (\d+),', rb'"seed": \1, "note": 1,', l)),
+     in_run(rb'"seed": (\d+),', rb'"seed": \1, "note": 1,'),
      '"note"'),
     ("a derived share edited",
-     edit_run(lambda l: sub(rb'"share_low": 0\.0*[1-9]', b'"share_low": 0.5', l)),
+     in_run(rb'"share_low": 0\.0*[1-9]', b'"share_low": 0.5'),
      "share_low\" is not what the line's counts and the study's settings give"),
     ("a summary's mean share edited",
-     edit_summary(lambda l: sub(rb'"mean_share": 0\.0*[1-9]', b'"mean_share": 0.5', l)),
+     in_summary(rb'"mean_share": 0\.0*[1-9]', b'"mean_share": 0.5'),
      "mean_share\" is not what"),
     ("a number spelt otherwise",
-     edit_run(lambda l: sub(rb'"ideal_share": 0.015625', b'"ideal_share": 1.5625e-2', l)),
+     in_run(rb'"ideal_share": 0.015625', b'"ideal_share": 1.5625e-2'),
      "ideal_share"),
     ("the summary of another version",
-     edit_summary(lambda l: sub(rb'"version": "[^"]*"', b'"version": "0.9.0"', l)),
+     in_summary(rb'"version": "[^"]*"', b'"version": "0.9.0"'),
      "written by pegdrop-sim 0.9.0"),
     ("a line cut short", lambda lines: lines[:1] + [lines[1][:200] + b"\n"] + lines[2:],
      "not JSON"),

@@ -11,7 +11,6 @@ import csv
 import io
 import json
 import os
-import platform
 import pty
 import re
 import select
@@ -24,35 +23,11 @@ import threading
 import time
 import xml.etree.ElementTree as ElementTree
 
-from runnertest import case, check, finish, note
+from runnertest import PATIENCE, X86_64, case, check, finish, in_system_call, note, wait_for
 
 SIM = os.path.abspath(sys.argv[1])
 LONG = ["--seed", "7", "--balls", "100000000"]  # hours: only an interrupt ends it
-# How long a step may take before the case fails as hung: each run first
-# computes this board's distribution, which a sanitized build on a machine
-# busy with other tests can take minutes over.
-PATIENCE = 300
 NAMES = {signal.SIGINT: "SIGINT", signal.SIGTERM: "SIGTERM", signal.SIGHUP: "SIGHUP"}
-
-
-def wait_for(condition, what, seconds=PATIENCE):
-    deadline = time.monotonic() + seconds
-    while not condition():
-        if time.monotonic() > deadline:
-            raise AssertionError(f"timed out waiting for {what}")
-        time.sleep(0.01)
-
-
-X86_64 = platform.machine() == "x86_64"
-
-
-def in_system_call(pid, number):
-    """The process waits in this system call (x86-64 numbers)."""
-    try:
-        with open(f"/proc/{pid}/syscall") as f:
-            return f.read().split()[0] == str(number)
-    except (OSError, IndexError):
-        return False
 
 
 class FifoReader:

@@ -1,6 +1,6 @@
 """What the runner's Python suites share: checks, cases that run side by side
-and report in order, the closing count, and the chi-square tail the runner's
-p values are checked against.
+and report in order, the closing count, waits for a runner's process, and the
+chi-square tail the runner's p values are checked against.
 
 Each runner computes this board's distribution before its run, which takes a
 while in a sanitized build, so the cases run at once, each in a thread of its
@@ -9,8 +9,10 @@ own; their results come in the order the cases are written. A case marked
 with Python code between fork and exec (preexec_fn), which is safe only then.
 """
 import math
+import platform
 import sys
 import threading
+import time
 from concurrent.futures import ThreadPoolExecutor
 
 _cases = []  # (function, alone)
@@ -20,6 +22,30 @@ _local = threading.local()
 def check(condition, message):
     if not condition:
         raise AssertionError(message)
+
+
+# How long a step may take before the case fails as hung: each run first
+# computes this board's distribution, which a sanitized build on a machine
+# busy with other tests can take minutes over.
+PATIENCE = 300
+X86_64 = platform.machine() == "x86_64"
+
+
+def wait_for(condition, what, seconds=PATIENCE):
+    deadline = time.monotonic() + seconds
+    while not condition():
+        if time.monotonic() > deadline:
+            raise AssertionError(f"timed out waiting for {what}")
+        time.sleep(0.01)
+
+
+def in_system_call(pid, number):
+    """The process waits in this system call (x86-64 numbers)."""
+    try:
+        with open(f"/proc/{pid}/syscall") as f:
+            return f.read().split()[0] == str(number)
+    except (OSError, IndexError):
+        return False
 
 
 def log_upper_tail_six(chi2):

@@ -91,6 +91,10 @@ TEST(SampledBoardShares, AreTheExactOnesAtOneEntryAndTheSameForAListAndSeed) {
         sampledBoardShares({16}, Generator::Common, SampleSettings{3, 2}, defaultJobs());
     EXPECT_EQ(std::memcmp(exact.share, one.share, sizeof one.share), 0);
     EXPECT_EQ(one.phases, 1);
+    // The figures beside the shares too (summed over the passes: to rounding).
+    EXPECT_NEAR(one.branchedShare, exact.branchedShare, 1e-15);
+    EXPECT_NEAR(one.evenSlotShare, exact.evenSlotShare, 1e-15);
+    EXPECT_EQ(one.lostShare, exact.lostShare);
 
     const std::vector<uint32_t> times = {16, 17};
     startRun(5, Generator::Common);

@@ -196,6 +196,14 @@ bool readWhole(const std::string& path, std::string& text) {
     return fine && fits;
 }
 
+std::string pathIn(const std::string& folder, const std::string& name) {
+#if defined(_WIN32)
+    return folder + "\\" + name;
+#else
+    return folder + "/" + name;
+#endif
+}
+
 } // namespace
 
 void useBoardCacheFolder(const std::string& folder) {
@@ -236,29 +244,13 @@ std::string boardCacheFolder() {
 
 std::string boardCachePath(const std::string& folder, const std::vector<uint32_t>& frameTimes,
                            Generator generator) {
-#if defined(_WIN32)
-    const char* separator = "\\";
-#else
-    const char* separator = "/";
-#endif
-    return folder + separator + "board-" + hex64(fnv1a(keyOf(frameTimes, generator))) + ".txt";
+    return pathIn(folder, sealedFileName("board", keyOf(frameTimes, generator)));
 }
 
 bool readBoardCache(const std::string& folder, const std::vector<uint32_t>& frameTimes,
                     Generator generator, BoardShares& board, std::string& why) {
     std::string text;
-    if (folder.empty() || !readWhole(boardCachePath(folder, frameTimes, generator), text)) {
-        why = "no file";
-        return false;
-    }
-    // The last line is the checksum of everything before it.
-    const size_t last = text.size() >= 2 ? text.rfind('\n', text.size() - 2) : std::string::npos;
-    uint64_t sum = 0;
-    if (last == std::string::npos || text.back() != '\n' ||
-        text.compare(last + 1, 9, "checksum ") != 0 ||
-        !readHex64(text.substr(last + 10, text.size() - last - 11), sum) ||
-        sum != fnv1a(text.substr(0, last + 1))) {
-        why = "not whole: its checksum does not hold";
+    if (!readSealedFile(folder, sealedFileName("board", keyOf(frameTimes, generator)), text, why)) {
         return false;
     }
     const std::string key = keyOf(frameTimes, generator);
@@ -268,7 +260,7 @@ bool readBoardCache(const std::string& folder, const std::vector<uint32_t>& fram
         return false;
     }
     std::vector<std::string> lines;
-    for (size_t at = head.size(); at < last + 1;) {
+    for (size_t at = head.size(); at < text.size();) {
         const size_t end = text.find('\n', at);
         lines.push_back(text.substr(at, end - at));
         at = end + 1;
@@ -344,14 +336,18 @@ bool writeBoardCache(const std::string& folder, const std::vector<uint32_t>& fra
     if (folder.empty() || !board.available || board.interrupted) {
         return false;
     }
-    const std::string path = boardCachePath(folder, frameTimes, generator);
-    return writeSealedFile(folder, path.substr(folder.size() + 1),
-                           bodyOf(keyOf(frameTimes, generator), board, spotLines(frameTimes)));
+    const std::string key = keyOf(frameTimes, generator);
+    return writeSealedFile(folder, sealedFileName("board", key),
+                           bodyOf(key, board, spotLines(frameTimes)));
 #endif
 }
 
 std::string sealedFileName(const std::string& prefix, const std::string& key) {
     return prefix + "-" + hex64(fnv1a(key)) + ".txt";
+}
+
+std::string sealedText(const std::string& body) {
+    return body + "checksum " + hex64(fnv1a(body)) + "\n";
 }
 
 bool writeSealedFile(const std::string& folder, const std::string& name, const std::string& body) {
@@ -364,18 +360,14 @@ bool writeSealedFile(const std::string& folder, const std::string& name, const s
     }
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(folder), error);
-    const std::string text = body + "checksum " + hex64(fnv1a(body)) + "\n";
+    const std::string text = sealedText(body);
     // A name no other writer, thread or process, takes at the same time.
     static std::atomic<uint64_t> written{0};
     const uint64_t unique =
         fnv1a(std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + " " +
               std::to_string(std::hash<std::thread::id>()(std::this_thread::get_id())) + " " +
               std::to_string(written++) + " " + std::to_string(uintptr_t(&error)));
-#if defined(_WIN32)
-    const std::string path = folder + "\\" + name;
-#else
-    const std::string path = folder + "/" + name;
-#endif
+    const std::string path = pathIn(folder, name);
     const std::string temporary = path + "." + hex64(unique) + ".tmp";
     std::FILE* file = std::fopen(temporary.c_str(), "wb");
     if (file == nullptr) {
@@ -399,16 +391,13 @@ bool writeSealedFile(const std::string& folder, const std::string& name, const s
 
 bool readSealedFile(const std::string& folder, const std::string& name, std::string& body,
                     std::string& why) {
-#if defined(_WIN32)
-    const std::string path = folder + "\\" + name;
-#else
-    const std::string path = folder + "/" + name;
-#endif
+    const std::string path = pathIn(folder, name);
     std::string text;
     if (folder.empty() || !readWhole(path, text)) {
         why = "no file";
         return false;
     }
+    // The last line is the checksum of everything before it.
     const size_t last = text.size() >= 2 ? text.rfind('\n', text.size() - 2) : std::string::npos;
     uint64_t sum = 0;
     if (last == std::string::npos || text.back() != '\n' ||

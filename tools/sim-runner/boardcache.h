@@ -38,6 +38,8 @@ bool writeBoardCache(const std::string& folder, const std::vector<uint32_t>& fra
 // temporary in `folder` renamed over `name`, read back only when whole.
 // `name` from sealedFileName: the prefix and a hash of what it is for.
 std::string sealedFileName(const std::string& prefix, const std::string& key);
+// The body and the line of its checksum: a sealed file's whole text.
+std::string sealedText(const std::string& body);
 bool writeSealedFile(const std::string& folder, const std::string& name, const std::string& body);
 bool readSealedFile(const std::string& folder, const std::string& name, std::string& body,
                     std::string& why);

@@ -8,6 +8,7 @@
 #include "frametime.h"
 #include "jobs.h"
 #include "numbers.h"
+#include "splitmix.h"
 
 #include <algorithm>
 #include <cmath>
@@ -139,105 +140,21 @@ bool mayBeNudged(const Ball& ball, const std::vector<float>& pegX) {
     return std::binary_search(pegX.begin(), pegX.end(), ball.x);
 }
 
-// The positions first .. last - 1 followed from list index `phase`: a slot whose ball is
-// captured takes the next position at the next frame at that index of the
-// list again, so that every ball sees the frames a ball released there sees.
-// A ball's parity only matters through a nudge: a ball that could never have
-// been nudged gives both parities' result at once; one that could is
-// followed again in a slot of the other parity. Results go to
-// out[2 * (position - first) + parity].
-void followAll(const std::vector<uint32_t>& times, size_t phase, int first, int last, Flight* out) {
-    placeAt(balls[0], 0);
-    const bool oneAtATime = onePegAtATime(balls[0].radius);
-    std::vector<float> pegX;
-    for (int i = 0; i < pegCount; ++i) {
-        pegX.push_back(pegs[i].x);
-    }
-    std::sort(pegX.begin(), pegX.end());
-    pegX.erase(std::unique(pegX.begin(), pegX.end()), pegX.end());
-    const size_t length = times.size();
-    // Positions still to follow: in a slot of either parity, then those
-    // wanting an even or an odd one.
-    std::vector<int> either, wanting[2];
-    for (int p = last - 1; p >= first; --p) {
-        (oneAtATime ? either : wanting[0]).push_back(p);
-        if (!oneAtATime) {
-            wanting[1].push_back(p);
-        }
-    }
-    int position[BallCapacity];
-    bool nudgeable[BallCapacity];
-    int64_t start[BallCapacity] = {};
-    double startMillis[BallCapacity] = {};
-    int flying = 0;
-    for (int s = 0; s < BallCapacity; ++s) {
-        position[s] = -1;
-        placeAt(balls[s], 0); // a free slot rests out of reach
-        balls[s].active = 0;
-    }
-    double elapsed = 0.0;
-    for (int64_t frame = 0;; ++frame) {
-        const size_t at = size_t((phase + uint64_t(frame)) % length);
-        for (int s = 0; at == phase && s < BallCapacity; ++s) {
-            std::vector<int>& queue = wanting[s % 2].empty() ? either : wanting[s % 2];
-            if (position[s] >= 0 || queue.empty()) {
-                continue;
-            }
-            position[s] = queue.back();
-            queue.pop_back();
-            nudgeable[s] = !oneAtATime;
-            start[s] = frame;
-            startMillis[s] = elapsed;
-            placeAt(balls[s], position[s]);
-            balls[s].active = 1;
-            ++flying;
-        }
-        if (flying == 0 && either.empty() && wanting[0].empty() && wanting[1].empty()) {
-            return;
-        }
-        for (int s = 0; oneAtATime && s < BallCapacity; ++s) {
-            nudgeable[s] = nudgeable[s] || (position[s] >= 0 && mayBeNudged(balls[s], pegX));
-        }
-        frameMillis = toFrameMillis(times[at]);
-        stepBalls();
-        elapsed += times[at];
-        for (int s = 0; s < BallCapacity; ++s) {
-            if (position[s] < 0) {
-                continue;
-            }
-            // A flight still going here has lasted far longer than any on this board.
-            const bool captured = balls[s].active == 0;
-            if (!captured && elapsed - startMillis[s] < MaxFlightMillis &&
-                uint64_t(frame - start[s]) < MaxFlightFrames) {
-                continue;
-            }
-            const int p = position[s] - first, parity = s % 2;
-            const Flight flight{captured ? binAt(balls[s].x) : Never, frame + 1 - start[s]};
-            out[2 * p + parity] = flight;
-            if (!nudgeable[s]) {
-                out[2 * p + 1 - parity] = flight; // no nudge: the other parity's flight is this one
-            } else if (oneAtATime && out[2 * p + 1 - parity].bin == Unfollowed) {
-                wanting[1 - parity].push_back(position[s]);
-            }
-            balls[s].active = 0;
-            position[s] = -1;
-            --flying;
-        }
-    }
-}
-
 // A drop position to follow from an entry of the frame-time list.
 struct FollowItem {
     int position;
     uint32_t entry;
 };
 
-// followAll for items of their own entries each: a slot whose ball is
-// captured takes the next item waiting for the entry the list is at, so that
-// the pool stays full however many entries there are. Results go to
-// out[2 * item + parity].
-void followItems(const std::vector<uint32_t>& times, const FollowItem* items, size_t count,
-                 Flight* out) {
+// The items followed, the list starting at entry `phase`: a slot whose ball
+// is captured takes the next item waiting for the entry the list is at, so
+// that every ball sees the frames a ball released there sees and the pool
+// stays full however many entries there are. A ball's parity only matters
+// through a nudge: a ball that could never have been nudged gives both
+// parities' result at once; one that could is followed again in a slot of
+// the other parity. Results go to out[2 * item + parity].
+void followItems(const std::vector<uint32_t>& times, size_t phase, const FollowItem* items,
+                 size_t count, Flight* out) {
     placeAt(balls[0], 0);
     const bool oneAtATime = onePegAtATime(balls[0].radius);
     std::vector<float> pegX;
@@ -269,12 +186,12 @@ void followItems(const std::vector<uint32_t>& times, const FollowItem* items, si
     int flying = 0;
     for (int s = 0; s < BallCapacity; ++s) {
         item[s] = -1;
-        placeAt(balls[s], 0);
+        placeAt(balls[s], 0); // a free slot rests out of reach
         balls[s].active = 0;
     }
     double elapsed = 0.0;
     for (int64_t frame = 0;; ++frame) {
-        const size_t at = size_t(uint64_t(frame) % length);
+        const size_t at = size_t((phase + uint64_t(frame)) % length);
         const bool due = !either[at].empty() || !wanting[0][at].empty() || !wanting[1][at].empty();
         for (int s = 0; due && s < BallCapacity; ++s) {
             std::vector<int>& queue = wanting[s % 2][at].empty() ? either[at] : wanting[s % 2][at];
@@ -309,11 +226,12 @@ void followItems(const std::vector<uint32_t>& times, const FollowItem* items, si
                 uint64_t(frame - start[s]) < MaxFlightFrames) {
                 continue;
             }
+            // A flight still going here has lasted far longer than any on this board.
             const int i = item[s], parity = s % 2;
             const Flight flight{captured ? binAt(balls[s].x) : Never, frame + 1 - start[s]};
             out[2 * i + parity] = flight;
             if (!nudgeable[s]) {
-                out[2 * i + 1 - parity] = flight;
+                out[2 * i + 1 - parity] = flight; // no nudge: the other parity's flight is this one
             } else if (oneAtATime && out[2 * i + 1 - parity].bin == Unfollowed) {
                 wanting[1 - parity][items[i].entry].push_back(i);
                 ++waiting;
@@ -444,6 +362,55 @@ uint64_t drawsGiving(uint64_t remainder, uint64_t m, uint64_t maxDraw) {
     return draws / m + (remainder < draws % m ? 1 : 0);
 }
 
+// Each drop position's weight, exactly: how often the draws give its x and y.
+struct PositionWeights {
+    uint64_t x[XPositions], y[YPositions];
+    double all;
+    explicit PositionWeights(Generator generator) {
+        const uint64_t maxDraw = generator == Generator::Common ? 32767u : uint64_t(RAND_MAX);
+        for (int a = 0; a < XPositions; ++a) {
+            x[a] = drawsGiving(uint64_t(a), XPositions, maxDraw);
+        }
+        for (int b = 0; b < YPositions; ++b) {
+            y[b] = drawsGiving(uint64_t(b), YPositions, maxDraw);
+        }
+        all = double(maxDraw + 1) * double(maxDraw + 1);
+    }
+    uint64_t of(int position) const { return x[position / YPositions] * y[position % YPositions]; }
+};
+
+// The result's shares of the bins from the released balls' outcomes (the
+// bins, then lost, then never), with their mean and s.d., the lost share and
+// the figures given; false (and why) when no ball ends in a bin. `counted`:
+// the share of the released balls that do.
+bool fillShares(const double released[BinCount + 2], double branched, double even, int phases,
+                BoardShares& result, double& counted) {
+    counted = 0.0;
+    for (int k = 0; k < BinCount; ++k) {
+        counted += released[k];
+    }
+    if (!(counted > 0.0)) {
+        result.unavailable = "no ball of this board ends in a bin at these frame times";
+        return false;
+    }
+    double sum = 0.0, squares = 0.0;
+    for (int k = 0; k < BinCount; ++k) {
+        result.share[k] = released[k] / counted;
+        sum += k * result.share[k];
+        squares += double(k) * k * result.share[k];
+    }
+    result.available = true;
+    result.mean = sum;
+    const double variance = squares - sum * sum;
+    result.sd = std::sqrt(variance > 0.0 ? variance : 0.0);
+    result.lostShare = released[BinCount] + released[BinCount + 1];
+    result.branchedShare = branched;
+    result.evenSlotShare = even;
+    result.phases = phases;
+    result.positions = PositionCount;
+    return true;
+}
+
 // Whether a ball can fall at these frame times in a time worth following.
 bool followable(const std::vector<uint32_t>& frameTimes, std::string& why) {
     uint64_t millis = 0;
@@ -474,8 +441,12 @@ std::vector<Flight> followPiece(const std::vector<uint32_t>& times, size_t phase
     const SavedSimulation saved;
     layoutPegs();
     placementDraw = queuedDraw;
-    std::vector<Flight> flights(size_t(last - first) * 2, Flight{Unfollowed, 0});
-    followAll(times, phase, first, last, flights.data());
+    std::vector<FollowItem> items;
+    for (int p = first; p < last; ++p) {
+        items.push_back(FollowItem{p, uint32_t(phase)});
+    }
+    std::vector<Flight> flights(items.size() * 2, Flight{Unfollowed, 0});
+    followItems(times, phase, items.data(), items.size(), flights.data());
     return flights;
 }
 
@@ -541,16 +512,7 @@ BoardShares boardShares(const std::vector<uint32_t>& frameTimes, Generator gener
             return flights[(k * PositionCount + size_t(position)) * 2 + size_t(parity)];
         });
 
-    // The weight of each position, exactly: how often the draws give its x and y.
-    const uint64_t maxDraw = generator == Generator::Common ? 32767u : uint64_t(RAND_MAX);
-    uint64_t xWeight[XPositions], yWeight[YPositions];
-    for (int a = 0; a < XPositions; ++a) {
-        xWeight[a] = drawsGiving(uint64_t(a), XPositions, maxDraw);
-    }
-    for (int b = 0; b < YPositions; ++b) {
-        yWeight[b] = drawsGiving(uint64_t(b), YPositions, maxDraw);
-    }
-    const double allWeight = double(maxDraw + 1) * double(maxDraw + 1);
+    const PositionWeights weights(generator);
     double released[BinCount + 2] = {}; // the bins, then lost, then never
     double branched = 0.0, error = 0.0, even = 0.0;
     for (size_t k = 0; k < c; ++k) {
@@ -559,7 +521,7 @@ BoardShares boardShares(const std::vector<uint32_t>& frameTimes, Generator gener
         uint64_t split = 0;
         const Flight* at = &flights[k * PositionCount * 2];
         for (int p = 0; p < PositionCount; ++p) {
-            const uint64_t w = xWeight[p / YPositions] * yWeight[p % YPositions];
+            const uint64_t w = weights.of(p);
             for (int parity = 0; parity < 2; ++parity) {
                 const int8_t bin = at[2 * p + parity].bin;
                 sums[parity][bin >= 0 ? bin : BinCount - 1 - bin] += w;
@@ -568,40 +530,21 @@ BoardShares boardShares(const std::vector<uint32_t>& frameTimes, Generator gener
         }
         const double pe = parity.even[k];
         for (int o = 0; o < BinCount + 2; ++o) {
-            released[o] +=
-                (pe * double(sums[0][o]) + (1.0 - pe) * double(sums[1][o])) / allWeight / double(c);
+            released[o] += (pe * double(sums[0][o]) + (1.0 - pe) * double(sums[1][o])) /
+                           weights.all / double(c);
         }
-        branched += double(split) / allWeight / double(c);
-        error += double(split) / allWeight / double(c) * parity.error[k];
+        branched += double(split) / weights.all / double(c);
+        error += double(split) / weights.all / double(c) * parity.error[k];
         even += pe / double(c);
     }
-    double counted = 0.0;
-    for (int k = 0; k < BinCount; ++k) {
-        counted += released[k];
-    }
-    if (!(counted > 0.0)) {
-        result.unavailable = "no ball of this board ends in a bin at these frame times";
+    double counted;
+    if (!fillShares(released, branched, even, int(c), result, counted)) {
         return result;
     }
-    double sum = 0.0, squares = 0.0;
-    for (int k = 0; k < BinCount; ++k) {
-        result.share[k] = released[k] / counted;
-        sum += k * result.share[k];
-        squares += double(k) * k * result.share[k];
-    }
-    result.available = true;
-    result.mean = sum;
-    const double variance = squares - sum * sum;
-    result.sd = std::sqrt(variance > 0.0 ? variance : 0.0);
-    result.lostShare = released[BinCount] + released[BinCount + 1];
-    result.branchedShare = branched;
-    result.evenSlotShare = even;
     result.shareError = error / counted;
     for (double& binError : result.binError) {
         binError = result.shareError;
     }
-    result.phases = int(c);
-    result.positions = PositionCount;
     return result;
 }
 
@@ -632,44 +575,13 @@ BoardShares cachedBoardShares(const std::vector<uint32_t>& frameTimes, Generator
 
 namespace {
 
-// A small generator of the sample's own (SplitMix64): integer arithmetic
-// only, so one seed gives the same sample on every build.
-struct SampleDraws {
-    uint64_t state;
-    uint64_t next() {
-        uint64_t z = (state += 0x9e3779b97f4a7c15u);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
-        return z ^ (z >> 31);
-    }
-    // 0 .. n - 1 (n below 2^32; a bias under 2^-32).
-    uint32_t below(uint64_t n) { return uint32_t(((next() >> 32) * n) >> 32); }
-};
-
-// Each drop position's weight, exactly: how often the draws give its x and y.
-struct PositionWeights {
-    uint64_t x[XPositions], y[YPositions];
-    double all;
-    explicit PositionWeights(Generator generator) {
-        const uint64_t maxDraw = generator == Generator::Common ? 32767u : uint64_t(RAND_MAX);
-        for (int a = 0; a < XPositions; ++a) {
-            x[a] = drawsGiving(uint64_t(a), XPositions, maxDraw);
-        }
-        for (int b = 0; b < YPositions; ++b) {
-            y[b] = drawsGiving(uint64_t(b), YPositions, maxDraw);
-        }
-        all = double(maxDraw + 1) * double(maxDraw + 1);
-    }
-    uint64_t of(int position) const { return x[position / YPositions] * y[position % YPositions]; }
-};
-
 // Pass `pass` of the sample: every drop position once, in an order drawn
 // afresh, the cycle's entries dealt out along it from a drawn offset, so
 // that each position's entry is uniform over the cycle and each entry gets
 // a share of the positions as equal as can be.
 void dealPass(uint32_t seed, int pass, size_t cycleLength, std::vector<int>& position,
               std::vector<uint32_t>& cycleIndex) {
-    SampleDraws draws{(uint64_t(seed) << 32) ^ uint64_t(uint32_t(pass)) * 0x2545f4914f6cdd1du};
+    SplitMix64 draws{(uint64_t(seed) << 32) ^ uint64_t(uint32_t(pass)) * 0x2545f4914f6cdd1du};
     position.resize(PositionCount);
     cycleIndex.resize(PositionCount);
     for (int p = 0; p < PositionCount; ++p) {
@@ -691,7 +603,7 @@ std::vector<Flight> followItemPiece(const std::vector<uint32_t>& times,
     layoutPegs();
     placementDraw = queuedDraw;
     std::vector<Flight> flights((last - first) * 2, Flight{Unfollowed, 0});
-    followItems(times, items.data() + first, last - first, flights.data());
+    followItems(times, 0, items.data() + first, last - first, flights.data());
     return flights;
 }
 
@@ -812,23 +724,16 @@ BoardShares sampledBoardShares(const std::vector<uint32_t>& frameTimes, Generato
             released[o] += pass[o] / double(passes);
         }
     }
-    double counted = 0.0;
-    for (int k = 0; k < BinCount; ++k) {
-        counted += released[k];
-    }
-    if (!(counted > 0.0)) {
-        result.unavailable = "no ball of this board ends in a bin at these frame times";
-        return result;
-    }
-    double sum = 0.0, squares = 0.0, even = 0.0;
+    double even = 0.0;
     for (size_t k = 0; k < c; ++k) {
         even += parity.even[k] / double(c);
     }
+    double counted;
+    if (!fillShares(released, branched, even, int(c), result, counted)) {
+        return result;
+    }
     result.shareError = error / counted;
     for (int k = 0; k < BinCount; ++k) {
-        result.share[k] = released[k] / counted;
-        sum += k * result.share[k];
-        squares += double(k) * k * result.share[k];
         // Each position's spread over the entries it was released at (one a
         // pass), summed: the passes' spread, estimated from far more than
         // the passes alone, and the slot's sampling beside it.
@@ -842,18 +747,9 @@ BoardShares sampledBoardShares(const std::vector<uint32_t>& frameTimes, Generato
         result.binError[k] =
             std::sqrt((variance > 0.0 ? variance : 0.0) + result.shareError * result.shareError);
     }
-    result.available = true;
     result.sampled = true;
     result.passes = settings.passes;
     result.sampleSeed = settings.seed;
-    result.mean = sum;
-    const double variance = squares - sum * sum;
-    result.sd = std::sqrt(variance > 0.0 ? variance : 0.0);
-    result.lostShare = released[BinCount] + released[BinCount + 1];
-    result.branchedShare = branched;
-    result.evenSlotShare = even;
-    result.phases = int(c);
-    result.positions = PositionCount;
     return result;
 }
 

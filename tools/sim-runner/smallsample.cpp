@@ -2,6 +2,7 @@
 
 #include "boardcache.h"
 #include "fit.h"
+#include "splitmix.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,17 +20,6 @@ namespace {
 // Statistics this close count as equal: the same counts in another order
 // can round apart.
 constexpr double Tie = 1e-12;
-
-struct Draws { // SplitMix64
-    uint64_t state;
-    uint64_t next() {
-        uint64_t z = (state += 0x9e3779b97f4a7c15u);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
-        return z ^ (z >> 31);
-    }
-    double uniform() { return double(next() >> 11) * (1.0 / 9007199254740992.0); }
-};
 
 // The bins the shares fill, smallest share first, and each one's share of
 // what it and the bins after it hold: the multinomial as a chain of
@@ -186,7 +176,7 @@ std::vector<double> monteCarloStatistics(int64_t n, const double share[BinCount]
     const Chain chain(share);
     int64_t counts[BinCount] = {};
     std::vector<double> statistics;
-    Draws draws{MonteCarloSeed};
+    SplitMix64 draws{MonteCarloSeed};
     // Found by the balls left: straight from an index where n is not large.
     std::vector<std::unordered_map<int64_t, BinomialTable>> tables(size_t(chain.count));
     const bool indexed = n <= 200000;
