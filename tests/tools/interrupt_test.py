@@ -99,8 +99,12 @@ def each_signal_writes_every_output_as_an_interrupted_run():
                 check(len(rows) == 7 and all(r["interrupted"] == "true" for r in rows), rows)
                 total = sum(int(r["count"]) for r in rows)
             check(0 < total < 100000000, total)
-            check(err.decode() == f"pegdrop-sim: interrupted by {name} after {total} balls; "
-                                  "the outputs hold the run so far\n", err)
+            # The reader's thread may open the FIFO after the runner looks
+            # for one: the runner then says that it waits, first.
+            said = re.sub(r"\Apegdrop-sim: waiting for a reader of balls\.csv \(a FIFO\) "
+                          r"before the run\n", "", err.decode())
+            check(said == f"pegdrop-sim: interrupted by {name} after {total} balls; "
+                          "the outputs hold the run so far\n", err)
             title = ElementTree.parse(f"{folder}/h.svg").getroot().find(
                 "{http://www.w3.org/2000/svg}text[@id='title']").text
             check(f"{total} balls" in title and "(interrupted)" in title, title)
