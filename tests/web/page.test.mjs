@@ -305,7 +305,17 @@ const cases = [
     await waitFor("balls counted", async () => (await state(page)).captured >= 20, 30000);
     await page.evaluate(() => Module._pegdropTestFreezeClock()); // hold the counts still
     await framesGrow(page, "held");
-    const counted = await canvasPixels(page);
+    // The picture taken between two equal readings of the counts: it shows
+    // those counts, whatever frame was under way when the clock stopped.
+    let counted, bins;
+    for (let tries = 0; ; ++tries) {
+      const before = (await state(page)).bins;
+      counted = await canvasPixels(page);
+      bins = (await state(page)).bins;
+      if (JSON.stringify(before) === JSON.stringify(bins)) break;
+      check(tries < 20, `the counts never held still: ${before} then ${bins}`);
+      await framesGrow(page, "held");
+    }
     check(barPixels(counted) > barPixels(empty), `bar pixels ${barPixels(empty)} -> ${barPixels(counted)}`);
     // The counts, read back off the bars by the end-to-end tests' probe.
     const probe = process.env.PEGDROP_PROBE;
@@ -315,7 +325,6 @@ const cases = [
       const out = execFileSync(probe, ["inspect", file, "0", "0"], { encoding: "utf8" });
       fs.rmSync(path.dirname(file), { recursive: true });
       const shares = out.split("\n").find((l) => l.startsWith("shares ")).split(" ").slice(1).map(Number);
-      const bins = (await state(page)).bins;
       const total = bins.reduce((a, b) => a + b, 0);
       bins.forEach((count, i) => check(Math.abs(shares[i] - count / total) <= 0.02,
         `bin ${i}: bar share ${shares[i]}, counted ${count}/${total}`));
