@@ -20,7 +20,13 @@ sample() {
 
 start_watched_program
 open_answered framed
-sleep 2 # the first frames' own allocations
+# A few frames drawn (counted in screenshots): the first frames' own allocations.
+frames_drawn() {
+  local left top
+  read -r left top _ _ < <(geometry "$win")
+  shoot_after_frames "frames-$1" "$left" "$top" >/dev/null
+}
+frames_drawn first
 rows=()
 echo "| toggles | resident MB | threads | fds |"
 echo "|---|---|---|---|"
@@ -35,7 +41,7 @@ for target in "${counts[@]}"; do
     win=$(wait_new_window "$Title" 10) || fail "toggle $n: no new window"
     done_toggles=$n
   done
-  sleep 1 # a few frames in the new window
+  frames_drawn "$done_toggles"
   sample "$done_toggles"
 done
 
