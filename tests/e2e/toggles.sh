@@ -20,13 +20,7 @@ sample() {
 
 start_watched_program
 open_answered framed
-# A few frames drawn (counted in screenshots): the first frames' own allocations.
-frames_drawn() {
-  local left top
-  read -r left top _ _ < <(geometry "$win")
-  shoot_after_frames "frames-$1" "$left" "$top" >/dev/null
-}
-frames_drawn first
+sleep 2 # the first frames' own allocations
 rows=()
 echo "| toggles | resident MB | threads | fds |"
 echo "|---|---|---|---|"
@@ -41,7 +35,7 @@ for target in "${counts[@]}"; do
     win=$(wait_new_window "$Title" 10) || fail "toggle $n: no new window"
     done_toggles=$n
   done
-  frames_drawn "$done_toggles"
+  sleep 1 # a few frames in the new window
   sample "$done_toggles"
 done
 
