@@ -26,9 +26,12 @@ Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset "${options[@]}" 3>"
 xvfb=$!
 trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; rm -f "$fdfile"' EXIT
 
-for _ in $(seq 100); do
-  [[ -s "$fdfile" ]] && break
+# The server writes its display's number once it accepts clients. The bound
+# only turns a server that never comes into a failure: generous, for a busy machine.
+patience=$((SECONDS + 120))
+until [[ -s "$fdfile" ]]; do
   kill -0 "$xvfb" 2>/dev/null || { echo "with-xvfb.sh: Xvfb did not start" >&2; exit 1; }
+  ((SECONDS < patience)) || { echo "with-xvfb.sh: Xvfb gave no display in 120 s" >&2; exit 1; }
   sleep 0.05
 done
 display=$(head -n1 "$fdfile")

@@ -21,8 +21,9 @@ Child = textwrap.dedent("""
         ("study", lambda: pegdrop.study(range(1, 9), balls=10 ** 7, jobs=2)),
         ("balls", lambda: pegdrop.balls(seed=1, balls=10 ** 7)),
     ]:
-        print("calling", name, flush=True)
         try:
+            # Announced inside the try: a signal however soon after it is the call's.
+            print("calling", name, flush=True)
             call()
             print("finished", name, flush=True)
         except KeyboardInterrupt:
@@ -44,7 +45,8 @@ def test_sigint_stops_at_the_next_frame_with_keyboard_interrupt(tmp_path):
     try:
         for name in ("run", "study", "balls"):
             assert child.stdout.readline().split() == ["calling", name]
-            # Well inside the call, which takes minutes.
+            # Most likely inside the native loop by then (the call takes
+            # minutes); a signal that comes sooner ends the call as well.
             time.sleep(0.5)
             sent = time.monotonic()
             child.send_signal(signal.SIGINT)

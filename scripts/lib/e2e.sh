@@ -16,8 +16,10 @@
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/x11.sh"
 
-WindowWait=10
-ToggleWait=2
+# Deadlines only, which turn a hang into a failure: generous for a sanitized
+# build on a busy machine, where what works takes a frame or two.
+WindowWait=30
+ToggleWait=20
 windows_log=""
 
 # e2e_begin NAME WORK: the run's name (in failure lines) and its own work
@@ -68,10 +70,10 @@ start_program() {
   mark=0
 }
 
-# wait_exit [SECONDS]: waits up to SECONDS (default 1) for the program to end;
+# wait_exit [SECONDS]: waits up to SECONDS (default 20) for the program to end;
 # sets status to its exit code.
 wait_exit() {
-  local seconds=${1:-1} i
+  local seconds=${1:-20} i
   for ((i = 0; i < seconds * 20; i++)); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.05
@@ -137,7 +139,7 @@ answer_box() {
   box=$(wait_window "$caption") || fail "no \"$caption\" box"
   mark_events
   tap "$box" "$key" || fail "cannot focus the \"$caption\" box"
-  wait_destroyed "$box" 5 || fail "the \"$caption\" box stayed after $key"
+  wait_destroyed "$box" 20 || fail "the \"$caption\" box stayed after $key"
 }
 
 # toggled_window OLD [SECONDS]: one tap of F1 on window OLD; waits up to

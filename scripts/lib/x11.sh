@@ -34,7 +34,8 @@ find_window() {
 tap() {
   local window=$1 key=$2 focus
   xdotool windowfocus "$window" 2>/dev/null || return 1
-  for _ in {1..20}; do
+  local patience=$((SECONDS + 10)) # a deadline only: the focus comes in a round trip
+  while ((SECONDS < patience)); do
     focus=$(xdotool getwindowfocus 2>/dev/null) || focus=0
     ((focus == window)) && break
     sleep 0.05

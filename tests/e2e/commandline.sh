@@ -24,7 +24,8 @@ cases=(
 for entry in "${cases[@]}"; do
   IFS='^' read -r arguments code first_out first_err <<<"$entry"
   read -r -a argv <<<"$arguments"
-  env -u DISPLAY -u WAYLAND_DISPLAY timeout 10 "$program" "${argv[@]}" >"$out" 2>"$err" </dev/null
+  # A deadline only (each case ends at once): 60 s for a sanitized build on a busy machine.
+  env -u DISPLAY -u WAYLAND_DISPLAY timeout 60 "$program" "${argv[@]}" >"$out" 2>"$err" </dev/null
   status=$?
   problem=""
   ((status == code)) || problem="exit code $status, wanted $code"

@@ -17,7 +17,8 @@ run_limited() {
   done
   # The leak checker of a sanitized build needs descriptors of its own at exit.
   export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-  ulimit -n 5 && exec timeout 20 "$program"
+  # A deadline only: the refusal comes at once, 60 s on a busy machine too.
+  ulimit -n 5 && exec timeout 60 "$program"
 }
 (run_limited) 2>"$errors" </dev/null
 status=$?

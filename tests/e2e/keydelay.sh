@@ -12,9 +12,18 @@ set -- "$1" "$2"
 source "$(dirname "$0")/lib.sh"
 
 # One xdotool run, so that the delay between the two taps is its own sleep.
+# With the box, the delay counts from the box's end (its DestroyNotify, read
+# as the watcher writes it): until then the key is the box's, and how soon
+# the box's own process ends its window depends on the machine.
 taps() {
   local first=$1 delay=$2
-  if ((delay == 0)); then
+  if [[ $mode == box ]]; then
+    mark_events
+    xdotool key --delay 0 "$first"
+    logged "destroyed $box" || return 1
+    ((delay == 0)) && xdotool key --delay 0 Escape ||
+      xdotool sleep "$(awk -v d="$delay" 'BEGIN {printf "%.3f", d / 1000}')" key --delay 0 Escape
+  elif ((delay == 0)); then
     xdotool key --delay 0 "$first" Escape
   else
     xdotool key --delay 0 "$first" sleep "$(awk -v d="$delay" 'BEGIN {printf "%.3f", d / 1000}')" \
@@ -22,9 +31,24 @@ taps() {
   fi
 }
 
+# logged LINE: true once the window log has LINE since the mark, followed as
+# it is written (tail -f, by inotify); false after 30 s (a deadline only).
+logged() {
+  local line fd tailer found=1
+  exec {fd}< <(exec tail -n +$((mark + 1)) -f "$windows_log")
+  tailer=$!
+  while read -r -t 30 -u "$fd" line; do
+    [[ $line == "$1" ]] && { found=0; break; }
+  done
+  kill "$tailer" 2>/dev/null
+  exec {fd}<&-
+  return $found
+}
+
 focus() {
   xdotool windowfocus "$1" 2>/dev/null || return 1
-  for _ in {1..20}; do
+  local patience=$((SECONDS + 10)) # a deadline only
+  while ((SECONDS < patience)); do
     (($(xdotool getwindowfocus 2>/dev/null || echo 0) == $1)) && return 0
     sleep 0.05
   done
@@ -38,25 +62,27 @@ trial() {
   box=$(wait_window "Start FullScreen?" 10) || { echo "no start-up question"; return; }
   if [[ $mode == box ]]; then
     focus "$box" || { echo "cannot focus the box"; return; }
-    taps Escape "$delay"
+    taps Escape "$delay" || { echo "the box stayed"; return; }
   else
     local answer=Escape
     [[ $mode == fullscreen ]] && answer=Return
     mark_events
     tap "$box" "$answer"
-    wait_destroyed "$box" 5 || { echo "the box stayed"; return; }
+    wait_destroyed "$box" 20 || { echo "the box stayed"; return; }
     win=$(wait_window "$Title" 10) || { echo "no window"; return; }
     read -r left top _ _ < <(geometry "$win")
     wait_drawn running "$left" "$top" >/dev/null || { echo "no board drawn"; return; }
     focus "$win" || { echo "cannot focus the window"; return; }
     taps F1 "$delay"
   fi
-  for ((i = 0; i < 100; i++)); do
+  # A deadline only: a lost Escape never ends the program, a heard one in a frame.
+  local patience=$((SECONDS + 30))
+  while ((SECONDS < patience)); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.05
   done
   if kill -0 "$pid" 2>/dev/null; then
-    echo "still running 5 s later"
+    echo "still running 30 s later"
     kill "$pid"
     wait "$pid" 2>/dev/null
     pid=""

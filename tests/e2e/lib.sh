@@ -21,8 +21,9 @@ start_watched_program() {
   windows_log=$work/windows.log
   "$probe" watch >"$windows_log" &
   watcher=$!
-  for _ in {1..50}; do
-    grep -q watching "$windows_log" 2>/dev/null && break
+  local patience=$((SECONDS + 30)) # a deadline only
+  until grep -q watching "$windows_log" 2>/dev/null; do
+    ((SECONDS < patience)) || fail "the window watcher did not start in 30 s"
     sleep 0.1
   done
   start_program "$program"
@@ -156,10 +157,10 @@ wait_bars() {
 
 # Screenshots until the view shows its pegs: a new window's first frames are drawn.
 wait_drawn() {
-  local name=$1 left=$2 top=$3
-  for ((n = 0; n < 40; n++)); do
+  local name=$1 left=$2 top=$3 patience=$((SECONDS + 30)) # a deadline only
+  while :; do
     shoot "$name" "$left" "$top" >/dev/null
-    ((pegs > 5000)) && break
+    ((pegs > 5000 || SECONDS >= patience)) && break
     sleep 0.05
   done
   echo "   $name: pegs $pegs, ball pixels $balls, bars ${bars[*]}"

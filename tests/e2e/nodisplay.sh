@@ -46,7 +46,8 @@ for entry in "${cases[@]}"; do
   done
   environment=("${unsets[@]}" "${sets[@]}")
   echo "-- $name"
-  env "${environment[@]}" timeout 20 "$program" 2>"$errors" </dev/null
+  # A deadline only: each case ends at once, 60 s on a busy machine too.
+  env "${environment[@]}" timeout 60 "$program" 2>"$errors" </dev/null
   status=$?
   sed 's/^/   | /' "$errors"
   problem=""

@@ -14,8 +14,9 @@ is_fullscreen "$win" && fail "a fullscreen window after No"
 step "pegs, moving balls and bars"
 wait_bars "$left" "$top" || fail "no bars within 30 s"
 shoot first "$left" "$top"
-sleep 0.3
-shoot second "$left" "$top"
+# Screenshots until a frame has moved the balls (a count of frames, not a time).
+still_moving first "$left" "$top" "the bars came"
+cp "$work/first-later.ppm" "$work/second.ppm"
 # 36 disks of 7.5 px radius make some 6300 red pixels; balls in front hide a few.
 ((pegs > 5000)) || fail "only $pegs peg pixels"
 ((balls > 0)) || fail "no ball to be seen"

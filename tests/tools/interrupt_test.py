@@ -5,7 +5,7 @@ and the runner ends by the signal (a shell shows 130, 143, 129); a second
 signal ends it at once. A run is known to be under way when its ball records
 arrive through a FIFO, or its progress line on a pseudo-terminal.
 
-    interrupt_test.py PEGDROP-SIM
+    interrupt_test.py PEGDROP-SIM PEGDROP-SIM-STEPPEDCLOCK
 """
 import csv
 import io
@@ -26,6 +26,8 @@ import xml.etree.ElementTree as ElementTree
 from runnertest import PATIENCE, X86_64, case, check, finish, in_system_call, note, wait_for
 
 SIM = os.path.abspath(sys.argv[1])
+# The same runner with a progress clock that steps at each reading.
+STEPPED = os.path.abspath(sys.argv[2])
 LONG = ["--seed", "7", "--balls", "100000000"]  # hours: only an interrupt ends it
 NAMES = {signal.SIGINT: "SIGINT", signal.SIGTERM: "SIGTERM", signal.SIGHUP: "SIGHUP"}
 
@@ -191,21 +193,39 @@ def a_study_on_threads_ends_at_once_with_its_lines_so_far():
 
 @case
 def a_signal_during_the_board_s_distribution_ends_it_there():
-    # On one thread at 1 ms frames the distribution takes seconds; the signal
-    # comes once the runner has spent a tenth of a second of processor time.
-    # An empty cache: a kept distribution would leave nothing to interrupt.
+    if not X86_64:
+        note("skip  a signal during the distribution: waits for a system call by its x86-64 number")
+        return
+    # The runner whose clock steps 2 s at each reading writes its progress
+    # line at the first piece of the distribution, onto a terminal whose
+    # output is suspended: it waits there, between pieces, however fast the
+    # machine. The signal comes then, and the output resumes. An empty cache:
+    # a kept distribution would leave nothing to interrupt.
     with tempfile.TemporaryDirectory() as folder, tempfile.TemporaryDirectory() as cache:
-        child = start(folder, ["--seed", "1", "--frame-ms", "1", "--balls", "1000", "--jobs", "1",
-                               "--output", "report.txt"], dict(os.environ, XDG_CACHE_HOME=cache))
-
-        def busy():
-            with open(f"/proc/{child.pid}/stat") as f:
-                return int(f.read().rsplit(")", 1)[1].split()[11]) >= 10  # utime, 1/100 s
-
-        wait_for(busy, "the computation under way")
+        master, slave = pty.openpty()
+        termios.tcflow(slave, termios.TCOOFF)
+        child = subprocess.Popen(
+            [STEPPED, "--seed", "1", "--frame-ms", "1", "--balls", "1000", "--jobs", "1",
+             "--output", "report.txt"], cwd=folder, stdout=subprocess.DEVNULL, stderr=slave,
+            stdin=subprocess.DEVNULL,
+            env=dict(os.environ, XDG_CACHE_HOME=cache, PEGDROP_TEST_CLOCK_STEP_MS="2000"))
+        wait_for(lambda: in_system_call(child.pid, 1), "the progress line's write")
         child.send_signal(signal.SIGINT)
-        child.communicate(timeout=PATIENCE)
+        termios.tcflow(slave, termios.TCOON)
+        os.close(slave)
+        terminal = b""
+        while select.select([master], [], [], PATIENCE)[0]:
+            try:
+                chunk = os.read(master, 4096)
+            except OSError:  # EIO: the last writer closed it
+                break
+            if not chunk:
+                break
+            terminal += chunk
+        os.close(master)
+        child.wait(timeout=PATIENCE)
         check(child.returncode == -signal.SIGINT, child.returncode)
+        check(b"0 of 1000 balls counted" in terminal, terminal)
         report = open(f"{folder}/report.txt").read()
         check("interrupted after 0 balls" in report and
               "this board: not available: the computation was interrupted" in report, report)

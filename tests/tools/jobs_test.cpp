@@ -26,10 +26,13 @@ class InOrder : public ::testing::TestWithParam<unsigned> {};
 
 // Later indices finish first (the early ones sleep longest), yet take() sees
 // every index once, in order, and never more than the window ahead of it runs.
+// Index 0 is held until index 1 has begun: on more than one job that takes a
+// second thread, however fast the first would have done them all.
 TEST_P(InOrder, TakesEveryResultInIndexOrderWhateverFinishesFirst) {
     const unsigned jobs = GetParam();
     constexpr uint64_t Count = 120;
     std::atomic<uint64_t> taken{0}, furthestAhead{0};
+    std::atomic<bool> secondBegun{false};
     std::vector<uint64_t> order;
     std::set<std::thread::id> threads;
     const bool all = forEachInOrder<Done>(
@@ -38,6 +41,13 @@ TEST_P(InOrder, TakesEveryResultInIndexOrderWhateverFinishesFirst) {
             const uint64_t ahead = i - taken.load();
             for (uint64_t seen = furthestAhead.load(); ahead > seen;) {
                 furthestAhead.compare_exchange_weak(seen, ahead);
+            }
+            secondBegun = secondBegun || i == 1;
+            // A deadline only: with one thread doing everything it would never end.
+            const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (jobs > 1 && i == 0 && !secondBegun &&
+                   std::chrono::steady_clock::now() < patience) {
+                std::this_thread::yield();
             }
             std::this_thread::sleep_for(std::chrono::microseconds((Count - i) % 7 * 300));
             return Done{i, std::this_thread::get_id()};

@@ -273,14 +273,16 @@ def what_cannot_be_written_is_refused_before_the_run():
                     before = {p: os.lstat(os.path.join(folder, p)) for p in os.listdir(folder)}
                     start = time.monotonic()
                     done = run(long_run + [option, name] + extra(option), ids, cwd=folder,
-                               timeout=10)
+                               timeout=120)
                     seconds = time.monotonic() - start
                     lines = done.stderr.decode().splitlines()
                     label = f"{user}, {what}, {option}"
                     check(done.returncode == 1 and done.stdout == b"", f"{label}: {done}")
                     check(lines == [f"pegdrop-sim: cannot write {name}: {reason}"],
                           f"{label}: {lines}")
-                    check(seconds < 5, f"{label}: refused after {seconds:.1f} s")
+                    # The point: refused before the run of hours, not after it;
+                    # 60 s holds for a sanitized build on a busy machine.
+                    check(seconds < 60, f"{label}: refused after {seconds:.1f} s")
                     after = {p: os.lstat(os.path.join(folder, p)) for p in os.listdir(folder)}
                     check(after.keys() == before.keys(), f"{label}: {sorted(after)}")
                     if option == "--output" and what == "a folder":

@@ -14,7 +14,7 @@ try {
   const page = await newPage(browser);
   await page.goto(`${server.url}/pegdrop-contract.html`);
   await waitFor("the contract page's end", () =>
-    page.evaluate(() => pegdropPage.exitCode !== null), 20000);
+    page.evaluate(() => pegdropPage.exitCode !== null));
   exitCode = await page.evaluate(() => pegdropPage.exitCode);
   lines = page.consoleLines;
 } catch (error) {

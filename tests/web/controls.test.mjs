@@ -19,7 +19,7 @@ const tablet = { width: 768, height: 1024, deviceScaleFactor: 2, hasTouch: true,
 
 // What the box answered: Yes runs fullscreen, No windowed.
 async function answered(page) {
-  await waitFor("the box closed and frames", async () => !(await boxShown(page)) && (await state(page)).frames > 3, 5000);
+  await waitFor("the box closed and frames", async () => !(await boxShown(page)) && (await state(page)).frames > 3);
   return (await state(page)).fullscreen ? "Yes" : "No";
 }
 
@@ -127,7 +127,7 @@ const cases = [
       // Fullscreen the bar is hidden until a tap on the picture.
       check(await page.$eval("#controls", (e) => getComputedStyle(e).display === "none"), "the bar hidden in fullscreen");
       await page.touchscreen.tap(tablet.width / 2, tablet.height / 3);
-      await waitFor("the bar", () => page.$eval("#controls", (e) => getComputedStyle(e).display !== "none"), 2000);
+      await waitFor("the bar", () => page.$eval("#controls", (e) => getComputedStyle(e).display !== "none"));
       await tap(page, "#toggle-mode");
       await waitFor("windowed", async () => !(await state(page)).fullscreen);
       await framesGrow(page, "windowed");
@@ -144,7 +144,7 @@ const cases = [
       await tap(page, "#pause");
       await framesGrow(page, "going on");
       await tap(page, "#end");
-      await waitFor("the question", () => page.$eval("#confirm", (d) => d.open), 2000);
+      await waitFor("the question", () => page.$eval("#confirm", (d) => d.open));
       await tap(page, "#confirm-end");
       const ended = await waitFor("the end page", async () => {
         const s = await state(page);
@@ -181,10 +181,10 @@ const cases = [
       for (const key of ["Space", "Enter"]) {
         await page.focus("#end");
         await page.keyboard.press(key);
-        await waitFor(`${key}: the question`, () => page.$eval("#confirm", (d) => d.open), 2000);
+        await waitFor(`${key}: the question`, () => page.$eval("#confirm", (d) => d.open));
         checkEqual(await page.evaluate(() => document.activeElement.id), "confirm-go-on", `${key}: the focus on the question`);
         await page.keyboard.press(key);
-        await waitFor(`${key}: the question answered`, () => page.$eval("#confirm", (d) => !d.open), 2000);
+        await waitFor(`${key}: the question answered`, () => page.$eval("#confirm", (d) => !d.open));
         checkEqual(await page.evaluate(() => pegdropPage.isPaused()), false, `${key}: not paused`);
         checkEqual((await state(page)).exitCode, null, `${key}: still running`);
       }
@@ -203,7 +203,7 @@ const cases = [
       const beforeEnd = await page.evaluate(() => window.seenKeys.slice());
       checkEqual(beforeEnd.slice(0, 2), ["1:F1", "2:F1"], "Fullscreen / Window sends F1 down and up");
       await page.click("#end");
-      await waitFor("the question", () => page.$eval("#confirm", (d) => d.open), 2000);
+      await waitFor("the question", () => page.$eval("#confirm", (d) => d.open));
       checkEqual(await page.evaluate(() => window.seenKeys.slice()), beforeEnd, "End asks first and sends nothing");
       await page.click("#confirm-end");
       await waitFor("the end page", async () => (await state(page)).endText);
@@ -213,7 +213,7 @@ const cases = [
   ["a pause runs no frame and throws no ball into the outer bins; the clock starts afresh", () =>
     withViewport(desk, async (page) => {
       await answer(page, "No");
-      await waitFor("balls counted", async () => (await state(page)).captured > 3, 20000);
+      await waitFor("balls counted", async () => (await state(page)).captured > 3);
       await page.keyboard.press("Space");
       await waitFor("paused", () => page.evaluate(() => pegdropPage.isPaused()));
       await browserFrames(page, 5); // the frame under way, if any, has ended
@@ -251,7 +251,7 @@ const cases = [
     withViewport(desk, async (page) => {
       await answer(page, "No");
       checkEqual(await page.$eval("#numbers", (e) => e.hidden), true, "off at the start");
-      await waitFor("balls counted", async () => (await state(page)).captured >= 8, 30000);
+      await waitFor("balls counted", async () => (await state(page)).captured >= 8);
       await page.click("#show-numbers");
       await page.evaluate(() => Module._pegdropTestFreezeClock()); // the counts held still
       await framesGrow(page, "held");
@@ -275,7 +275,7 @@ const cases = [
   ["the end page keeps the result: the same table, a CSV of the last counters, Start again focused", () =>
     withViewport({ width: 900, height: 760, deviceScaleFactor: 1 }, async (page) => {
       await answer(page, "No");
-      await waitFor("balls counted", async () => (await state(page)).captured >= 5, 30000);
+      await waitFor("balls counted", async () => (await state(page)).captured >= 5);
       await page.evaluate(() => Module._pegdropTestFreezeClock());
       await framesGrow(page, "held");
       const counts = await hookCounts(page);

@@ -110,7 +110,7 @@ const cases = viewports.map(([name, width, height, ratio, touch]) => [
     if (touch) {
       // A tap on the picture shows the bar for a while, over the picture.
       await page.touchscreen.tap(width / 2, height / 2);
-      await waitFor("the bar", async () => (await placement(page)).buttons.filter((b) => b.shown && b.width >= 44).length === 4, 2000);
+      await waitFor("the bar", async () => (await placement(page)).buttons.filter((b) => b.shown && b.width >= 44).length === 4);
       await shoot(page, `${name}-fullscreen-controls`);
     }
     checkEqual(failureLines(page), [], "failure lines");
@@ -243,9 +243,9 @@ cases.push(["fullscreen at 1920 x 1080: Numbers opens there, large numbers at 4 
   withViewport({ width: 1920, height: 1080, deviceScaleFactor: 1 }, async (page) => {
     await answer(page, "Yes");
     await waitFor("fullscreen", async () => (await state(page)).fullscreen);
-    await waitFor("balls counted", async () => (await state(page)).captured >= 3, 30000);
+    await waitFor("balls counted", async () => (await state(page)).captured >= 3);
     await page.mouse.click(960, 540); // the bar, shown for a while
-    await waitFor("the bar", () => page.$eval("#show-numbers", (b) => b.getBoundingClientRect().width > 0), 2000);
+    await waitFor("the bar", () => page.$eval("#show-numbers", (b) => b.getBoundingClientRect().width > 0));
     await page.click("#show-numbers");
     await page.click("#large-numbers");
     await framesGrow(page, "with the numbers");

@@ -14,27 +14,27 @@ const question = (page) => page.evaluate(() => {
 const ended = (page) => waitFor("the end page", async () => {
   const s = await state(page);
   return s.endText ? s : null;
-}, 5000);
+});
 
 await runCases([
   ["End asks once, Go on focused; Go on, Escape there and a second look keep it running; End ends with the result kept", () =>
     withViewport(desk, async (page) => {
       await answer(page, "No");
-      await waitFor("balls counted", async () => (await state(page)).captured >= 2, 30000);
+      await waitFor("balls counted", async () => (await state(page)).captured >= 2);
       // Go on by click, then Escape on the question: still running both times.
       for (const how of ["click", "Escape"]) {
         await page.click("#end");
-        const q = await waitFor("the question", () => question(page), 2000);
+        const q = await waitFor("the question", () => question(page));
         checkEqual(q, { text: "End this run? The result is kept.", buttons: ["End", "Go on"], focus: "confirm-go-on" }, "the question");
         if (how === "click") await page.click("#confirm-go-on");
         else await page.keyboard.press("Escape");
-        await waitFor(`${how}: the question closed`, async () => !(await question(page)), 2000);
+        await waitFor(`${how}: the question closed`, async () => !(await question(page)));
         await framesGrow(page, `${how}: going on`);
         checkEqual((await state(page)).exitCode, null, `${how}: still running`);
       }
       await shoot(page, "end-question");
       await page.click("#end");
-      await waitFor("the question", () => question(page), 2000);
+      await waitFor("the question", () => question(page));
       await page.evaluate(() => Module._pegdropTestFreezeClock()); // the counts held still
       await framesGrow(page, "held");
       const counted = (await state(page)).captured;
@@ -64,7 +64,7 @@ await runCases([
   ["after a 4 s freeze of the main thread at most 2 balls are counted in the first 100 ms", () =>
     withViewport(desk, async (page) => {
       await answer(page, "No");
-      await waitFor("balls in flight", async () => (await state(page)).captured >= 3, 30000);
+      await waitFor("balls in flight", async () => (await state(page)).captured >= 3);
       await page.evaluate(() => Module._pegdropTestTakeLongestFrame());
       const after = await page.evaluate(() => new Promise((resolve) => {
         const seen = [];
@@ -99,7 +99,7 @@ await runCases([
   ["the end page opens at its top on a phone held sideways (800 x 360)", () =>
     withViewport({ width: 800, height: 360, deviceScaleFactor: 2, hasTouch: true, isMobile: true }, async (page) => {
       await answer(page, "No", true);
-      await waitFor("balls counted", async () => (await state(page)).captured >= 2, 30000);
+      await waitFor("balls counted", async () => (await state(page)).captured >= 2);
       await page.keyboard.press("Escape");
       await ended(page);
       await sleep(200);

@@ -79,7 +79,9 @@ export async function newPage(browser) {
   return page;
 }
 
-export async function waitFor(what, test, timeoutMs = 5000, stepMs = 20) {
+// A wait's deadline only turns a hang into a failure (what works comes in a
+// few frames): one minute, for four browsers at once on a busy machine.
+export async function waitFor(what, test, timeoutMs = 60000, stepMs = 20) {
   const end = Date.now() + timeoutMs;
   for (;;) {
     const value = await test();

@@ -48,7 +48,7 @@ async function ended(page) {
   return waitFor("the end message", async () => {
     const s = await state(page);
     return s.endText ? s : null;
-  }, 20000);
+  });
 }
 
 // Presses Escape and returns the end's state and the program frames drawn
@@ -76,7 +76,7 @@ async function drawing(page) {
   await waitFor("an 800 x 600 drawing area", async () => {
     const s = await state(page);
     return s.width === 800 && s.height === 600 && (await page.evaluate(() => Module._pegdropTestLastSize())) === (600 << 16 | 800);
-  }, 5000);
+  });
 }
 
 const cases = [
@@ -206,7 +206,7 @@ const cases = [
 
   ["F1 toggles exactly once and the counts survive; F1 again goes back", () => withPage(async (page) => {
     await startWindowed(page);
-    await waitFor("balls counted", async () => (await state(page)).captured > 3, 15000);
+    await waitFor("balls counted", async () => (await state(page)).captured > 3);
     const before = await state(page);
     await page.keyboard.press("F1");
     await waitFor("fullscreen", async () => (await state(page)).fullscreen);
@@ -227,7 +227,7 @@ const cases = [
 
   ["a fullscreen exit by the browser becomes windowed with the counts kept", () => withPage(async (page) => {
     await answerBox(page, "Yes");
-    await waitFor("balls counted", async () => (await state(page)).captured > 3, 15000);
+    await waitFor("balls counted", async () => (await state(page)).captured > 3);
     const before = await state(page);
     check(before.fullscreen, "fullscreen");
     await page.evaluate(() => document.exitFullscreen());
@@ -274,7 +274,7 @@ const cases = [
     await framesGrow(page, "fixed scene");
     const live = await canvasPixels(page);
     await page.evaluate(() => Module._pegdropTestCaptureFrame());
-    await waitFor("a captured frame", () => page.evaluate(() => Module._pegdropTestFrameCaptured()), 2000);
+    await waitFor("a captured frame", () => page.evaluate(() => Module._pegdropTestFrameCaptured()));
     await setPageHidden(page, true);
     await browserFrames(page, 5); // the program has seen it and stopped drawing
     await page.evaluate(async () => {
@@ -302,7 +302,7 @@ const cases = [
     await drawing(page);
     const empty = await canvasPixels(page);
     checkEqual((await state(page)).captured, 0, "nothing counted yet");
-    await waitFor("balls counted", async () => (await state(page)).captured >= 20, 30000);
+    await waitFor("balls counted", async () => (await state(page)).captured >= 20);
     await page.evaluate(() => Module._pegdropTestFreezeClock()); // hold the counts still
     await framesGrow(page, "held");
     // The picture taken between two equal readings of the counts: it shows
@@ -340,19 +340,19 @@ const cases = [
     ];
     for (const [code, vk] of table) {
       await page.keyboard.down(code);
-      await waitFor(`${code} down`, async () => (await down(vk)) === 1, 2000);
+      await waitFor(`${code} down`, async () => (await down(vk)) === 1);
       await page.keyboard.down(code); // a repeat
       await browserFrames(page, 3);
       checkEqual(await down(vk), 1, `${code} held`);
       await page.keyboard.up(code);
-      await waitFor(`${code} up`, async () => (await down(vk)) === 0, 2000);
+      await waitFor(`${code} up`, async () => (await down(vk)) === 0);
     }
     checkEqual((await state(page)).exitCode, null, "still running");
   })],
 
   ["a hidden page runs no frames; shown again, no frame takes the hidden time", () => withPage(async (page) => {
     await startWindowed(page);
-    await waitFor("balls counted", async () => (await state(page)).captured > 2, 15000);
+    await waitFor("balls counted", async () => (await state(page)).captured > 2);
     await setPageHidden(page, true);
     await browserFrames(page, 5); // the program has seen it
     const before = await state(page);
@@ -371,7 +371,7 @@ const cases = [
 
   ["a lost WebGL context given back: the window is built again, counts kept", () => withPage(async (page) => {
     await startWindowed(page);
-    await waitFor("balls counted", async () => (await state(page)).captured > 2, 15000);
+    await waitFor("balls counted", async () => (await state(page)).captured > 2);
     await page.evaluate(() => {
       const gl = document.getElementById("pegdrop").getContext("webgl");
       window.loseExtension = gl.getExtension("WEBGL_lose_context");
@@ -405,7 +405,7 @@ const cases = [
       const gl = document.getElementById("pegdrop").getContext("webgl");
       gl.getExtension("WEBGL_lose_context").loseContext();
     });
-    const box = await waitFor("the error box", () => boxShown(page), 20000);
+    const box = await waitFor("the error box", () => boxShown(page));
     check(Date.now() - lostAt >= 4950, `not before 5 s (${Date.now() - lostAt} ms)`);
     checkEqual([box.caption, box.text, box.buttons], ["Error", "Error Creating OpenGL Window", ["OK"]], "box");
     await answerBox(page, "OK");

@@ -31,7 +31,7 @@ export async function withViewport(viewport, body, { args = [], url = testPage }
 
 export async function framesGrow(page, what, by = 3) {
   const before = (await state(page)).frames;
-  await waitFor(`${what}: frames`, async () => (await state(page)).frames > before + by, 10000);
+  await waitFor(`${what}: frames`, async () => (await state(page)).frames > before + by);
 }
 
 // Answers the box by tapping (touch) or clicking its button.

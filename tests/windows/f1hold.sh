@@ -18,7 +18,7 @@ note_windows() {
 start_in_fresh_prefix n
 window=$(wait_window "$Title") || fail "no program window"
 expect_field "$(describe_window)" popup 0
-sleep 3
+snapshot_drawn "$window" framed
 
 step "F1 held for 10 s"
 ids=" $window "
@@ -39,8 +39,7 @@ echo "held 10 s: $seen program windows, $((seen - 1)) rebuilds"
 ((seen == 2)) || fail "holding F1 rebuilt the window $((seen - 1)) times"
 window=$(wait_window "$Title" 10) || fail "no program window after holding F1"
 expect_field "$(describe_window)" popup 1
-snapshot "$window" after-hold
-[[ $pegs -gt 3000 ]] || fail "the fullscreen window shows no pegs"
+snapshot_drawn "$window" after-hold
 
 step "one tap of Escape"
 expect_quit_after_tap "$window"

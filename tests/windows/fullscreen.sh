@@ -13,17 +13,6 @@ expect_carried_over() {
   [[ $balls -lt $((ballsBefore / 2)) ]] || fail "balls kept across F1 ($ballsBefore -> $balls)"
 }
 
-# A snapshot of a new window once it shows a drawn frame: under load the first
-# frame of a rebuilt window can come later than the window itself.
-snapshot_drawn() {
-    for _ in $(seq 20); do
-        snapshot "$1" "$2"
-        [[ $pegs -gt 3000 ]] && return 0
-        sleep 0.5
-    done
-    fail "$2: no frame drawn 10 s after the window appeared"
-}
-
 start_in_fresh_prefix y
 
 step "fullscreen popup"

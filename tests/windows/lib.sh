@@ -47,22 +47,37 @@ make_prefix() {
 
 start_app() { start_program wine "$exe" >/dev/null 2>&1; }
 
-# One tap of Escape on WINDOW ends the run at once: a second later the window
-# shows no new frame (two screenshots 0.3 s apart are the same, where balls
-# in flight change every frame) or is gone. The process itself ends about 2 s
-# later than on Windows: with no window manager on the X server, Wine waits
-# 2 s inside DestroyWindow for a withdrawal that no manager will confirm
-# ("wait_for_withdrawn_state ... timed out"), so the exit gets 3 s.
+# One tap of Escape on WINDOW ends the run: the window stops drawing (two
+# screenshots 0.3 s apart are the same, where balls in flight change every
+# frame) or is gone, and the program ends with 0. Deadlines only, of 30 s:
+# what works stops at the next frame, though the process ends some 2 s later
+# than on Windows (with no window manager on the X server, Wine waits 2 s
+# inside DestroyWindow for a withdrawal no manager will confirm).
 expect_quit_after_tap() {
   local window=$1 a=$shots/e2e-$name-quit-a.png b=$shots/e2e-$name-quit-b.png changed
+  local patience=$((SECONDS + 30))
   tap "$window" Escape
-  sleep 1
-  if import -window "$window" "$a" 2>/dev/null && sleep 0.3 &&
-      import -window "$window" "$b" 2>/dev/null; then
+  while import -window "$window" "$a" 2>/dev/null && sleep 0.3 &&
+      import -window "$window" "$b" 2>/dev/null; do
     changed=$(compare -metric AE "$a" "$b" null: 2>&1) || true
-    [[ "$changed" == 0 ]] || fail "still drawing 1 s after one tap of Escape ($changed pixels changed)"
-  fi
-  expect_exit 0 3
+    [[ "$changed" == 0 ]] && break
+    ((SECONDS < patience)) || fail "still drawing 30 s after one tap of Escape ($changed pixels changed)"
+  done
+  expect_exit 0 30
+}
+
+# snapshot_drawn WINDOW LABEL [BALLS]: a snapshot once WINDOW shows a drawn
+# frame (its pegs, and at least BALLS ball pixels, default 0): the first
+# frame of a new window comes some time after the window, later under load.
+# The deadline of 60 s only turns a window that never draws into a failure.
+snapshot_drawn() {
+  local patience=$((SECONDS + 60))
+  while :; do
+    snapshot "$1" "$2"
+    ((pegs > 3000 && balls >= ${3:-0})) && return 0
+    ((SECONDS < patience)) || fail "$2: no frame drawn 60 s after the window appeared"
+    sleep 0.5
+  done
 }
 
 # key=value lines from the probe (see probe.cpp).

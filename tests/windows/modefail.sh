@@ -29,9 +29,7 @@ expect_field "$description" framed 1
 expect_field "$description" topmost 0
 expect_field "$description" outer 0,0,800x600
 expect_field "$description" screen 1024x768x32
-sleep 3
-snapshot "$window" framed
-[[ $pegs -gt 3000 && $balls -gt 0 ]] || fail "no pegs or no balls in the framed window"
+snapshot_drawn "$window" framed 1
 
 step "close button"
 "$closewindow" "$window" || fail "closewindow failed"
