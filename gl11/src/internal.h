@@ -29,6 +29,11 @@ constexpr int ShapeIndices = 6 * ShapeVertices;
 constexpr int MeshRegions = 2 * ShapeSlots;
 // Instances of kept shapes a frame (the ring of the instance buffer).
 constexpr int FrameInstances = 4096;
+// A run of copies of one kept mesh is drawn as instances from this many
+// vertices (copies times the mesh's), staged below it: an instanced draw
+// costs about a dozen calls of its own, staging costs per vertex. Measured
+// in the page benchmark (bench/page/bench.mjs --instanced-run).
+constexpr int DefaultInstancedRunVertices = 4096;
 
 // The lit shader's uniform vec4 uLight[LightSlots], slot by slot; the shader
 // text reads the same names (programs.cpp defines them for it).

@@ -9,7 +9,10 @@
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 using namespace gl11;
@@ -259,6 +262,60 @@ TEST_F(KeptShapeTest, AKeptShapeInsideBeginEndIsAnErrorAsItsCallsAre) {
     gluSphere(quadric, 1.2, 16, 16);
     glEnd();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_INVALID_OPERATION));
+}
+
+// A run of copies of one kept shape is instanced from the run's vertex count
+// on and staged below it, with the same pixels either way; the copies have
+// more colours than the palette holds, so a staged run starts new batches.
+TEST_F(KeptShapeTest, ARunIsInstancedFromItsVertexCountOnAndStagedBelow) {
+    const char* instancing = std::getenv("PEGDROP_WEBGL_INSTANCING");
+    const bool instances = !instancing || std::strcmp(instancing, "off") != 0;
+    constexpr int Copies = 20;
+    const auto copies = [](GLUquadric* q) {
+        for (int i = 0; i < Copies; ++i) {
+            glLoadIdentity();
+            glColor3f(i / 20.0f, 1.0f - i / 40.0f, 0.5f);
+            glTranslatef(-2.5f + (i % 5) * 1.25f, -1.5f + (i / 5) * 1.0f, -8.0f - i * 0.01f);
+            gluSphere(q, 0.55, 12, 10);
+        }
+    };
+    glEnable(GL_LIGHTING);
+    const int chosen = glLayerInstancedRun();
+    setGlLayerInstancedRun(INT_MAX);
+    drawOnce(copies); // the first copy from its calls, kept
+    const Drawn staged = drawOnce(copies);
+    ASSERT_GT(staged.litPixels, 20000) << "the copies are in view";
+    const unsigned meshVertices = (staged.stats.vertices - 3) / Copies; // the triangle first
+    ASSERT_EQ(staged.stats.vertices, 3 + Copies * meshVertices);
+    const int runVertices = Copies * static_cast<int>(meshVertices);
+
+    const struct {
+        const char* name;
+        int threshold;
+        bool instanced;
+    } cases[] = {
+        {"one vertex short of the threshold", runVertices + 1, false},
+        {"at the threshold", runVertices, true},
+        {"well above it", runVertices / 4, true},
+        {"everything instanced", 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setGlLayerInstancedRun(c.threshold);
+        const Drawn drawn = drawOnce(copies);
+        EXPECT_TRUE(drawn.frame.rgb == staged.frame.rgb) << "the same pixels";
+        EXPECT_EQ(drawn.stats.vertices, staged.stats.vertices);
+        const bool instanced = c.instanced && instances;
+        // Staged, every copy's vertices go up (20 bytes each); instanced, its
+        // offset and colour (28 bytes), the mesh once.
+        if (instanced) {
+            EXPECT_LT(drawn.stats.vertexBytes, 3 * 20 + meshVertices * 20 + Copies * 28 + 1u);
+        } else {
+            EXPECT_EQ(drawn.stats.vertexBytes, staged.stats.vertexBytes);
+        }
+    }
+    setGlLayerInstancedRun(chosen);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 } // namespace
