@@ -6,9 +6,11 @@
 // program's own time a frame; and the page's load to its box and to its
 // first frame.
 //   node bench/page/bench.mjs WEB-DIR NATIVE-FRAMEBENCH [REPEATS] [--throttle RATE] [--balls N,...]
-//     [--hide-instancing]
+//     [--hide-instancing] [--instanced-run VERTICES]
 // --hide-instancing: the browser's ANGLE_instanced_arrays hidden from the
 // page, so the GL layer draws staged (the floor then replays staged calls).
+// --instanced-run: the GL layer instances runs of copies from VERTICES on
+// (0: every run; a huge number: none), instead of its own threshold.
 // --throttle slows the page's CPU RATE times (a slow tablet with a real GPU:
 // CDP's Emulation.setCPUThrottlingRate); NATIVE-FRAMEBENCH may be "-" (none).
 import { execFileSync } from "node:child_process";
@@ -17,11 +19,12 @@ import path from "node:path";
 import { answerBox, launch, newPage, serve, setPageHidden, sleep, state, waitFor } from "../../tests/web/lib.mjs";
 
 const positional = [];
-const options = { throttle: 1, balls: "0,70,500", hideInstancing: false };
+const options = { throttle: 1, balls: "0,70,500", hideInstancing: false, instancedRun: "" };
 for (let i = 2; i < process.argv.length; ++i) {
   const a = process.argv[i];
   if (a === "--hide-instancing") options.hideInstancing = true;
   else if (a === "--throttle" || a === "--balls") options[a.slice(2)] = process.argv[++i];
+  else if (a === "--instanced-run") options.instancedRun = process.argv[++i];
   else positional.push(a);
 }
 const [webDir, framebench, repeatsArg] = positional;
@@ -76,6 +79,7 @@ async function pageRun(balls) {
       const cdp = await page.target().createCDPSession();
       await cdp.send("Emulation.setCPUThrottlingRate", { rate: throttle });
     }
+    if (options.instancedRun !== "") await page.evaluate((v) => Module._pegdropTestInstancedRun(v), Number(options.instancedRun));
     await page.evaluate((n) => Module._pegdropTestFixScene(n), balls);
     await sleep(1000);
     const count = () => page.evaluate(() => [pegdropPage.frames, performance.now()]);
