@@ -287,6 +287,7 @@ TEST_F(KeptShapeTest, ARunIsInstancedFromItsVertexCountOnAndStagedBelow) {
     ASSERT_GT(staged.litPixels, 20000) << "the copies are in view";
     const unsigned meshVertices = (staged.stats.vertices - 3) / Copies; // the triangle first
     ASSERT_EQ(staged.stats.vertices, 3 + Copies * meshVertices);
+    ASSERT_EQ(staged.stats.vertexBytes, 20u * staged.stats.vertices) << "every copy staged";
     const int runVertices = Copies * static_cast<int>(meshVertices);
 
     const struct {
