@@ -319,4 +319,47 @@ TEST_F(KeptShapeTest, ARunIsInstancedFromItsVertexCountOnAndStagedBelow) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// What follows a run is drawn after it, staged or instanced: with no depth
+// test, a square drawn after the copies covers them.
+void redSquare() {
+    glLoadIdentity();
+    glColor3f(1.0f, 0.0f, 0.0f);
+    glNormal3f(0.0f, 0.0f, 1.0f);
+    glBegin(GL_QUADS);
+    glVertex3f(-0.5f, -0.5f, -5.0f);
+    glVertex3f(0.5f, -0.5f, -5.0f);
+    glVertex3f(0.5f, 0.5f, -5.0f);
+    glVertex3f(-0.5f, 0.5f, -5.0f);
+    glEnd();
+}
+
+TEST_F(KeptShapeTest, WhatFollowsARunIsDrawnAfterIt) {
+    glEnable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    const int chosen = glLayerInstancedRun();
+    const auto copiesThenSquare = [](GLUquadric* q) {
+        for (int i = 0; i < 3; ++i) {
+            glLoadIdentity();
+            glColor3f(0.0f, 0.3f * i, 1.0f);
+            glTranslatef(-0.2f + 0.2f * i, 0.0f, -6.0f);
+            gluSphere(q, 1.1, 14, 11);
+        }
+        redSquare();
+    };
+    drawOnce(copiesThenSquare); // kept
+    const Drawn alone = drawOnce([](GLUquadric*) { redSquare(); });
+    for (const int threshold : {INT_MAX, 0}) {
+        SCOPED_TRACE(threshold == 0 ? "instanced" : "staged");
+        setGlLayerInstancedRun(threshold);
+        const Drawn drawn = drawOnce(copiesThenSquare);
+        ASSERT_GT(drawn.litPixels, alone.litPixels + 2000) << "the copies are in view";
+        const Rgb centre = drawn.frame.at(ViewWidth / 2, ViewHeight / 2);
+        const Rgb red = alone.frame.at(ViewWidth / 2, ViewHeight / 2);
+        EXPECT_TRUE(centre.r == red.r && centre.g == red.g && centre.b == red.b)
+            << "the square on top";
+    }
+    setGlLayerInstancedRun(chosen);
+    glEnable(GL_DEPTH_TEST);
+}
+
 } // namespace
