@@ -319,8 +319,9 @@ TEST_F(KeptShapeTest, ARunIsInstancedFromItsVertexCountOnAndStagedBelow) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-// What follows a run is drawn after it, staged or instanced: with no depth
-// test, a square drawn after the copies covers them.
+// The calls' order is kept around a run, staged or instanced: with no depth
+// test, a square drawn after the copies covers them, and copies drawn after
+// the square cover it.
 void redSquare() {
     glLoadIdentity();
     glColor3f(1.0f, 0.0f, 0.0f);
@@ -333,30 +334,40 @@ void redSquare() {
     glEnd();
 }
 
-TEST_F(KeptShapeTest, WhatFollowsARunIsDrawnAfterIt) {
+void threeCopies(GLUquadric* q) {
+    for (int i = 0; i < 3; ++i) {
+        glLoadIdentity();
+        glColor3f(0.0f, 0.3f * i, 1.0f);
+        glTranslatef(-0.2f + 0.2f * i, 0.0f, -6.0f);
+        gluSphere(q, 1.1, 14, 11);
+    }
+}
+
+TEST_F(KeptShapeTest, ARunKeepsItsPlaceAmongTheCalls) {
     glEnable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
     const int chosen = glLayerInstancedRun();
-    const auto copiesThenSquare = [](GLUquadric* q) {
-        for (int i = 0; i < 3; ++i) {
-            glLoadIdentity();
-            glColor3f(0.0f, 0.3f * i, 1.0f);
-            glTranslatef(-0.2f + 0.2f * i, 0.0f, -6.0f);
-            gluSphere(q, 1.1, 14, 11);
-        }
-        redSquare();
-    };
-    drawOnce(copiesThenSquare); // kept
-    const Drawn alone = drawOnce([](GLUquadric*) { redSquare(); });
+    drawOnce(threeCopies); // kept
+    const Rgb red =
+        drawOnce([](GLUquadric*) { redSquare(); }).frame.at(ViewWidth / 2, ViewHeight / 2);
     for (const int threshold : {INT_MAX, 0}) {
         SCOPED_TRACE(threshold == 0 ? "instanced" : "staged");
         setGlLayerInstancedRun(threshold);
-        const Drawn drawn = drawOnce(copiesThenSquare);
-        ASSERT_GT(drawn.litPixels, alone.litPixels + 2000) << "the copies are in view";
-        const Rgb centre = drawn.frame.at(ViewWidth / 2, ViewHeight / 2);
-        const Rgb red = alone.frame.at(ViewWidth / 2, ViewHeight / 2);
-        EXPECT_TRUE(centre.r == red.r && centre.g == red.g && centre.b == red.b)
-            << "the square on top";
+        const Rgb copies = drawOnce(threeCopies).frame.at(ViewWidth / 2, ViewHeight / 2);
+        ASSERT_FALSE(copies.r == red.r && copies.g == red.g && copies.b == red.b);
+        const Rgb squareLast = drawOnce([](GLUquadric* q) {
+                                   threeCopies(q);
+                                   redSquare();
+                               }).frame.at(ViewWidth / 2, ViewHeight / 2);
+        EXPECT_TRUE(squareLast.r == red.r && squareLast.g == red.g && squareLast.b == red.b)
+            << "the square drawn after the copies is on top";
+        const Rgb copiesLast = drawOnce([](GLUquadric* q) {
+                                   redSquare();
+                                   threeCopies(q);
+                               }).frame.at(ViewWidth / 2, ViewHeight / 2);
+        EXPECT_TRUE(copiesLast.r == copies.r && copiesLast.g == copies.g &&
+                    copiesLast.b == copies.b)
+            << "the copies drawn after the square are on top";
     }
     setGlLayerInstancedRun(chosen);
     glEnable(GL_DEPTH_TEST);
