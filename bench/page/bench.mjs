@@ -1,14 +1,20 @@
 // Benchmark (not a test): the page's frame rate, uncapped, with a fixed pool
 // of 0, 70 and 500 balls (frames of 0 ms: the same pool drawn every frame),
-// against its floor (the same frame's WebGL calls replayed, bench/page/
-// replay.cpp in the test page) and the native build's (pegdrop-framebench,
-// the same pools), in interleaved repeats; the bytes uploaded and the
-// program's own time a frame; and the page's load to its box and to its
-// first frame.
+// against its floors and the native build's (pegdrop-framebench, the same
+// pools), in interleaved repeats; the bytes uploaded and the program's own
+// time a frame; and the page's load to its box and to its first frame.
+// A floor is one frame's WebGL calls replayed with nothing behind them
+// (bench/page/replay.cpp in the test page): the frame as the GL layer draws
+// it, the frame with every run of copies instanced, with every run staged,
+// and the staged frame as its single batch (one upload and one draw per
+// state change, replay.h). The page is compared with the best of them, each
+// measured in the same run.
 //   node bench/page/bench.mjs WEB-DIR NATIVE-FRAMEBENCH [REPEATS] [--throttle RATE] [--balls N,...]
-//     [--hide-instancing]
+//     [--hide-instancing] [--instanced-run VERTICES]
 // --hide-instancing: the browser's ANGLE_instanced_arrays hidden from the
 // page, so the GL layer draws staged (the floor then replays staged calls).
+// --instanced-run: the GL layer instances runs of copies from VERTICES on
+// (0: every run; a huge number: none), instead of its own threshold.
 // --throttle slows the page's CPU RATE times (a slow tablet with a real GPU:
 // CDP's Emulation.setCPUThrottlingRate); NATIVE-FRAMEBENCH may be "-" (none).
 import { execFileSync } from "node:child_process";
@@ -17,11 +23,12 @@ import path from "node:path";
 import { answerBox, launch, newPage, serve, setPageHidden, sleep, state, waitFor } from "../../tests/web/lib.mjs";
 
 const positional = [];
-const options = { throttle: 1, balls: "0,70,500", hideInstancing: false };
+const options = { throttle: 1, balls: "0,70,500", hideInstancing: false, instancedRun: "" };
 for (let i = 2; i < process.argv.length; ++i) {
   const a = process.argv[i];
   if (a === "--hide-instancing") options.hideInstancing = true;
   else if (a === "--throttle" || a === "--balls") options[a.slice(2)] = process.argv[++i];
+  else if (a === "--instanced-run") options.instancedRun = process.argv[++i];
   else positional.push(a);
 }
 const [webDir, framebench, repeatsArg] = positional;
@@ -76,6 +83,7 @@ async function pageRun(balls) {
       const cdp = await page.target().createCDPSession();
       await cdp.send("Emulation.setCPUThrottlingRate", { rate: throttle });
     }
+    if (options.instancedRun !== "") await page.evaluate((v) => Module._pegdropTestInstancedRun(v), Number(options.instancedRun));
     await page.evaluate((n) => Module._pegdropTestFixScene(n), balls);
     await sleep(1000);
     const count = () => page.evaluate(() => [pegdropPage.frames, performance.now()]);
@@ -95,9 +103,24 @@ async function pageRun(balls) {
     const work = await page.evaluate(() => benchWork.total / benchWork.frames);
     const result = {
       fps: ((f1 - f0) * 1000) / (t1 - t0), toBox: times.box, toFirstFrame: times.first,
-      bytes: await page.evaluate(() => Module._pegdropTestFrameBytes()), floor: NaN, work,
+      bytes: await page.evaluate(() => Module._pegdropTestFrameBytes()), work,
+      floor: NaN, instanced: NaN, staged: NaN, single: NaN,
     };
-    if (await page.evaluate(() => Module._pegdropTestDraws())) result.floor = await floorRun(page);
+    if (await page.evaluate(() => Module._pegdropTestDraws())) {
+      result.floor = await floorRun(page);
+      // The same frame with every run instanced, then every run staged (where
+      // the page has instancing: without it both are the staged frame).
+      if (!options.hideInstancing) {
+        for (const [kind, vertices] of [["instanced", 0], ["staged", 1 << 30]]) {
+          await page.evaluate((v) => Module._pegdropTestInstancedRun(v), vertices);
+          await sleep(100);
+          result[kind] = await floorRun(page);
+        }
+      } else {
+        result.staged = result.floor;
+      }
+      result.single = await floorRun(page, true); // the staged frame captured last
+    }
     return result;
   } finally {
     await close();
@@ -105,27 +128,35 @@ async function pageRun(balls) {
 }
 
 // The same frame's WebGL calls replayed with nothing behind them, while the
-// program waits in a page it believes hidden.
-async function floorRun(page) {
-  await page.evaluate(() => Module._pegdropTestCaptureFrame());
-  try {
-    await waitFor("a captured frame", () => page.evaluate(() => Module._pegdropTestFrameCaptured()), 2000);
-  } catch {
-    return NaN; // the GL layer captures no frame (yet): no floor
+// program waits in a page it believes hidden; single: the frame captured
+// before as its single batch (NaN where it has none).
+async function floorRun(page, single = false) {
+  if (!single) {
+    await page.evaluate(() => Module._pegdropTestCaptureFrame());
+    try {
+      await waitFor("a captured frame", () => page.evaluate(() => Module._pegdropTestFrameCaptured()), 2000);
+    } catch {
+      return NaN; // the GL layer captures no frame (yet): no floor
+    }
   }
   await setPageHidden(page, true);
   await sleep(200);
-  const fps = await page.evaluate(() => new Promise((resolve) => {
+  if (single && !(await page.evaluate(() => Module._pegdropTestReplaySingleBatch()))) {
+    await setPageHidden(page, false);
+    return NaN;
+  }
+  const fps = await page.evaluate((single) => new Promise((resolve) => {
     let n = 0;
     const start = performance.now();
     const step = () => {
-      Module._pegdropTestReplayFrame();
+      if (single) Module._pegdropTestReplaySingleBatch();
+      else Module._pegdropTestReplayFrame();
       n++;
       if (performance.now() - start < 3000) requestAnimationFrame(step);
       else resolve((n * 1000) / (performance.now() - start));
     };
     requestAnimationFrame(step);
-  }));
+  }), single);
   await setPageHidden(page, false);
   return fps;
 }
@@ -143,6 +174,10 @@ const stats = (values) => {
 };
 const web = Object.fromEntries(loads.map((n) => [n, []]));
 const floor = Object.fromEntries(loads.map((n) => [n, []]));
+const instancedFloor = Object.fromEntries(loads.map((n) => [n, []]));
+const stagedFloor = Object.fromEntries(loads.map((n) => [n, []]));
+const singleFloor = Object.fromEntries(loads.map((n) => [n, []]));
+const bestFloor = Object.fromEntries(loads.map((n) => [n, []]));
 const bytes = Object.fromEntries(loads.map((n) => [n, []]));
 const work = Object.fromEntries(loads.map((n) => [n, []]));
 const native = Object.fromEntries(loads.map((n) => [n, []]));
@@ -163,6 +198,11 @@ for (let r = 0; r < repeats; ++r) {
     const run = await pageRun(balls);
     web[balls].push(run.fps);
     floor[balls].push(run.floor);
+    instancedFloor[balls].push(run.instanced);
+    stagedFloor[balls].push(run.staged);
+    singleFloor[balls].push(run.single);
+    const floors = [run.floor, run.instanced, run.staged, run.single].filter((x) => !Number.isNaN(x));
+    bestFloor[balls].push(floors.length ? Math.max(...floors) : NaN);
     bytes[balls].push(run.bytes);
     work[balls].push(run.work);
     toBox.push(run.toBox);
@@ -174,14 +214,16 @@ server.close();
 const f = (x) => (x < 10 ? x.toFixed(2) : x.toFixed(1));
 const mmm = (s) => `${f(s.min)} / ${f(s.median)} / ${f(s.max)}`;
 if (throttle !== 1) console.log(`CPU throttled ${throttle}x; ${repeats} repeats; min / median / max`);
-console.log(`| balls | page fps | floor fps | page / floor | native fps | page / native | bytes uploaded a frame | program ms a frame |`);
-console.log(`|---|---|---|---|---|---|---|---|`);
+console.log(`| balls | page fps | floor fps (its own calls) | instanced floor | staged floor | single-batch floor | page / floor | page / best floor | native fps | page / native | bytes uploaded a frame | program ms a frame |`);
+console.log(`|---|---|---|---|---|---|---|---|---|---|---|---|`);
 for (const balls of loads) {
   const w = stats(web[balls]);
-  const fl = stats(floor[balls]);
   const n = stats(native[balls]);
+  // Each repeat's page against its own run's floor, then min / median / max.
   const ratio = (a, b) => stats(a.map((x, i) => x / b[i]));
-  console.log(`| ${balls} | ${mmm(w)} | ${mmm(fl)} | ${mmm(ratio(web[balls], floor[balls]))} | ${mmm(n)} | ` +
+  console.log(`| ${balls} | ${mmm(w)} | ${mmm(stats(floor[balls]))} | ${mmm(stats(instancedFloor[balls]))} | ` +
+    `${mmm(stats(stagedFloor[balls]))} | ${mmm(stats(singleFloor[balls]))} | ${mmm(ratio(web[balls], floor[balls]))} | ` +
+    `${mmm(ratio(web[balls], bestFloor[balls]))} | ${mmm(n)} | ` +
     `${(w.median / n.median).toFixed(2)} | ${mmm(stats(bytes[balls]))} | ${mmm(stats(work[balls]))} |`);
 }
 const b = stats(toBox);

@@ -39,6 +39,7 @@ enum OpKind {
     DrawElementsInstanced,
     BindBuffer,
     Flush,
+    DrawArrays, // the single batch's only
 };
 
 struct Op {
@@ -59,7 +60,23 @@ struct Store {
     alignas(16) uint8_t data[DataCapacity];
 };
 
+// The frame as its single batch: its state calls in order, and before each
+// one that ends a run of draws, that run's triangles (the vertices their
+// indices name, in order) as one upload and one draw.
+constexpr int VertexBytes = 20; // the layer's staged vertex: position, normal, palette slot
+struct SingleBatch {
+    Op ops[OpCapacity];
+    int opCount;
+    uint8_t* vertices; // every run's, one after the other
+    size_t bytes, room;
+    uint8_t* frameVertices; // the layer's vertex buffer as the frame filled it
+    size_t frameRoom;
+    bool made;
+};
+
 Store* store;
+SingleBatch* single;
+GLuint singleBuffer; // of the context replayIndices was made in
 bool capturing;
 bool captured;
 Gles real;
@@ -231,6 +248,98 @@ void stopRecording() {
     capturing = false;
 }
 
+bool grow(uint8_t*& data, size_t& room, size_t wanted) {
+    if (wanted <= room) {
+        return true;
+    }
+    size_t next = room ? room : (1u << 20);
+    while (next < wanted) {
+        next *= 2;
+    }
+    uint8_t* grown = static_cast<uint8_t*>(realloc(data, next)); // at a capture, not a replay
+    if (!grown) {
+        return false;
+    }
+    data = grown;
+    room = next;
+    return true;
+}
+
+// The captured ops as the single batch; false when the frame cannot be one
+// (an instanced draw, or no memory).
+bool makeSingleBatch() {
+    if (!single) {
+        single = static_cast<SingleBatch*>(calloc(1, sizeof(SingleBatch)));
+        if (!single) {
+            return false;
+        }
+    }
+    SingleBatch& b = *single;
+    b.opCount = 0;
+    b.bytes = 0;
+    b.made = false;
+    const uint16_t* indices = glLayerIndexShadow();
+    size_t runStart = 0; // of the open run's vertices in b.vertices
+    uint32_t base = 0;   // the bytes the position attribute starts at
+    const auto endRun = [&]() {
+        if (b.bytes > runStart) {
+            Op& op = b.ops[b.opCount++];
+            memset(&op, 0, sizeof op);
+            op.kind = DrawArrays;
+            op.data = runStart;
+            op.bytes = b.bytes - runStart;
+            runStart = b.bytes;
+        }
+    };
+    for (int i = 0; i < store->opCount; ++i) {
+        const Op& op = store->ops[i];
+        switch (op.kind) {
+        case DrawElementsInstanced:
+            return false;
+        case BufferSubData:
+            if (op.a == GL_ARRAY_BUFFER) {
+                if (!grow(b.frameVertices, b.frameRoom, op.b + op.bytes)) {
+                    return false;
+                }
+                memcpy(b.frameVertices + op.b, store->data + op.data, op.bytes);
+            }
+            break;
+        case VertexAttribPointer:
+            if (op.a == 0) {
+                base = op.f;
+            }
+            break;
+        case DrawElements: {
+            const int first = static_cast<int>(op.f / 2);
+            if (!grow(b.vertices, b.room, b.bytes + static_cast<size_t>(op.b) * VertexBytes)) {
+                return false;
+            }
+            for (uint32_t k = 0; k < op.b; ++k) {
+                memcpy(b.vertices + b.bytes,
+                       b.frameVertices + base + indices[first + k] * VertexBytes, VertexBytes);
+                b.bytes += VertexBytes;
+            }
+            break;
+        }
+        case BindBuffer:
+        case Flush:
+        case EnableVertexAttribArray:
+        case DisableVertexAttribArray:
+        case DrawArrays:
+            break; // the single batch binds, points and draws its own
+        default:   // a change of state: the run drawn under the state before it ends
+            if (b.opCount + 2 > OpCapacity) {
+                return false;
+            }
+            endRun();
+            b.ops[b.opCount++] = op;
+        }
+    }
+    endRun();
+    b.made = true;
+    return true;
+}
+
 } // namespace
 
 void captureGlFrame() {
@@ -239,7 +348,11 @@ void captureGlFrame() {
     }
     if (replayIndices && replayGeneration != glLayerGeneration()) {
         replayIndices = 0; // it went with the context it was made in
+        singleBuffer = 0;
         captured = false;
+    }
+    if (single) {
+        single->made = false;
     }
     if (!store) {
         store = static_cast<Store*>(malloc(sizeof(Store))); // once, for the benchmark only
@@ -297,6 +410,13 @@ void endGlFrameCapture() {
     gles.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, replayIndices);
     gles.bufferData(GL_ELEMENT_ARRAY_BUFFER, indexEnd > 0 ? indexEnd * 2 : 2, glLayerIndexShadow(),
                     GL_STATIC_DRAW);
+    if (makeSingleBatch()) {
+        if (!singleBuffer) {
+            gles.genBuffers(1, &singleBuffer);
+        }
+        gles.bindBuffer(GL_ARRAY_BUFFER, singleBuffer);
+        gles.bufferData(GL_ARRAY_BUFFER, single->bytes ? single->bytes : 4, NULL, GL_STREAM_DRAW);
+    }
     forgetGlLayerGpuState(); // the layer's own buffers bound again
     captured = true;
 }
@@ -381,9 +501,79 @@ GlLayerStats replayGlFrame() {
         case Flush:
             gles.flush();
             break;
+        case DrawArrays: // only in the single batch
+            break;
         }
     }
     forgetGlLayerGpuState(); // the layer sets its own program, uniforms and buffers again
+    return stats;
+}
+
+bool singleBatchCaptured() {
+    return captured && single && single->made && replayGeneration == glLayerGeneration();
+}
+
+GlLayerStats replaySingleBatchFrame() {
+    GlLayerStats stats = GlLayerStats();
+    if (!singleBatchCaptured()) {
+        return stats;
+    }
+    flushGlLayer();
+    gles.bindBuffer(GL_ARRAY_BUFFER, singleBuffer);
+    for (int i = 0; i < single->opCount; ++i) {
+        const Op& op = single->ops[i];
+        const void* data = store->data + op.data;
+        switch (op.kind) {
+        case DrawArrays: {
+            // The layer's vertex layout: position, then normal and palette slot.
+            gles.bufferSubData(GL_ARRAY_BUFFER, op.data, op.bytes, single->vertices + op.data);
+            gles.vertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, VertexBytes,
+                                     reinterpret_cast<const void*>(op.data));
+            gles.vertexAttribPointer(1, 4, GL_SHORT, GL_FALSE, VertexBytes,
+                                     reinterpret_cast<const void*>(op.data + 12));
+            gles.drawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(op.bytes / VertexBytes));
+            stats.vertexBytes += op.bytes;
+            stats.vertices += static_cast<uint32_t>(op.bytes / VertexBytes);
+            ++stats.draws;
+            break;
+        }
+        case Clear:
+            gles.clear(op.a);
+            break;
+        case ClearColor:
+            gles.clearColor(op.x[0], op.x[1], op.x[2], op.x[3]);
+            break;
+        case ClearDepthf:
+            gles.clearDepthf(op.x[0]);
+            break;
+        case DepthFunc:
+            gles.depthFunc(op.a);
+            break;
+        case Enable:
+            gles.enable(op.a);
+            break;
+        case Disable:
+            gles.disable(op.a);
+            break;
+        case Viewport:
+            gles.viewport(op.a, op.b, op.c, op.d);
+            break;
+        case UseProgram:
+            gles.useProgram(op.a);
+            break;
+        case Uniform4fv:
+            gles.uniform4fv(op.a, op.b, static_cast<const float*>(data));
+            stats.uniformBytes += op.bytes;
+            break;
+        case UniformMatrix4fv:
+            gles.uniformMatrix4fv(op.a, op.b, op.c, static_cast<const float*>(data));
+            stats.uniformBytes += op.bytes;
+            break;
+        default:
+            break;
+        }
+    }
+    forgetGlLayerGpuState();
     return stats;
 }
 
@@ -393,8 +583,18 @@ void dropGlFrame() {
     }
     if (replayIndices && replayGeneration == glLayerGeneration()) {
         gles.deleteBuffers(1, &replayIndices);
+        if (singleBuffer) {
+            gles.deleteBuffers(1, &singleBuffer);
+        }
     }
     replayIndices = 0;
+    singleBuffer = 0;
+    if (single) {
+        free(single->vertices);
+        free(single->frameVertices);
+        free(single);
+        single = NULL;
+    }
     free(store);
     store = NULL;
     captured = false;

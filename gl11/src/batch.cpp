@@ -10,8 +10,11 @@
 // A kept shape under a modelview that only translates (the common case) is an
 // instance of its mesh instead, where the context draws instances: its
 // offset and colour, 28 bytes, and consecutive instances of one mesh are one
-// instanced draw. Its position is the same sum as the staged one (object
-// space plus the translation, one addition), so its pixels are the same.
+// run. A run of at least instancedRunVertices vertices (copies times the
+// mesh's) is one instanced draw; a shorter one is staged when it ends, copy by
+// copy, since an instanced draw's own calls cost more than a few staged
+// vertices. Either way a copy's position is the same sum (object space plus
+// the translation, one addition), so its pixels are the same.
 #include "internal.h"
 
 #include <math.h>
@@ -38,21 +41,32 @@ int currentSlot = -1; // the palette slot of the current colour, -1 to look it u
 Cutter primitive;
 
 // The frame's instances of kept meshes; [runStart, instanceCursor) is the run
-// not drawn yet, all of runMesh. The draws keep the calls' order: staged
-// primitives are drawn before an instance is added, and drawPending draws
-// the run before the primitives staged after it.
+// not drawn yet, all of runMesh. The draws keep the calls' order: nothing is
+// staged while a run is open (a primitive or a staged shape ends it first), so
+// the batch holds only what came before the run; an instanced run draws that
+// batch first, a staged one goes on after it.
 Instance instances[FrameInstances];
 int runStart, instanceCursor;
 ShapeMesh runMesh;
 bool runLit;
+int instancedRunVertices = DefaultInstancedRunVertices;
+
+void drawBatchOnly();
+void stageRun(int first, int count);
 
 void drawRun() {
-    if (instanceCursor > runStart) {
-        const InstanceRun run = {runLit, &runMesh, runStart, instanceCursor - runStart,
-                                 instances + runStart};
-        drawInstances(run);
-    }
+    const int first = runStart, count = instanceCursor - runStart;
     runStart = instanceCursor;
+    if (count == 0) {
+        return;
+    }
+    if (static_cast<int64_t>(count) * runMesh.vertexCount < instancedRunVertices) {
+        stageRun(first, count);
+        return;
+    }
+    drawBatchOnly(); // what was staged before the run
+    const InstanceRun run = {runLit, &runMesh, first, count, instances + first};
+    drawInstances(run);
 }
 
 void markIndex(int at, uint16_t value) {
@@ -121,21 +135,26 @@ void breakBatch(bool clearPalette) {
     stagedCount = carried;
 }
 
-int colourSlot() {
-    if (currentSlot >= 0) {
-        return currentSlot;
-    }
+// The palette slot of a colour; a full palette starts a new batch.
+int slotOf(const float* colour) {
     for (int slot = 0; slot < paletteCount; ++slot) {
-        if (memcmp(palette[slot], glState.colour, 16) == 0) {
-            return currentSlot = slot;
+        if (memcmp(palette[slot], colour, 16) == 0) {
+            return slot;
         }
     }
     if (paletteCount == PaletteSize) {
         breakBatch(true);
     }
-    memcpy(palette[paletteCount], glState.colour, 16);
+    memcpy(palette[paletteCount], colour, 16);
     ++paletteSerial;
-    return currentSlot = paletteCount++;
+    return paletteCount++;
+}
+
+int colourSlot() {
+    if (currentSlot < 0) {
+        currentSlot = slotOf(glState.colour);
+    }
+    return currentSlot;
 }
 
 void updateNormalMatrix() {
@@ -197,143 +216,10 @@ bool roomFor(int vertices, int indices) {
            indexCursor + indices <= indexStart + BatchVertices * MostIndicesPerVertex;
 }
 
-} // namespace
-
-int16_t normalStep(float value) {
-    const float scaled = value * 32767.0f;
-    if (!(scaled > -32767.0f)) {
-        return -32767; // NaN too
-    }
-    if (scaled > 32767.0f) {
-        return 32767;
-    }
-    return static_cast<int16_t>(rintf(scaled)); // rintf, not lrintf: one wasm instruction
-}
-
-const uint16_t* glLayerIndexShadow() {
-    return indexShadow;
-}
-
-void colourChanged() {
-    currentSlot = -1;
-}
-
-void resetBatcher() {
-    stagedCount = 0;
-    vertexBase = 0;
-    indexStart = indexCursor = 0;
-    dirtyFirst = dirtyEnd = 0;
-    paletteCount = 0;
-    currentSlot = -1;
-    ++paletteSerial;
-    primitive.start(0);
-    shadowValid = 0; // the new index buffer holds nothing known
-    runStart = instanceCursor = 0;
-    startBatch();
-}
-
-void drawPending() {
-    drawRun();
-    const int count = indexCursor - indexStart;
-    if (count > 0) {
-        Batch batch;
-        batch.lit = batchLit;
-        batch.vertexBase = vertexBase;
-        batch.vertexCount = stagedCount;
-        batch.vertices = staged;
-        batch.indexStart = indexStart;
-        batch.indexCount = count;
-        batch.dirtyFirst = dirtyFirst;
-        batch.dirtyEnd = dirtyEnd;
-        batch.indices = indexShadow;
-        batch.palette = palette[0];
-        batch.paletteCount = paletteCount;
-        batch.paletteSerial = paletteSerial;
-        drawBatch(batch);
-        if (dirtyEnd > shadowValid) {
-            shadowValid = dirtyEnd;
-        }
-        vertexBase += stagedCount;
-    } else {
-        indexCursor = indexStart; // nothing to draw: the room is reused
-    }
-    startBatch();
-}
-
-void startFrame() {
-    drawPending();
-    vertexBase = 0;
-    indexCursor = 0;
-    runStart = instanceCursor = 0;
-    startBatch();
-}
-
-void beginPrimitive(GLenum mode) {
-    primitive.start(mode);
-    if (batchLit != glState.lighting) {
-        drawPending();
-    }
-}
-
-void endPrimitive() {
-    primitive.start(0); // an unfinished triangle or quad is dropped, as GL drops it
-}
-
-void addVertex(float x, float y, float z) {
-    if (!roomFor(1, MostIndicesPerVertex)) {
-        breakBatch(false);
-    }
-    const int slot = colourSlot();
-    if (glState.normalMatrixDirty) {
-        updateNormalMatrix();
-    }
-    const int k = stagedCount++;
-    stage(staged[k], glState.modelview.top(), x, y, z, glState.normal, slot);
-    primitive.add(k, [](int a, int b, int c) { triangle(a, b, c); });
-}
-
-namespace {
-
-void addInstance(const ShapeMesh& mesh, const float* m) {
-    if (indexCursor > indexStart) {
-        drawPending(); // the staged primitives go first
-    }
-    if (instanceCursor > runStart && (runLit != glState.lighting || runMesh.region != mesh.region ||
-                                      runMesh.serial != mesh.serial)) {
-        drawRun();
-    }
-    if (instanceCursor == FrameInstances) {
-        drawRun();
-        runStart = instanceCursor = 0; // the ring starts over
-    }
-    if (instanceCursor == runStart) {
-        runMesh = mesh;
-        runLit = glState.lighting;
-    }
-    Instance& instance = instances[instanceCursor++];
-    memcpy(instance.offset, m + 12, sizeof instance.offset);
-    memcpy(instance.colour, glState.colour, sizeof instance.colour);
-}
-
-} // namespace
-
-void addShape(const ShapeMesh& mesh) {
-    if (glState.normalMatrixDirty) {
-        updateNormalMatrix();
-    }
-    float m[16];
-    memcpy(m, glState.modelview.top(), sizeof m);
-    // The upper 3x3 is the identity when the normal matrix is.
-    const bool translates = glState.normalMatrixIdentity && m[3] == 0.0f && m[7] == 0.0f &&
-                            m[11] == 0.0f && m[15] == 1.0f;
-    if (translates && instancing()) {
-        addInstance(mesh, m);
-        return;
-    }
-    if (batchLit != glState.lighting || !roomFor(mesh.vertexCount, mesh.indexCount)) {
-        drawPending();
-    }
-    const int slot = colourSlot(); // a full palette starts a new batch, with room
+// A kept mesh staged through the modelview m (translates: its upper 3x3 and
+// last row are the identity's), its colour in palette slot slot; the batch
+// has room for it.
+void stageCopy(const ShapeMesh& mesh, const float* m, bool translates, int slot) {
     const int first = stagedCount;
     Vertex* out = staged + first;
     if (translates) {
@@ -406,6 +292,184 @@ void addShape(const ShapeMesh& mesh) {
         }
     }
     indexCursor = at + count;
+}
+
+// The run's copies staged after what the batch holds, each at its offset in
+// its colour: the vertices addShape would have staged for it.
+void stageRun(int first, int count) {
+    if (indexCursor > indexStart && batchLit != runLit) {
+        drawBatchOnly();
+    }
+    for (int i = first; i < first + count; ++i) {
+        const Instance& copy = instances[i];
+        if (!roomFor(runMesh.vertexCount, runMesh.indexCount)) {
+            drawBatchOnly();
+        }
+        const int slot = slotOf(copy.colour); // a full palette draws the batch, with room
+        if (indexCursor == indexStart) {
+            batchLit = runLit; // the state is still the run's: what changes it ends the run
+        }
+        float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        memcpy(m + 12, copy.offset, sizeof copy.offset);
+        stageCopy(runMesh, m, true, slot);
+    }
+}
+
+} // namespace
+
+int16_t normalStep(float value) {
+    const float scaled = value * 32767.0f;
+    if (!(scaled > -32767.0f)) {
+        return -32767; // NaN too
+    }
+    if (scaled > 32767.0f) {
+        return 32767;
+    }
+    return static_cast<int16_t>(rintf(scaled)); // rintf, not lrintf: one wasm instruction
+}
+
+void setGlLayerInstancedRun(int vertices) {
+    drawPending(); // the open run is drawn as it was chosen
+    instancedRunVertices = vertices;
+}
+
+int glLayerInstancedRun() {
+    return instancedRunVertices;
+}
+
+const uint16_t* glLayerIndexShadow() {
+    return indexShadow;
+}
+
+void colourChanged() {
+    currentSlot = -1;
+}
+
+void resetBatcher() {
+    stagedCount = 0;
+    vertexBase = 0;
+    indexStart = indexCursor = 0;
+    dirtyFirst = dirtyEnd = 0;
+    paletteCount = 0;
+    currentSlot = -1;
+    ++paletteSerial;
+    primitive.start(0);
+    shadowValid = 0; // the new index buffer holds nothing known
+    runStart = instanceCursor = 0;
+    startBatch();
+}
+
+namespace {
+
+// Draws the staged batch, not the open run.
+void drawBatchOnly() {
+    const int count = indexCursor - indexStart;
+    if (count > 0) {
+        Batch batch;
+        batch.lit = batchLit;
+        batch.vertexBase = vertexBase;
+        batch.vertexCount = stagedCount;
+        batch.vertices = staged;
+        batch.indexStart = indexStart;
+        batch.indexCount = count;
+        batch.dirtyFirst = dirtyFirst;
+        batch.dirtyEnd = dirtyEnd;
+        batch.indices = indexShadow;
+        batch.palette = palette[0];
+        batch.paletteCount = paletteCount;
+        batch.paletteSerial = paletteSerial;
+        drawBatch(batch);
+        if (dirtyEnd > shadowValid) {
+            shadowValid = dirtyEnd;
+        }
+        vertexBase += stagedCount;
+    } else {
+        indexCursor = indexStart; // nothing to draw: the room is reused
+    }
+    startBatch();
+}
+
+} // namespace
+
+void drawPending() {
+    drawRun();
+    drawBatchOnly();
+}
+
+void startFrame() {
+    drawPending();
+    vertexBase = 0;
+    indexCursor = 0;
+    runStart = instanceCursor = 0;
+    startBatch();
+}
+
+void beginPrimitive(GLenum mode) {
+    primitive.start(mode);
+    drawRun(); // an open run goes before the primitive
+    if (batchLit != glState.lighting) {
+        drawPending();
+    }
+}
+
+void endPrimitive() {
+    primitive.start(0); // an unfinished triangle or quad is dropped, as GL drops it
+}
+
+void addVertex(float x, float y, float z) {
+    if (!roomFor(1, MostIndicesPerVertex)) {
+        breakBatch(false);
+    }
+    const int slot = colourSlot();
+    if (glState.normalMatrixDirty) {
+        updateNormalMatrix();
+    }
+    const int k = stagedCount++;
+    stage(staged[k], glState.modelview.top(), x, y, z, glState.normal, slot);
+    primitive.add(k, [](int a, int b, int c) { triangle(a, b, c); });
+}
+
+namespace {
+
+void addInstance(const ShapeMesh& mesh, const float* m) {
+    if (instanceCursor > runStart && (runLit != glState.lighting || runMesh.region != mesh.region ||
+                                      runMesh.serial != mesh.serial)) {
+        drawRun();
+    }
+    if (instanceCursor == FrameInstances) {
+        drawRun();
+        runStart = instanceCursor = 0; // the ring starts over
+    }
+    if (instanceCursor == runStart) {
+        runMesh = mesh;
+        runLit = glState.lighting;
+    }
+    Instance& instance = instances[instanceCursor++];
+    memcpy(instance.offset, m + 12, sizeof instance.offset);
+    memcpy(instance.colour, glState.colour, sizeof instance.colour);
+}
+
+} // namespace
+
+void addShape(const ShapeMesh& mesh) {
+    if (glState.normalMatrixDirty) {
+        updateNormalMatrix();
+    }
+    float m[16];
+    memcpy(m, glState.modelview.top(), sizeof m);
+    // The upper 3x3 is the identity when the normal matrix is.
+    const bool translates = glState.normalMatrixIdentity && m[3] == 0.0f && m[7] == 0.0f &&
+                            m[11] == 0.0f && m[15] == 1.0f;
+    if (translates && instancing()) {
+        addInstance(mesh, m);
+        return;
+    }
+    drawRun(); // an open run goes before the shape
+    if (batchLit != glState.lighting || !roomFor(mesh.vertexCount, mesh.indexCount)) {
+        drawPending();
+    }
+    const int slot = colourSlot(); // a full palette starts a new batch, with room
+    stageCopy(mesh, m, translates, slot);
 }
 
 } // namespace gl11

@@ -32,7 +32,10 @@ class FrameAllocationTest : public SceneTest, public ::testing::WithParamInterfa
 
 TEST_P(FrameAllocationTest, FramesAllocateNothing) {
     putBallsInFlight(GetParam().ballsInFlight);
-    runFrames(60); // lets Mesa build whatever it keeps for this state
+    // Lets Mesa build whatever it keeps for this state, as long as the counted
+    // frames: balls released meanwhile may reach a drawing path first used
+    // later (a run of copies long enough to be instanced over our GL layer).
+    runFrames(300);
     const int32_t countedBefore = capturedTotal;
 
     startCountingAllocations();

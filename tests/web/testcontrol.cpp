@@ -63,6 +63,15 @@ EMSCRIPTEN_KEEPALIVE int pegdropTestFrameCaptured() {
 EMSCRIPTEN_KEEPALIVE void pegdropTestReplayFrame() {
     replayGlFrame();
 }
+// The captured frame as its single batch (benchmark floor); 0 when it has none.
+EMSCRIPTEN_KEEPALIVE int pegdropTestReplaySingleBatch() {
+    return replaySingleBatchFrame().draws > 0 ? 1 : 0;
+}
+// The GL layer instances runs of copies from this many vertices (the
+// benchmark's --instanced-run).
+EMSCRIPTEN_KEEPALIVE void pegdropTestInstancedRun(int vertices) {
+    gl11::setGlLayerInstancedRun(vertices);
+}
 
 EMSCRIPTEN_KEEPALIVE int pegdropTestCaptured() {
     return capturedTotal;

@@ -13,6 +13,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -125,6 +126,39 @@ TEST_F(FrameTest, AReplayedFrameDrawsTheSamePictureWithTheSameUploads) {
     EXPECT_TRUE(readBackBuffer().rgb == original.rgb);
     dropGlFrame();
     EXPECT_FALSE(glFrameCaptured());
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(FrameTest, AStagedFrameAsItsSingleBatchDrawsTheSamePictureInFewerDraws) {
+    startCompareScene({"FullPool", BallCapacity, 0, 0, 0.0f, 0});
+    const int chosen = glLayerInstancedRun();
+    setGlLayerInstancedRun(INT_MAX); // every run staged: a frame of staged batches
+    frame(16);
+    captureGlFrame();
+    const GlLayerStats recorded = frame(16);
+    ASSERT_TRUE(glFrameCaptured());
+    ASSERT_TRUE(singleBatchCaptured());
+    const Frame original = readBackBuffer();
+    for (int i = 0; i < 30; ++i) {
+        frame(16);
+    }
+    ASSERT_FALSE(readBackBuffer().rgb == original.rgb) << "the frames in between look the same";
+    const GlLayerStats single = replaySingleBatchFrame();
+    EXPECT_TRUE(readBackBuffer().rgb == original.rgb);
+    EXPECT_LT(single.draws, recorded.draws) << "batches of one state merged";
+    EXPECT_GT(single.draws, 0u);
+
+    // A frame with instanced draws has no single batch.
+    setGlLayerInstancedRun(0);
+    if (instancesExpected()) {
+        captureGlFrame();
+        frame(16);
+        ASSERT_TRUE(glFrameCaptured());
+        EXPECT_FALSE(singleBatchCaptured());
+        EXPECT_EQ(replaySingleBatchFrame().draws, 0u);
+    }
+    setGlLayerInstancedRun(chosen);
+    dropGlFrame();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

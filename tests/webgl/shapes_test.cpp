@@ -9,7 +9,10 @@
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 using namespace gl11;
@@ -259,6 +262,115 @@ TEST_F(KeptShapeTest, AKeptShapeInsideBeginEndIsAnErrorAsItsCallsAre) {
     gluSphere(quadric, 1.2, 16, 16);
     glEnd();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_INVALID_OPERATION));
+}
+
+// A run of copies of one kept shape is instanced from the run's vertex count
+// on and staged below it, with the same pixels either way; the copies have
+// more colours than the palette holds, so a staged run starts new batches.
+TEST_F(KeptShapeTest, ARunIsInstancedFromItsVertexCountOnAndStagedBelow) {
+    const char* instancing = std::getenv("PEGDROP_WEBGL_INSTANCING");
+    const bool instances = !instancing || std::strcmp(instancing, "off") != 0;
+    constexpr int Copies = 20;
+    const auto copies = [](GLUquadric* q) {
+        for (int i = 0; i < Copies; ++i) {
+            glLoadIdentity();
+            glColor3f(i / 20.0f, 1.0f - i / 40.0f, 0.5f);
+            glTranslatef(-2.5f + (i % 5) * 1.25f, -1.5f + (i / 5) * 1.0f, -8.0f - i * 0.01f);
+            gluSphere(q, 0.55, 12, 10);
+        }
+    };
+    glEnable(GL_LIGHTING);
+    const int chosen = glLayerInstancedRun();
+    setGlLayerInstancedRun(INT_MAX);
+    drawOnce(copies); // the first copy from its calls, kept
+    const Drawn staged = drawOnce(copies);
+    ASSERT_GT(staged.litPixels, 20000) << "the copies are in view";
+    const unsigned meshVertices = (staged.stats.vertices - 3) / Copies; // the triangle first
+    ASSERT_EQ(staged.stats.vertices, 3 + Copies * meshVertices);
+    ASSERT_EQ(staged.stats.vertexBytes, 20u * staged.stats.vertices) << "every copy staged";
+    const int runVertices = Copies * static_cast<int>(meshVertices);
+
+    const struct {
+        const char* name;
+        int threshold;
+        bool instanced;
+    } cases[] = {
+        {"one vertex short of the threshold", runVertices + 1, false},
+        {"at the threshold", runVertices, true},
+        {"well above it", runVertices / 4, true},
+        {"everything instanced", 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setGlLayerInstancedRun(c.threshold);
+        const Drawn drawn = drawOnce(copies);
+        EXPECT_TRUE(drawn.frame.rgb == staged.frame.rgb) << "the same pixels";
+        EXPECT_EQ(drawn.stats.vertices, staged.stats.vertices);
+        const bool instanced = c.instanced && instances;
+        // Staged, every copy's vertices go up (20 bytes each); instanced, its
+        // offset and colour (28 bytes), the mesh once.
+        if (instanced) {
+            EXPECT_LT(drawn.stats.vertexBytes, 3 * 20 + meshVertices * 20 + Copies * 28 + 1u);
+        } else {
+            EXPECT_EQ(drawn.stats.vertexBytes, staged.stats.vertexBytes);
+        }
+    }
+    setGlLayerInstancedRun(chosen);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The calls' order is kept around a run, staged or instanced: with no depth
+// test, a square drawn after the copies covers them, and copies drawn after
+// the square cover it.
+void redSquare() {
+    glLoadIdentity();
+    glColor3f(1.0f, 0.0f, 0.0f);
+    glNormal3f(0.0f, 0.0f, 1.0f);
+    glBegin(GL_QUADS);
+    glVertex3f(-0.5f, -0.5f, -5.0f);
+    glVertex3f(0.5f, -0.5f, -5.0f);
+    glVertex3f(0.5f, 0.5f, -5.0f);
+    glVertex3f(-0.5f, 0.5f, -5.0f);
+    glEnd();
+}
+
+void threeCopies(GLUquadric* q) {
+    for (int i = 0; i < 3; ++i) {
+        glLoadIdentity();
+        glColor3f(0.0f, 0.3f * i, 1.0f);
+        glTranslatef(-0.2f + 0.2f * i, 0.0f, -6.0f);
+        gluSphere(q, 1.1, 14, 11);
+    }
+}
+
+TEST_F(KeptShapeTest, ARunKeepsItsPlaceAmongTheCalls) {
+    glEnable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    const int chosen = glLayerInstancedRun();
+    drawOnce(threeCopies); // kept
+    const Rgb red =
+        drawOnce([](GLUquadric*) { redSquare(); }).frame.at(ViewWidth / 2, ViewHeight / 2);
+    for (const int threshold : {INT_MAX, 0}) {
+        SCOPED_TRACE(threshold == 0 ? "instanced" : "staged");
+        setGlLayerInstancedRun(threshold);
+        const Rgb copies = drawOnce(threeCopies).frame.at(ViewWidth / 2, ViewHeight / 2);
+        ASSERT_FALSE(copies.r == red.r && copies.g == red.g && copies.b == red.b);
+        const Rgb squareLast = drawOnce([](GLUquadric* q) {
+                                   threeCopies(q);
+                                   redSquare();
+                               }).frame.at(ViewWidth / 2, ViewHeight / 2);
+        EXPECT_TRUE(squareLast.r == red.r && squareLast.g == red.g && squareLast.b == red.b)
+            << "the square drawn after the copies is on top";
+        const Rgb copiesLast = drawOnce([](GLUquadric* q) {
+                                   redSquare();
+                                   threeCopies(q);
+                               }).frame.at(ViewWidth / 2, ViewHeight / 2);
+        EXPECT_TRUE(copiesLast.r == copies.r && copiesLast.g == copies.g &&
+                    copiesLast.b == copies.b)
+            << "the copies drawn after the square are on top";
+    }
+    setGlLayerInstancedRun(chosen);
+    glEnable(GL_DEPTH_TEST);
 }
 
 } // namespace

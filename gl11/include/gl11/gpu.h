@@ -50,6 +50,7 @@ typedef ptrdiff_t GLsizeiptr;
     X(glDepthFunc, depthFunc, void, (GLenum))                                                      \
     X(glDisable, disable, void, (GLenum))                                                          \
     X(glDisableVertexAttribArray, disableVertexAttribArray, void, (GLuint))                        \
+    X(glDrawArrays, drawArrays, void, (GLenum, GLint, GLsizei))                                    \
     X(glDrawElements, drawElements, void, (GLenum, GLsizei, GLenum, const void*))                  \
     X(glEnable, enable, void, (GLenum))                                                            \
     X(glEnableVertexAttribArray, enableVertexAttribArray, void, (GLuint))                          \

@@ -42,6 +42,12 @@ GlLayerStats takeGlLayerStats();
 // make the layer set its program, uniforms, buffers and fixed state again at
 // its next draw (after the tool made calls of its own).
 GLuint glLayerIndexBuffer();
+// Runs of copies of one kept shape (translated only) are drawn as instances
+// from this many vertices in the run (copies times the shape's), staged
+// below it; 0 instances every run, a huge number stages every run. Kept
+// across startGlLayer; for tests and benchmarks (the layer has its default).
+void setGlLayerInstancedRun(int vertices);
+int glLayerInstancedRun();
 const uint16_t* glLayerIndexShadow();
 void forgetGlLayerGpuState();
 
