@@ -142,6 +142,10 @@ bool afterSettlingFrame(void* context) {
             run.tailStart = Clock::now();
         }
         takeSnapshot(*run.steady);
+        // The program's emission clock can end within a frame of a release:
+        // each measured frame would then release a ball at a new place. The
+        // clock at zero, as spreadBalls leaves it, releases none.
+        run.steady->emitClock = 0.0f;
         run.inFlight += snapshotBallsInFlight(*run.steady);
         ++run.tailFrames;
     }
