@@ -1,0 +1,122 @@
+// What the page's worker asks of the runner's own code (tools/sim-runner):
+// this board's distribution for the frame times a run had, a sample's test
+// against it, and quick boards, each computed as pegdrop-sim computes it, so
+// that the page and the runner agree to the last digit.
+#include "boardonly.h"
+#include "fit.h"
+#include "options.h"
+#include "progress.h"
+#include "study.h"
+
+#include <emscripten.h>
+
+#include <cstdint>
+#include <vector>
+
+// Told of each quick board as it ends (the worker's script posts it on);
+// returns 0 to stop the study there.
+EM_JS(int, workerBoardDone,
+      (int number, uint32_t seed, const int64_t* counts, double frames, double frameSeconds,
+       double released, double inFlight),
+      { return pegdropWorker.boardDone(number, seed, counts, frames, frameSeconds, released, inFlight); });
+
+// The ball pass draws each ball on its way; a headless board draws nothing.
+void drawBall(const Ball&) {}
+
+namespace {
+
+RunOptions options; // the runner's defaults: the common generator, 16 ms frames
+BoardShares board;
+
+// What pegdropBoard hands back, in the order pegdropBoardFields names.
+enum BoardField {
+    Available,
+    FirstShare,
+    Mean = FirstShare + BinCount,
+    Sd,
+    LostShare,
+    BranchedShare,
+    EvenSlotShare,
+    ShareError,
+    Phases,
+    Positions,
+    BoardFieldCount
+};
+double boardOut[BoardFieldCount];
+
+enum FitField { Known, Chi2, G, Dof, P, Log10P, GP, GLog10P, Rough, FitFieldCount };
+double fitOut[FitFieldCount];
+
+} // namespace
+
+extern "C" {
+
+// Room for `count` frame times (milliseconds, used in turn from the first),
+// which the caller fills before asking for the board or quick boards.
+EMSCRIPTEN_KEEPALIVE uint32_t* pegdropFrameTimes(int count) {
+    options.frameTimes.assign(count > 0 ? size_t(count) : 1, 16);
+    return options.frameTimes.data();
+}
+
+// This board's own distribution for those frame times, as --board-only gives
+// it: fields in BoardField's order; the reason, when not available, from
+// pegdropBoardUnavailable.
+EMSCRIPTEN_KEEPALIVE const double* pegdropBoard() {
+    options.boardOnly = true;
+    board = boardRows(options).front().shares;
+    boardOut[Available] = board.available ? 1.0 : 0.0;
+    for (int k = 0; k < BinCount; ++k) {
+        boardOut[FirstShare + k] = board.share[k];
+    }
+    boardOut[Mean] = board.mean;
+    boardOut[Sd] = board.sd;
+    boardOut[LostShare] = board.lostShare;
+    boardOut[BranchedShare] = board.branchedShare;
+    boardOut[EvenSlotShare] = board.evenSlotShare;
+    boardOut[ShareError] = board.shareError;
+    boardOut[Phases] = board.phases;
+    boardOut[Positions] = board.positions;
+    return boardOut;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* pegdropBoardUnavailable() {
+    return board.unavailable.c_str();
+}
+
+// The counts of bins 0 to 6 against the last board computed, as the runner's
+// reports test a run: fields in FitField's order.
+EMSCRIPTEN_KEEPALIVE const double* pegdropFit(const int32_t* counts) {
+    int64_t wide[BinCount];
+    for (int k = 0; k < BinCount; ++k) {
+        wide[k] = counts[k];
+    }
+    const Fit fit = fitCounts(wide, board.share);
+    const double out[FitFieldCount] = {fit.known ? 1.0 : 0.0, fit.chi2, fit.g, double(fit.dof),
+                                       fit.p, fit.log10P, fit.gP, fit.gLog10P,
+                                       fit.rough ? 1.0 : 0.0};
+    for (int i = 0; i < FitFieldCount; ++i) {
+        fitOut[i] = out[i];
+    }
+    return fitOut;
+}
+
+// The boards of pegdrop-sim --seed SEED --runs RUNS --balls BALLS at those
+// frame times, each handed to workerBoardDone as it ends; 1 when all ran.
+EMSCRIPTEN_KEEPALIVE int pegdropQuickBoards(uint32_t seed, uint32_t runs, uint32_t balls) {
+    options.boardOnly = false;
+    options.seed = seed;
+    options.seedGiven = true;
+    options.runs = runs;
+    options.runsGiven = runs > 1;
+    options.balls = balls;
+    ProgressLine quiet(options, false);
+    return runBoards(options, nullptr, quiet,
+                     [](BoardRun& run) {
+                         return workerBoardDone(run.number, run.seed, run.counts,
+                                                double(run.frames), run.frameSeconds,
+                                                double(run.released), double(run.inFlight)) != 0;
+                     })
+               ? 1
+               : 0;
+}
+}

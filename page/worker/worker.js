@@ -1,0 +1,86 @@
+// The page's worker: the runner's own code (boardworker.cpp as wasm) off the
+// page's thread. Its script is this file followed by the wasm's glue
+// (pegdropWorkerModule); the page compiles the wasm and sends it first.
+//   { kind: "start", module }                     -> { kind: "started" }
+//   { id, kind: "board", times: Uint32Array }     -> { id, kind: "board", board, millis }
+//   { id, kind: "fit", counts: [7 counts] }       -> { id, kind: "fit", fit } (against the last board)
+//   { id, kind: "quick", seed, runs, balls, times } -> { id, kind: "quickBoard", ... } for each
+//                                                   board, then { id, kind: "quickDone", complete }
+// A failure answers { id, kind: "failed", why }.
+"use strict";
+
+const BinCount = 7;
+let wasm = null; // the instantiated module
+let quickId = 0; // the quick boards being run
+
+// Called by the wasm (workerBoardDone) as each quick board ends.
+const pegdropWorker = {
+  boardDone(number, seed, counts, frames, frameSeconds, released, inFlight) {
+    const bins = [];
+    for (let k = 0; k < BinCount; k++) bins.push(wasm.HEAP32[(counts >> 2) + 2 * k]); // int64, each < 2^31
+    self.postMessage({
+      id: quickId, kind: "quickBoard", number, seed: seed >>> 0, counts: bins, frames, frameSeconds, released, inFlight,
+    });
+    return 1;
+  },
+};
+
+function setTimes(times) {
+  const at = wasm._pegdropFrameTimes(times.length) >> 2;
+  wasm.HEAPU32.set(times, at);
+}
+
+const BoardFields = ["available", "s0", "s1", "s2", "s3", "s4", "s5", "s6", "mean", "sd", "lostShare",
+  "branchedShare", "evenSlotShare", "shareError", "phases", "positions"];
+function board(times) {
+  setTimes(times);
+  const at = wasm._pegdropBoard() >> 3;
+  const v = wasm.HEAPF64.subarray(at, at + BoardFields.length);
+  const out = { available: v[0] === 1, shares: Array.from(v.subarray(1, 1 + BinCount)) };
+  BoardFields.slice(1 + BinCount).forEach((name, i) => { out[name] = v[1 + BinCount + i]; });
+  if (!out.available) out.unavailable = wasm.UTF8ToString(wasm._pegdropBoardUnavailable());
+  return out;
+}
+
+const FitFields = ["known", "chi2", "g", "dof", "p", "log10P", "gP", "gLog10P", "rough"];
+let countsAt = 0;
+function fit(counts) {
+  if (!countsAt) countsAt = wasm._malloc(4 * BinCount);
+  wasm.HEAP32.set(counts, countsAt >> 2);
+  const at = wasm._pegdropFit(countsAt) >> 3;
+  const out = {};
+  FitFields.forEach((name, i) => { out[name] = wasm.HEAPF64[at + i]; });
+  out.known = out.known === 1;
+  out.rough = out.rough === 1;
+  return out;
+}
+
+self.onmessage = async (event) => {
+  const m = event.data;
+  try {
+    if (m.kind === "start") {
+      wasm = await pegdropWorkerModule({
+        instantiateWasm(imports, done) {
+          WebAssembly.instantiate(m.module, imports).then((instance) => done(instance, m.module));
+          return {};
+        },
+        print: (line) => console.log(line),
+        printErr: (line) => console.error(line),
+      });
+      self.postMessage({ kind: "started" });
+    } else if (m.kind === "board") {
+      const started = performance.now();
+      const result = board(m.times);
+      self.postMessage({ id: m.id, kind: "board", board: result, millis: performance.now() - started });
+    } else if (m.kind === "fit") {
+      self.postMessage({ id: m.id, kind: "fit", fit: fit(m.counts) });
+    } else if (m.kind === "quick") {
+      quickId = m.id;
+      setTimes(m.times);
+      const complete = wasm._pegdropQuickBoards(m.seed >>> 0, m.runs, m.balls) === 1;
+      self.postMessage({ id: m.id, kind: "quickDone", complete });
+    }
+  } catch (error) {
+    self.postMessage({ id: m.id, kind: "failed", why: String(error && error.message || error) });
+  }
+};
