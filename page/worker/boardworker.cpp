@@ -13,12 +13,16 @@
 #include <cstdint>
 #include <vector>
 
-// Told of each quick board as it ends (the worker's script posts it on);
+// Told of each quick board as it ends (the worker's script posts it on), with
+// its counts after every `every` balls (`points` SeriesPoints at `series`);
 // returns 0 to stop the study there.
 EM_JS(int, workerBoardDone,
       (int number, uint32_t seed, const int64_t* counts, double frames, double frameSeconds,
-       double released, double inFlight),
-      { return pegdropWorker.boardDone(number, seed, counts, frames, frameSeconds, released, inFlight); });
+       double released, double inFlight, const void* series, int points),
+      {
+          return pegdropWorker.boardDone(number, seed, counts, frames, frameSeconds, released,
+                                         inFlight, series, points);
+      });
 
 // The ball pass draws each ball on its way; a headless board draws nothing.
 void drawBall(const Ball&) {}
@@ -100,21 +104,26 @@ EMSCRIPTEN_KEEPALIVE const double* pegdropFit(const int32_t* counts) {
     return fitOut;
 }
 
-// The boards of pegdrop-sim --seed SEED --runs RUNS --balls BALLS at those
-// frame times, each handed to workerBoardDone as it ends; 1 when all ran.
-EMSCRIPTEN_KEEPALIVE int pegdropQuickBoards(uint32_t seed, uint32_t runs, uint32_t balls) {
+// The boards of pegdrop-sim --seed SEED --runs RUNS --balls BALLS --every
+// EVERY at those frame times, each handed to workerBoardDone as it ends; 1
+// when all ran.
+EMSCRIPTEN_KEEPALIVE int pegdropQuickBoards(uint32_t seed, uint32_t runs, uint32_t balls,
+                                            uint32_t every) {
+    static_assert(sizeof(SeriesPoint) == 8 * (1 + BinCount), "the worker's script reads points so");
     options.boardOnly = false;
     options.seed = seed;
     options.seedGiven = true;
     options.runs = runs;
     options.runsGiven = runs > 1;
     options.balls = balls;
+    options.every = every;
     ProgressLine quiet(options, false);
     return runBoards(options, nullptr, quiet,
                      [](BoardRun& run) {
                          return workerBoardDone(run.number, run.seed, run.counts,
                                                 double(run.frames), run.frameSeconds,
-                                                double(run.released), double(run.inFlight)) != 0;
+                                                double(run.released), double(run.inFlight),
+                                                run.series.data(), int(run.series.size())) != 0;
                      })
                ? 1
                : 0;

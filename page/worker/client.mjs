@@ -59,11 +59,12 @@ export async function startWorkers(script, wasm) {
     },
     // Counts of bins 0 to 6 against the board last asked for.
     fit: async (counts) => (await numbers.ask({ kind: "fit", counts: Array.from(counts) })).fit,
-    // Runs the boards of `pegdrop-sim --seed S --runs B --balls N` at `times`;
-    // each(board) as each ends. Resolves to true when all ran, false when stopped.
-    quick: async ({ seed, runs, balls, times }, each) => {
+    // Runs the boards of `pegdrop-sim --seed S --runs B --balls N --every E`
+    // at `times`; each(board) as each ends. Resolves to true when all ran,
+    // false when stopped.
+    quick: async ({ seed, runs, balls, every = 0, times }, each) => {
       if (!quick) quick = spawn();
-      const m = await quick.ask({ kind: "quick", seed, runs, balls, times: Uint32Array.from(times) }, each);
+      const m = await quick.ask({ kind: "quick", seed, runs, balls, every, times: Uint32Array.from(times) }, each);
       return m ? m.complete : false;
     },
     stopQuick: () => {

@@ -4,8 +4,10 @@
 //   { kind: "start", module }                     -> { kind: "started" }
 //   { id, kind: "board", times: Uint32Array }     -> { id, kind: "board", board, millis }
 //   { id, kind: "fit", counts: [7 counts] }       -> { id, kind: "fit", fit } (against the last board)
-//   { id, kind: "quick", seed, runs, balls, times } -> { id, kind: "quickBoard", ... } for each
-//                                                   board, then { id, kind: "quickDone", complete }
+//   { id, kind: "quick", seed, runs, balls, every, times }
+//                                     -> { id, kind: "quickBoard", ... } for each board (its counts
+//                                        after every `every` balls in `series`), then
+//                                        { id, kind: "quickDone", complete }
 // A failure answers { id, kind: "failed", why }.
 "use strict";
 
@@ -15,11 +17,17 @@ let quickId = 0; // the quick boards being run
 
 // Called by the wasm (workerBoardDone) as each quick board ends.
 const pegdropWorker = {
-  boardDone(number, seed, counts, frames, frameSeconds, released, inFlight) {
-    const bins = [];
-    for (let k = 0; k < BinCount; k++) bins.push(wasm.HEAP32[(counts >> 2) + 2 * k]); // int64, each < 2^31
+  boardDone(number, seed, counts, frames, frameSeconds, released, inFlight, series, points) {
+    // int64 counts, each under 2^31: their low words.
+    const bins = (at) => Array.from({ length: BinCount }, (_, k) => wasm.HEAP32[(at >> 2) + 2 * k]);
+    const every = [];
+    for (let i = 0; i < points; i++) {
+      const at = series + 8 * (1 + BinCount) * i;
+      every.push({ balls: wasm.HEAP32[at >> 2], counts: bins(at + 8) });
+    }
     self.postMessage({
-      id: quickId, kind: "quickBoard", number, seed: seed >>> 0, counts: bins, frames, frameSeconds, released, inFlight,
+      id: quickId, kind: "quickBoard", number, seed: seed >>> 0, counts: bins(counts), frames, frameSeconds,
+      released, inFlight, series: every,
     });
     return 1;
   },
@@ -77,7 +85,7 @@ self.onmessage = async (event) => {
     } else if (m.kind === "quick") {
       quickId = m.id;
       setTimes(m.times);
-      const complete = wasm._pegdropQuickBoards(m.seed >>> 0, m.runs, m.balls) === 1;
+      const complete = wasm._pegdropQuickBoards(m.seed >>> 0, m.runs, m.balls, m.every || 0) === 1;
       self.postMessage({ id: m.id, kind: "quickDone", complete });
     }
   } catch (error) {

@@ -79,15 +79,15 @@ const fitCase = (seed, balls) => async () => withWorkers(async (page) => {
 });
 
 // Quick boards in the worker = pegdrop-sim --seed S --runs B --balls N, board for board.
-const quickCase = (seed, runs, balls, times) => async () => withWorkers(async (page) => {
+const quickCase = (seed, runs, balls, times, every = 0) => async () => withWorkers(async (page) => {
   const boards = await page.evaluate(async (q) => {
     const seen = [];
     const complete = await workers.quick(q, (b) => seen.push(b));
     return { complete, seen };
-  }, { seed, runs, balls, times });
+  }, { seed, runs, balls, times, every });
   checkEqual(boards.complete, true, "all ran");
   const lines = await withTimes(times, async (args) => (await sim(["--seed", String(seed), "--runs", String(runs),
-    "--balls", String(balls), "--format", "jsonl", ...args])).trim().split("\n").map((l) => JSON.parse(l)));
+    "--balls", String(balls), ...(every ? ["--every", String(every)] : []), "--format", "jsonl", ...args])).trim().split("\n").map((l) => JSON.parse(l)));
   const native = lines.filter((l) => l.run !== undefined);
   checkEqual(boards.seen.length, native.length, "boards");
   boards.seen.forEach((b, i) => {
@@ -95,6 +95,7 @@ const quickCase = (seed, runs, balls, times) => async () => withWorkers(async (p
     checkEqual([b.number, b.seed, b.counts, b.frames, b.frameSeconds, b.released, b.inFlight],
       [n.run, n.seed, n.bins.map((x) => x.count), n.frames, n.frame_seconds, n.balls_released, n.balls_in_flight],
       `board ${i + 1}`);
+    checkEqual(b.series, (n.series || []).map((p) => ({ balls: p.balls, counts: p.counts })), `board ${i + 1}'s series`);
   });
 });
 
@@ -117,7 +118,7 @@ const stopCase = async () => withWorkers(async (page) => {
 await runCases([
   ["a sample against this board: chi-square, G and p = the runner's report (seed 3, 200 balls)", fitCase(3, 200)],
   ["a sample against this board: the runner's report (seed 8, 20 balls)", fitCase(8, 20)],
-  ["30 quick boards of 100 = --runs 30 --balls 100", quickCase(41, 30, 100, [16])],
+  ["30 quick boards of 100 = --runs 30 --balls 100 --every 10", quickCase(41, 30, 100, [16], 10)],
   ["quick boards at a run's jittered frame times = --runs with the same list", quickCase(7, 3, 300,
     Array.from({ length: 600 }, (_, i) => (i % 37 === 5 ? 33 : i % 3 === 0 ? 16 : 17)))],
   ["a stop ends quick boards at once", stopCase],
