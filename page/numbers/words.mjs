@@ -14,7 +14,7 @@ function howOften(p) {
   return "fewer than 1 in 1,000 samples";
 }
 
-const pText = (p) => (p >= 0.001 ? `p = ${p < 0.01 ? p.toFixed(3) : p.toFixed(2)}` : "p < 0.001");
+const pText = (p) => (p >= 0.001 ? `p = ${Number(p.toPrecision(2))}` : "p < 0.001");
 
 // The test of a sample of n balls against this board (fit: the worker's
 // fitCounts, with `exactP` where the runner gives one): which p it uses and
