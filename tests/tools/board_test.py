@@ -227,15 +227,23 @@ def where_it_is_not_available_the_reports_say_why():
     times = ",".join("7" if i % 2 == 0 else "11" for i in range(40))
     done = json.loads(run("--seed", "1", "--balls", "50", "--frame-ms-list", times,
                           "--format", "json"))
-    check(done["board"]["available"] is False and "more than 8" in done["board"]["unavailable"],
-          done["board"])
-    check(done["board_p"] is None and all(b["board_share"] is None for b in done["bins"]), done)
+    # The sampled distribution stands in, with its errors and its seed.
+    board = done["board"]
+    check(board["available"] is True and board["sampled"] is True and board["phases"] > 8
+          and board["passes"] == 8 and board["sample_seed"] == 1, board)
+    check(len(board["share_errors"]) == 7 and all(0 < e < 0.01 for e in board["share_errors"]),
+          board)
+    check(done["board_p"] is not None and all(b["board_share"] is not None for b in done["bins"]),
+          done)
     rows = list(csv.DictReader(io.StringIO(run("--seed", "1", "--balls", "50", "--frame-ms-list",
                                                times, "--format", "csv"), newline="")))
-    check(all(r["board_share"] == "" and r["board_p"] == "" for r in rows), rows[0])
+    check(all(r["board_share"] != "" and r["board_p"] != "" for r in rows), rows[0])
     text = run("--seed", "1", "--balls", "50", "--frame-ms-list", times)
-    check("this board: not available: releases fall on more than 8" in text, text)
-    check("against this board" not in text, text)
+    check("this board: sampled, 8 passes over all 20000 drop positions" in text, text)
+    check("against this board" in text, text)
+    exact = json.loads(run("--board-only", "--frame-ms", "16", "--format", "json"))["boards"][0]
+    check(exact["sampled"] is False and "passes" not in exact
+          and exact["share_errors"] == [exact["share_error"]] * 7, exact)
     # A list whose releases fall on two entries is followed from both.
     listed = json.loads(run("--board-only", "--frame-ms-list", "16,17,33,1", "--format", "json"))
     check(listed["boards"][0]["available"] and listed["boards"][0]["phases"] == 2, listed)

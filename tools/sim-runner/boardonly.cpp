@@ -103,7 +103,11 @@ std::string boardOnlyCsv(const RunOptions& options, const std::vector<BoardRow>&
     for (int k = 0; k < BinCount; ++k) {
         out += ",share_" + std::to_string(k);
     }
-    out += ",lost_share,branched_share,even_slot_share,share_error,phases\n";
+    out += ",lost_share,branched_share,even_slot_share,share_error,phases,sampled,passes";
+    for (int k = 0; k < BinCount; ++k) {
+        out += ",share_error_" + std::to_string(k);
+    }
+    out += "\n";
     for (const BoardRow& row : rows) {
         const BoardShares& b = row.shares;
         auto number = [&b](double value) { return b.available ? shortest(value) : std::string(); };
@@ -115,7 +119,13 @@ std::string boardOnlyCsv(const RunOptions& options, const std::vector<BoardRow>&
         }
         out += "," + number(b.lostShare) + "," + number(b.branchedShare) + "," +
                number(b.evenSlotShare) + "," + number(b.shareError) + "," +
-               (b.available ? std::to_string(b.phases) : std::string()) + "\n";
+               (b.available ? std::to_string(b.phases) : std::string()) + "," +
+               (b.available ? b.sampled ? "true" : "false" : "") + "," +
+               (b.sampled ? std::to_string(b.passes) : std::string());
+        for (int k = 0; k < BinCount; ++k) {
+            out += "," + number(b.binError[k]);
+        }
+        out += "\n";
     }
     return out;
 }

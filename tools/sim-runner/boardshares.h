@@ -28,6 +28,14 @@ struct BoardShares {
     int phases = 0;             // points of the frame-time list releases start at
     int positions = 0;          // drop positions followed at each of them
     bool interrupted = false;   // keepGoing() stopped the computation
+    bool tooManyPhases = false; // not available exactly: releases start at too many list entries
+    // Sampled (sampledBoardShares) rather than exact, and each share's
+    // standard error: from the passes and the slot's sampling when sampled,
+    // the slot's sampling alone (shareError) when exact.
+    bool sampled = false;
+    int passes = 0;          // passes over all drop positions
+    uint32_t sampleSeed = 0; // the sample's seed
+    double binError[BinCount] = {};
 };
 
 // The distribution for frame times used in turn from the first, as a run
@@ -38,6 +46,27 @@ struct BoardShares {
 // or when keepGoing() (asked between pieces of the work) says to stop.
 BoardShares boardShares(const std::vector<uint32_t>& frameTimes, Generator generator,
                         unsigned jobs = 1, const std::function<bool()>& keepGoing = nullptr);
+
+// A sampled distribution, for any frame-time list: in each of `passes`
+// passes every drop position is followed once, weighted as the generator
+// gives it, released at an entry of the list drawn (from `seed`) among those
+// the releases of a long run fall on, each equally often, as each occurs
+// once per repeat. The same result for a list, a seed and a number of
+// passes on every build and any number of `jobs`; each share's standard
+// error from the spread of the passes. Where both apply, it agrees with
+// boardShares within its errors.
+struct SampleSettings {
+    uint32_t seed = 1;
+    int passes = 8; // 2 at least
+};
+BoardShares sampledBoardShares(const std::vector<uint32_t>& frameTimes, Generator generator,
+                               const SampleSettings& settings = {}, unsigned jobs = 1,
+                               const std::function<bool()>& keepGoing = nullptr);
+
+// boardShares where it is available, else sampledBoardShares with the
+// default settings when the list has too many entries to follow each.
+BoardShares anyBoardShares(const std::vector<uint32_t>& frameTimes, Generator generator,
+                           unsigned jobs = 1, const std::function<bool()>& keepGoing = nullptr);
 
 // The same, computed once per process for each frame-time list and generator
 // and then remembered (a complete result only: an interrupted one is not

@@ -124,6 +124,16 @@ std::string jsonBoardFields(const BoardShares& board, const std::string& i) {
     out += i + "\"branched_share\": " + shortest(board.branchedShare) + ",\n";
     out += i + "\"even_slot_share\": " + shortest(board.evenSlotShare) + ",\n";
     out += i + "\"share_error\": " + shortest(board.shareError) + ",\n";
+    out += i + "\"share_errors\": [";
+    for (int k = 0; k < BinCount; ++k) {
+        out += (k == 0 ? "" : ", ") + shortest(board.binError[k]);
+    }
+    out += "],\n";
+    out += i + "\"sampled\": " + jsonBool(board.sampled) + ",\n";
+    if (board.sampled) {
+        out += i + "\"passes\": " + std::to_string(board.passes) + ",\n";
+        out += i + "\"sample_seed\": " + std::to_string(board.sampleSeed) + ",\n";
+    }
     out += i + "\"phases\": " + std::to_string(board.phases) + ",\n";
     out += i + "\"positions\": " + std::to_string(board.positions) + "\n";
     return out;

@@ -125,6 +125,20 @@ std::string boardNote(const BoardShares& board) {
     if (!board.available) {
         return "this board: not available: " + board.unavailable + "\n";
     }
+    if (board.sampled) {
+        double largest = 0.0;
+        for (double error : board.binError) {
+            largest = error > largest ? error : largest;
+        }
+        return format("this board: sampled, %d passes over all %d drop positions weighted as the\n"
+                      "  generator gives them, each released at one of the %d list entries a\n"
+                      "  release can fall on, drawn from seed %lu: each share within %.1e\n"
+                      "  (standard error, the largest of the bins'); %.3f%% take a bin that\n"
+                      "  depends on their slot's parity, %.4f%% leave past the outer edges\n",
+                      board.passes, board.positions, board.phases,
+                      static_cast<unsigned long>(board.sampleSeed), largest,
+                      100.0 * board.branchedShare, 100.0 * board.lostShare);
+    }
     std::string out =
         format("this board: all %d drop positions followed, weighted as the generator "
                "gives them",
