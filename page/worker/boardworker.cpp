@@ -44,7 +44,11 @@ enum BoardField {
     ShareError,
     Phases,
     Positions,
-    BoardFieldCount
+    Sampled,
+    Passes,
+    SampleSeed,
+    FirstBinError,
+    BoardFieldCount = FirstBinError + BinCount
 };
 double boardOut[BoardFieldCount];
 
@@ -80,6 +84,12 @@ EMSCRIPTEN_KEEPALIVE const double* pegdropBoard() {
     boardOut[ShareError] = board.shareError;
     boardOut[Phases] = board.phases;
     boardOut[Positions] = board.positions;
+    boardOut[Sampled] = board.sampled ? 1.0 : 0.0;
+    boardOut[Passes] = board.passes;
+    boardOut[SampleSeed] = board.sampleSeed;
+    for (int k = 0; k < BinCount; ++k) {
+        boardOut[FirstBinError + k] = board.binError[k];
+    }
     return boardOut;
 }
 

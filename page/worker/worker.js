@@ -38,14 +38,17 @@ function setTimes(times) {
   wasm.HEAPU32.set(times, at);
 }
 
-const BoardFields = ["available", "s0", "s1", "s2", "s3", "s4", "s5", "s6", "mean", "sd", "lostShare",
-  "branchedShare", "evenSlotShare", "shareError", "phases", "positions"];
+// boardworker.cpp's BoardField, after `available` and the shares.
+const BoardFields = ["mean", "sd", "lostShare", "branchedShare", "evenSlotShare", "shareError", "phases",
+  "positions", "sampled", "passes", "sampleSeed"];
 function board(times) {
   setTimes(times);
   const at = wasm._pegdropBoard() >> 3;
-  const v = wasm.HEAPF64.subarray(at, at + BoardFields.length);
+  const v = wasm.HEAPF64.subarray(at, at + 1 + BinCount + BoardFields.length + BinCount);
   const out = { available: v[0] === 1, shares: Array.from(v.subarray(1, 1 + BinCount)) };
-  BoardFields.slice(1 + BinCount).forEach((name, i) => { out[name] = v[1 + BinCount + i]; });
+  BoardFields.forEach((name, i) => { out[name] = v[1 + BinCount + i]; });
+  out.sampled = out.sampled === 1;
+  out.binError = Array.from(v.subarray(1 + BinCount + BoardFields.length));
   if (!out.available) out.unavailable = wasm.UTF8ToString(wasm._pegdropBoardUnavailable());
   return out;
 }

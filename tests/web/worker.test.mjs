@@ -62,9 +62,10 @@ const boardCase = (times) => async () => withWorkers(async (page) => {
   checkEqual(shown.shares, native.shares, `shares at ${times.slice(0, 8)}`);
   for (const [mine, theirs] of [["mean", "mean"], ["sd", "sd"], ["lostShare", "lost_share"],
     ["branchedShare", "branched_share"], ["evenSlotShare", "even_slot_share"], ["shareError", "share_error"],
-    ["phases", "phases"]]) {
+    ["phases", "phases"], ["sampled", "sampled"], ["binError", "share_errors"]]) {
     checkEqual(shown[mine], native[theirs], mine);
   }
+  if (native.sampled) checkEqual([shown.passes, shown.sampleSeed], [native.passes, native.sample_seed], "the sample");
 });
 
 // A run's counts tested against this board in the worker as the runner's report tests them.
@@ -125,6 +126,7 @@ await runCases([
   ["this board at 16 ms = --board-only", boardCase([16])],
   ["this board at 17, 17, 16 in turn = --board-only", boardCase([17, 17, 16])],
   ["this board at 33 ms = --board-only", boardCase([33])],
-  ["a list the runner cannot follow says why, as the runner does", boardCase([16, 17, 16, 17, 17, 33, 16, 17, 17, 16, 16, 17])],
+  ["jittered frame times, sampled = --board-only", boardCase([16, 17, 16, 17, 17, 33, 16, 17, 17, 16, 16, 17])],
+  ["a list no ball falls at says why, as the runner does", boardCase([0, 0])],
 ]);
 server.close();
