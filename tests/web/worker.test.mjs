@@ -1,4 +1,4 @@
-// The page's worker (page/worker) in headless Chromium against the native
+// The page's workers (page/workers) in headless Chromium against the native
 // runner: this board's distribution for a frame-time list, a sample's test
 // against it and quick boards are the runner's own, to the bit.
 //   node worker.test.mjs [CASE-PATTERN]   (PEGDROP_WEB_DIR, PEGDROP_SIM)
@@ -7,6 +7,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { promisify } from "node:util";
+import { packedWasm } from "../../page/build/page.mjs";
 import { check, checkEqual, launch, newPage, runCases, serve } from "./lib.mjs";
 
 const webDir = path.resolve(process.env.PEGDROP_WEB_DIR || path.join(import.meta.dirname, "../../build-web"));
@@ -31,19 +32,20 @@ async function withTimes(times, body) {
   }
 }
 
-// A blank page on the server with the workers started from the built files.
+// A blank page on the server with the workers started from the built files,
+// the wasm packed as the page's build packs it.
+const packed = packedWasm(fs.readFileSync(path.join(webDir, "pegdrop-worker.wasm")));
 async function withWorkers(body) {
   const { browser, close } = await launch();
   try {
     const page = await newPage(browser);
     await page.goto(`${server.url}/tests/web/frame.html`);
-    await page.evaluate(async () => {
-      const { startWorkers } = await import("/page/worker/client.mjs");
+    await page.evaluate(async (wasm) => {
+      const { startWorkers } = await import("/page/workers/client.mjs");
       const text = async (url) => (await fetch(url)).text();
-      const script = (await text("/page/worker/worker.js")) + (await text("/pegdrop-worker.js"));
-      const wasm = await (await fetch("/pegdrop-worker.wasm")).arrayBuffer();
-      window.workers = await startWorkers(script, wasm);
-    });
+      const script = (await text("/page/workers/board.js")) + (await text("/pegdrop-worker.js"));
+      window.workers = startWorkers(script, wasm);
+    }, packed);
     await body(page);
   } finally {
     await close();
@@ -68,11 +70,12 @@ const boardCase = (times) => async () => withWorkers(async (page) => {
   if (native.sampled) checkEqual([shown.passes, shown.sampleSeed], [native.passes, native.sample_seed], "the sample");
 });
 
-// A run's counts tested against this board in the worker as the runner's report tests them.
+// A run's counts tested in the worker against this board's shares as the runner's report tests them.
 const fitCase = (seed, balls) => async () => withWorkers(async (page) => {
   const run = JSON.parse(await sim(["--seed", String(seed), "--balls", String(balls), "--format", "json"]));
   const counts = run.bins.map((b) => b.count);
-  const fit = await page.evaluate(async (c) => { await workers.board([16]); return workers.fit(c); }, counts);
+  const shares = run.bins.map((b) => b.board_share);
+  const fit = await page.evaluate((c, s) => workers.fit(c, s), counts, shares);
   for (const [mine, theirs] of [["chi2", "board_chi2"], ["g", "board_g"], ["dof", "board_dof"], ["p", "board_p"],
     ["log10P", "board_log10_p"], ["gP", "board_g_p"], ["gLog10P", "board_g_log10_p"], ["rough", "board_rough"]]) {
     checkEqual(fit[mine], run[theirs], `${mine} of seed ${seed}`);

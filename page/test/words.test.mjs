@@ -2,7 +2,7 @@
 // and that they are true of the board on the screen.
 import assert from "node:assert/strict";
 import test from "node:test";
-import { frameRateText, idealSentence, rowsSentence, testSentence } from "./words.mjs";
+import { frameRateText, idealSentence, rowsSentence, testSentence } from "../src/words.mjs";
 
 const fit = (fields) => ({ known: true, chi2: 3.1, g: 3.4, dof: 6, p: 0.8, gP: 0.76, rough: false, ...fields });
 

@@ -1,9 +1,10 @@
-// The page's worker: the runner's own code (boardworker.cpp as wasm) off the
-// page's thread. Its script is this file followed by the wasm's glue
-// (pegdropWorkerModule); the page compiles the wasm and sends it first.
-//   { kind: "start", module }                     -> { kind: "started" }
+// The page's workers: the runner's own code (boardworker.cpp as wasm) off the
+// page's thread. Their script is this file followed by the wasm's glue
+// (pegdropWorkerModule); the page sends the wasm first, gzipped in base64 as
+// it carries it, and the worker unpacks and compiles it (off the page's thread).
+//   { kind: "start", packed }                     -> { kind: "started" }
 //   { id, kind: "board", times: Uint32Array }     -> { id, kind: "board", board, millis }
-//   { id, kind: "fit", counts: [7 counts] }       -> { id, kind: "fit", fit } (against the last board)
+//   { id, kind: "fit", counts: [7], shares: [7] } -> { id, kind: "fit", fit }
 //   { id, kind: "quick", seed, runs, balls, every, times }
 //                                     -> { id, kind: "quickBoard", ... } for each board (its counts
 //                                        after every `every` balls in `series`), then
@@ -55,10 +56,13 @@ function board(times) {
 
 const FitFields = ["known", "chi2", "g", "dof", "p", "log10P", "gP", "gLog10P", "rough"];
 let countsAt = 0;
-function fit(counts) {
+let sharesAt = 0;
+function fit(counts, shares) {
   if (!countsAt) countsAt = wasm._malloc(4 * BinCount);
+  if (!sharesAt) sharesAt = wasm._malloc(8 * BinCount);
   wasm.HEAP32.set(counts, countsAt >> 2);
-  const at = wasm._pegdropFit(countsAt) >> 3;
+  wasm.HEAPF64.set(shares, sharesAt >> 3);
+  const at = wasm._pegdropFit(countsAt, sharesAt) >> 3;
   const out = {};
   FitFields.forEach((name, i) => { out[name] = wasm.HEAPF64[at + i]; });
   out.known = out.known === 1;
@@ -70,9 +74,13 @@ self.onmessage = async (event) => {
   const m = event.data;
   try {
     if (m.kind === "start") {
+      const gzipped = Uint8Array.from(atob(m.packed), (c) => c.charCodeAt(0));
+      const bytes = await new Response(new Blob([gzipped]).stream().pipeThrough(new DecompressionStream("gzip")))
+        .arrayBuffer();
+      const module = await WebAssembly.compile(bytes);
       wasm = await pegdropWorkerModule({
         instantiateWasm(imports, done) {
-          WebAssembly.instantiate(m.module, imports).then((instance) => done(instance, m.module));
+          WebAssembly.instantiate(module, imports).then((instance) => done(instance, module));
           return {};
         },
         print: (line) => console.log(line),
@@ -84,7 +92,7 @@ self.onmessage = async (event) => {
       const result = board(m.times);
       self.postMessage({ id: m.id, kind: "board", board: result, millis: performance.now() - started });
     } else if (m.kind === "fit") {
-      self.postMessage({ id: m.id, kind: "fit", fit: fit(m.counts) });
+      self.postMessage({ id: m.id, kind: "fit", fit: fit(m.counts, m.shares) });
     } else if (m.kind === "quick") {
       quickId = m.id;
       setTimes(m.times);

@@ -97,14 +97,14 @@ EMSCRIPTEN_KEEPALIVE const char* pegdropBoardUnavailable() {
     return board.unavailable.c_str();
 }
 
-// The counts of bins 0 to 6 against the last board computed, as the runner's
+// The counts of bins 0 to 6 against a board's shares, as the runner's
 // reports test a run: fields in FitField's order.
-EMSCRIPTEN_KEEPALIVE const double* pegdropFit(const int32_t* counts) {
+EMSCRIPTEN_KEEPALIVE const double* pegdropFit(const int32_t* counts, const double* shares) {
     int64_t wide[BinCount];
     for (int k = 0; k < BinCount; ++k) {
         wide[k] = counts[k];
     }
-    const Fit fit = fitCounts(wide, board.share);
+    const Fit fit = fitCounts(wide, shares);
     const double out[FitFieldCount] = {fit.known ? 1.0 : 0.0, fit.chi2, fit.g, double(fit.dof),
                                        fit.p, fit.log10P, fit.gP, fit.gLog10P,
                                        fit.rough ? 1.0 : 0.0};

@@ -2,8 +2,8 @@
 // and the ideal's that can be hidden.
 import assert from "node:assert/strict";
 import test from "node:test";
-import { funnelChart, sampleChart, spreadChart } from "./chart.mjs";
-import { binomialRange } from "./stats.mjs";
+import { funnelChart, sampleChart, spreadChart } from "../charts/charts.mjs";
+import { binomialRange } from "../src/stats.mjs";
 
 const board = { available: true, shares: [0.0017, 0.0436, 0.239, 0.4245, 0.2466, 0.0427, 0.0018] };
 const all = (svg, pattern) => [...svg.matchAll(pattern)];

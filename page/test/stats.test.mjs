@@ -4,7 +4,7 @@ import assert from "node:assert/strict";
 import test from "node:test";
 import {
   binRanges, binomialRange, frameRate, funnel, logGamma, outside, percent, pooled, significant, whole,
-} from "./stats.mjs";
+} from "../src/stats.mjs";
 
 // P(X <= k) for every k, each term from logs of factorials (another way than the ranges').
 function cumulative(n, p) {

@@ -2,7 +2,7 @@
 // charting library would cost more than the page's budget allows and draw
 // no clearer): the sample beside this board and the ideal, the quick boards'
 // spread, and the centre bin's share against balls with its 95 % funnel.
-import { BinCount, IdealShares, binomialRange, funnel, shares as sharesOf, total, whole } from "./stats.mjs";
+import { BinCount, IdealShares, binomialRange, funnel, shares as sharesOf, total, whole } from "../src/stats.mjs";
 
 const Width = 280;
 const Height = 150;

@@ -2,7 +2,7 @@
 // significant digits.
 import assert from "node:assert/strict";
 import test from "node:test";
-import { CsvColumns, loadSamples, makeSample, samplesCsv, saveSamples } from "./samples.mjs";
+import { CsvColumns, loadSamples, makeSample, samplesCsv, saveSamples } from "../src/samples.mjs";
 
 const run = makeSample({
   kind: "run", label: "Run 1", date: "2027-01-05T09:00:00.000Z", durationSeconds: 61.25, fps: 59.94005994,
