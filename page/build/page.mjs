@@ -1,11 +1,11 @@
 // The page's build step: the shell (shell.html), its style (style.css) and
 // its script (src/main.mjs and what it imports, as one classic script) in the
 // one file emscripten takes as its --shell-file, which then adds the program
-// at {{{ SCRIPT }}}. Nothing in the result is fetched. The workers' glue and
-// wasm (workers/, built by emscripten) go in as text: the glue as it is, the
-// wasm gzipped and in base64 (the page unpacks it with the browser's own
-// DecompressionStream), which keeps it a third of its size in base64 alone.
-//   node page/build/page.mjs OUTPUT PROTOCOL-HEADER ICON-SVG [WORKER-GLUE WORKER-WASM]
+// at {{{ SCRIPT }}}. Nothing in the result is fetched. The workers' wasm
+// (workers/, built by emscripten) goes in as text, gzipped and in base64 (a
+// worker unpacks it with the browser's own DecompressionStream): 60 % of its
+// size in base64 alone.
+//   node page/build/page.mjs OUTPUT PROTOCOL-HEADER ICON-SVG [WORKER-WASM]
 import fs from "node:fs";
 import path from "node:path";
 import zlib from "node:zlib";
@@ -26,13 +26,12 @@ export function fillShell(shell, parts) {
 // on every build: no time or name in the header), then base64.
 export const packedWasm = (bytes) => zlib.gzipSync(bytes, { level: 9 }).toString("base64");
 
-// `worker`: { glue, wasm } (text, bytes); without it the page has no workers
-// (its numbers say so).
-export function buildPage({ header, svg, worker = { glue: "", wasm: null } }) {
+// `workerWasm`: the workers' wasm; without it the page has no workers (its
+// numbers say so).
+export function buildPage({ header, svg, workerWasm = null }) {
   const generated = {
     [path.join(room, "src/protocol.mjs")]: protocolModule(header),
-    [path.join(room, "workers/glue.js")]: worker.glue,
-    [path.join(room, "workers/wasm.txt")]: worker.wasm ? packedWasm(worker.wasm) : "",
+    [path.join(room, "workers/wasm.txt")]: workerWasm ? packedWasm(workerWasm) : "",
   };
   // Inside <script>, a closing tag in a string would end the script early.
   const script = bundle(path.join(room, "src/main.mjs"), { generated }).replace(/<\/(script)/gi, "<\\/$1");
@@ -44,13 +43,15 @@ export function buildPage({ header, svg, worker = { glue: "", wasm: null } }) {
 }
 
 if (process.argv[1] === import.meta.filename) {
-  const [output, headerFile, iconFile, glueFile, wasmFile] = process.argv.slice(2);
-  if (!output || !headerFile || !iconFile || !glueFile !== !wasmFile) {
-    console.error("usage: node page/build/page.mjs OUTPUT PROTOCOL-HEADER ICON-SVG [WORKER-GLUE WORKER-WASM]");
+  const [output, headerFile, iconFile, wasmFile] = process.argv.slice(2);
+  if (!output || !headerFile || !iconFile) {
+    console.error("usage: node page/build/page.mjs OUTPUT PROTOCOL-HEADER ICON-SVG [WORKER-WASM]");
     process.exit(2);
   }
-  const worker = glueFile ? { glue: fs.readFileSync(glueFile, "utf8"), wasm: fs.readFileSync(wasmFile) } : undefined;
-  const text = buildPage({ header: fs.readFileSync(headerFile, "utf8"), svg: fs.readFileSync(iconFile, "utf8"), worker });
+  const text = buildPage({
+    header: fs.readFileSync(headerFile, "utf8"), svg: fs.readFileSync(iconFile, "utf8"),
+    workerWasm: wasmFile ? fs.readFileSync(wasmFile) : null,
+  });
   fs.mkdirSync(path.dirname(output), { recursive: true });
   fs.writeFileSync(output, text);
 }

@@ -7,7 +7,11 @@
 import { BoxAnswer, PageEvent } from "./protocol.mjs";
 import { showBox } from "./box.mjs";
 import { fitted } from "./fit.mjs";
-import { csvOf, numbersHtml, summary } from "./numbers.mjs";
+import { numbersHtml, summary } from "./numbers.mjs";
+import { quickHtml, quickStatus, samplesHtml } from "./quick.mjs";
+import { samplesCsv } from "./samples.mjs";
+import { QuickSets, createThisBoard } from "./thisboard.mjs";
+import { sampleChart } from "../charts/charts.mjs";
 
 const app = document.getElementById("app");
 const screen = document.getElementById("screen");
@@ -51,6 +55,8 @@ page.eventsWaiting = () => (events.length > 0 ? 1 : 0);
 page.waitForEvent = () => (events.length ? Promise.resolve() : new Promise((resolve) => { wake = resolve; }));
 page.nextFrame = () => {
   page.frames++;
+  // The frame just drawn: its frame time, as the simulation had it (counts.cpp).
+  if (window.Module && window.Module._pegdropFrameMillis) thisBoard.frameDone(window.Module._pegdropFrameMillis());
   if (!page.firstFrameAt) page.firstFrameAt = performance.now();
   return new Promise((resolve) => { requestAnimationFrame(() => resolve()); });
 };
@@ -287,7 +293,31 @@ function showControlsAWhile() {
 screen.addEventListener("pointerdown", () => showControlsAWhile());
 controls.addEventListener("focusin", () => showControlsAWhile());
 
-// ---- The numbers: the program's own counters (counts.cpp), against the ideal board ----
+// ---- The numbers: the program's own counters (counts.cpp), beside this board and the ideal ----
+let storage = null;
+try {
+  storage = window.sessionStorage; // the samples kept across "Start again"
+} catch (e) {
+  storage = null;
+}
+const thisBoard = createThisBoard({ storage });
+// The page's own work in its timers and the workers' answers, for the
+// benchmark and the tests: the longest piece and the total.
+const ownWork = { longest: 0, total: 0, count: 0 };
+page.ownWork = () => ({ ...ownWork });
+function timed(work) {
+  return (...args) => {
+    const start = performance.now();
+    try {
+      return work(...args);
+    } finally {
+      const spent = performance.now() - start;
+      ownWork.longest = Math.max(ownWork.longest, spent);
+      ownWork.total += spent;
+      ownWork.count++;
+    }
+  };
+}
 let counts = null; // the last counters read: { total, bins }
 function readCounts() {
   const runtime = window.Module;
@@ -298,12 +328,38 @@ function readCounts() {
   return counts;
 }
 page.counts = () => counts;
+const boardView = () => {
+  const { state } = thisBoard;
+  const rate = thisBoard.rate();
+  return { available: state.available, board: state.board, computing: state.computing, fit: state.fit, fps: rate.fps };
+};
+// What the tests read: this board's column and the frame times it is for.
+page.thisBoard = () => {
+  const { state } = thisBoard;
+  return {
+    board: state.board, fit: state.fit, frames: thisBoard.frames(),
+    boardTimes: state.board ? Array.from(thisBoard.frameTimes().subarray(0, state.board.frames)) : [],
+    quick: state.quick && { ...state.quick, set: { ...state.quick.set } }, samples: state.samples,
+  };
+};
+page.frameTimes = () => Array.from(thisBoard.frameTimes());
+page.samplesCsv = () => samplesCsv(allSamples());
 let spokenAt = 0;
+let shownKey = "";
 function showNumbers() {
   const panel = document.getElementById("numbers");
   const c = readCounts();
   if (panel.hidden || !c) return;
-  panel.querySelector(".numbers-body").innerHTML = numbersHtml(c);
+  const showIdeal = document.getElementById("show-ideal").checked;
+  // Written again only when something it shows changed.
+  const key = `${c.total} ${c.bins} ${thisBoard.state.changed} ${showIdeal} ${thisBoard.state.computing}`;
+  if (key !== shownKey) {
+    shownKey = key;
+    const view = boardView();
+    panel.querySelector(".numbers-body").innerHTML = numbersHtml(c, view);
+    const board = view.board && view.board.available ? view.board : null;
+    panel.querySelector(".numbers-chart").innerHTML = sampleChart({ counts: c.bins, board, showIdeal });
+  }
   // Spoken at most every few seconds, not at each update.
   const now = performance.now();
   if (now - spokenAt >= 5000) {
@@ -313,7 +369,70 @@ function showNumbers() {
       (s.binned ? `, mean bin ${s.mean.toFixed(2)}, standard deviation ${s.sd.toFixed(2)}` : "") + ".";
   }
 }
-const numbersTimer = setInterval(() => { if (running) { readCounts(); showNumbers(); } }, 250);
+const numbersTimer = setInterval(timed(() => {
+  if (!running) return;
+  readCounts();
+  thisBoard.keepBoardUp();
+  if (counts && !document.getElementById("numbers").hidden) thisBoard.keepFitUp(counts);
+  showNumbers();
+}), 250);
+document.getElementById("show-ideal").addEventListener("change", () => showNumbers());
+
+// ---- Quick boards and the samples kept ----
+const quickSet = document.getElementById("quick-set");
+QuickSets.forEach((set, i) => quickSet.add(new Option(set.label, String(i))));
+const seedInput = document.getElementById("quick-seed");
+seedInput.value = String(1 + Math.floor(Math.random() * 99999));
+// The samples of the page so far, with the run going on as the last.
+function allSamples() {
+  const samples = [...thisBoard.state.samples];
+  if (running && counts && counts.total > 0) samples.push(thisBoard.runSample(counts, "This run so far"));
+  return samples;
+}
+let quickShown = -1;
+function showQuick() {
+  const { state } = thisBoard;
+  if (state.changed === quickShown) return;
+  quickShown = state.changed;
+  const quick = state.quick;
+  const going = !!quick && !quick.done;
+  document.getElementById("quick-run").disabled = going || !state.available;
+  document.getElementById("quick-stop").disabled = !going;
+  const progress = document.getElementById("quick-progress");
+  progress.hidden = !quick;
+  if (quick) progress.value = quick.boards.length / quick.set.runs;
+  document.getElementById("quick-status").textContent = state.available ? quickStatus(quick)
+    : "Quick boards need Web Workers and DecompressionStream, which this browser does not have.";
+  document.getElementById("quick-result").innerHTML = quickHtml(quick);
+  document.getElementById("samples-list").innerHTML = samplesHtml(state.samples, running ? "This run, going on" : null);
+}
+thisBoard.onChange(timed(showQuick));
+document.getElementById("quick-run").addEventListener("click", () => {
+  const text = seedInput.value.trim();
+  if (!/^[0-9]{1,10}$/.test(text) || Number(text) > 4294967295) {
+    document.getElementById("quick-status").textContent = "The first seed is a whole number from 0 to 4294967295.";
+    seedInput.focus();
+    return;
+  }
+  const set = QuickSets[Number(quickSet.value)];
+  const seed = Number(text);
+  thisBoard.runQuick(set, seed).then(() => {
+    // The next set starts where this one ended; typing the seed again gives these boards again.
+    if (seedInput.value.trim() === text) seedInput.value = String((seed + set.runs) % 4294967296);
+  });
+});
+document.getElementById("quick-stop").addEventListener("click", () => thisBoard.stopQuick());
+document.getElementById("samples-download").addEventListener("click", () => {
+  const url = URL.createObjectURL(new Blob([samplesCsv(allSamples())], { type: "text/csv" }));
+  const link = document.createElement("a");
+  link.href = url;
+  link.download = "pegdrop-samples.csv";
+  document.body.appendChild(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(url), 1000);
+});
+showQuick();
 
 // ---- The end: the result kept, or why it failed ----
 function failureReason() {
@@ -343,10 +462,18 @@ function programEnded(exitCode) {
     reason.hidden = false;
   }
   const result = exitCode === 0 || c.total > 0;
-  document.getElementById("ended-numbers").innerHTML = result ? numbersHtml(c) : "";
-  const download = document.getElementById("download");
-  download.href = `data:text/csv;charset=utf-8,${encodeURIComponent(csvOf(c))}`;
-  download.hidden = !result;
+  // The run is kept with the samples; this board's shares for all its frame
+  // times follow from the worker and are put in when they come.
+  if (c.total > 0) thisBoard.keepRun(c, `Run ${thisBoard.state.samples.filter((s) => s.kind === "run").length + 1}`);
+  thisBoard.runOver();
+  const showEnded = () => {
+    document.getElementById("ended-numbers").innerHTML = result ? numbersHtml(c, boardView()) : "";
+    const download = document.getElementById("download");
+    download.href = `data:text/csv;charset=utf-8,${encodeURIComponent(samplesCsv(thisBoard.state.samples))}`;
+    download.hidden = thisBoard.state.samples.length === 0;
+  };
+  showEnded();
+  thisBoard.onChange(showEnded);
   document.getElementById("ended").hidden = false;
   document.getElementById("again").focus();
 }

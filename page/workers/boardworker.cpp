@@ -8,21 +8,19 @@
 #include "progress.h"
 #include "study.h"
 
-#include <emscripten.h>
+#include <emscripten/em_macros.h>
 
 #include <cstdint>
 #include <vector>
 
-// Told of each quick board as it ends (the worker's script posts it on), with
-// its counts after every `every` balls (`points` SeriesPoints at `series`);
-// returns 0 to stop the study there.
-EM_JS(int, workerBoardDone,
-      (int number, uint32_t seed, const int64_t* counts, double frames, double frameSeconds,
-       double released, double inFlight, const void* series, int points),
-      {
-          return pegdropWorker.boardDone(number, seed, counts, frames, frameSeconds, released,
-                                         inFlight, series, points);
-      });
+// Told of each quick board as it ends (the worker's script, board.js, posts
+// it on), with its counts after every `every` balls (`points` SeriesPoints at
+// `series`); returns 0 to stop the study there. An import of the wasm
+// (imports.js names it for the linker); the worker gives it, with the few
+// system calls the library makes.
+extern "C" int workerBoardDone(int number, uint32_t seed, const int64_t* counts, double frames,
+                               double frameSeconds, double released, double inFlight,
+                               const void* series, int points);
 
 // The ball pass draws each ball on its way; a headless board draws nothing.
 void drawBall(const Ball&) {}

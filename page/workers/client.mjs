@@ -4,7 +4,7 @@
 // quick boards, which a stop ends at once (the worker is dropped, another
 // started when next asked). Nothing here computes: it posts and receives.
 
-// `script`: the workers' whole script (board.js, then the glue); `packed`:
+// `script`: the workers' script (board.js); `packed`:
 // the wasm, gzipped, in base64. Each worker starts when first asked.
 export function startWorkers(script, packed) {
   const url = URL.createObjectURL(new Blob([script], { type: "text/javascript" }));

@@ -43,7 +43,7 @@ async function withWorkers(body) {
     await page.evaluate(async (wasm) => {
       const { startWorkers } = await import("/page/workers/client.mjs");
       const text = async (url) => (await fetch(url)).text();
-      const script = (await text("/page/workers/board.js")) + (await text("/pegdrop-worker.js"));
+      const script = await text("/page/workers/board.js");
       window.workers = startWorkers(script, wasm);
     }, packed);
     await body(page);
