@@ -20,7 +20,7 @@ const escape = (s) => String(s).replace(/&/g, "&amp;").replace(/</g, "&lt;").rep
 // A share axis from 0 to a round top at least `largest`.
 function shareAxis(largest) {
   const step = largest > 0.5 ? 0.2 : largest > 0.2 ? 0.1 : 0.05;
-  const top = Math.max(step, Math.ceil((largest * 1.05) / step) * step);
+  const top = Math.min(1, Math.max(step, Math.ceil((largest * 1.05) / step) * step));
   const y = (share) => Top + plotHeight * (1 - Math.min(share, top) / top);
   let out = "";
   for (let v = 0; v <= top + 1e-9; v += step) {
@@ -111,14 +111,16 @@ export function spreadChart({ boards, board, id = "spread-chart" }) {
 // quick board, inside the funnel where 95 in 100 samples of that many balls
 // from this board fall; the funnel narrows as balls are counted.
 export function funnelChart({ series, centre, id = "funnel-chart" }) {
-  const counted = series.flatMap((s) => s.map((p) => p.balls));
-  const last = Math.max(10, ...counted);
-  const first = Math.max(1, Math.min(last / 10, ...counted));
+  // From 10 balls on: below that a share jumps by tenths and says little.
+  const shown = series.map((s) => s.filter((p) => p.balls >= 10));
+  const counted = shown.flatMap((s) => s.map((p) => p.balls));
+  const last = Math.max(100, ...counted);
+  const first = Math.max(10, Math.min(last / 10, ...counted));
   const x = (n) => Left + plotWidth * (Math.log(n / first) / Math.log(last / first));
   const ns = [];
   for (let i = 0; i <= 40; i++) ns.push(Math.max(1, Math.round(first * Math.pow(last / first, i / 40))));
   const band = centre === undefined ? [] : funnel(centre, [...new Set(ns)]);
-  const largest = Math.max(0.05, ...band.map((b) => b.high), ...series.flatMap((s) => s.map((p) => p.counts[3] / p.balls)));
+  const largest = Math.max(0.05, ...band.map((b) => b.high), ...shown.flatMap((s) => s.map((p) => p.counts[3] / p.balls)));
   const { y, grid } = shareAxis(largest);
   let body = grid;
   if (band.length > 0) {
@@ -126,13 +128,14 @@ export function funnelChart({ series, centre, id = "funnel-chart" }) {
       `L${[...band].reverse().map((b) => `${f(x(b.n))} ${f(y(b.low))}`).join("L")}z"/>` +
       `<path class="board" d="M${Left} ${f(y(centre))}H${Width - Right}"/>`;
   }
-  for (const s of series) {
+  for (const s of shown) {
     if (s.length === 0) continue;
     body += `<path class="walk" d="M${s.map((p) => `${f(x(p.balls))} ${f(y(p.counts[3] / p.balls))}`).join("L")}"/>`;
   }
   for (const n of [10, 100, 1000, 10000]) {
     if (n < first || n > last) continue;
-    body += `<text class="axis" x="${f(x(n))}" y="${Height - 6}" text-anchor="middle">${whole(n)}</text>`;
+    const anchor = x(n) > Width - Right - 12 ? "end" : x(n) < Left + 12 ? "start" : "middle";
+    body += `<text class="axis" x="${f(x(n))}" y="${Height - 6}" text-anchor="${anchor}">${whole(n)} balls</text>`;
   }
   return frame(id, "The middle bin's share as balls are counted",
     "Lines: the middle bin's share of each board as its balls are counted (balls on a log scale). " +

@@ -47,7 +47,7 @@ export function quickHtml(quick) {
   out += "</p>";
   out += funnelChart({ series: quick.boards.map((b) => b.series || []), centre: board ? board.shares[Middle] : undefined });
   out += `<p class="quick-rate">At this run's frame times (${frameRateText(quick.rate.fps)}), the same boards as ` +
-    `<code>pegdrop-sim --seed ${quick.seed} --runs ${quick.set.runs} --balls ${quick.set.balls}</code> gives for them.</p>`;
+    `<code>pegdrop-sim --seed ${quick.seed} --runs ${quick.set.runs} --balls ${quick.set.balls}</code> gives at them.</p>`;
   return out;
 }
 

@@ -76,6 +76,7 @@ await runCases([
       check(/about \d+ frames a second/.test(line), `the frame rate shown: ${line}`);
       check(line.includes(`first ${boardTimes.length.toLocaleString("en")} frame times`), `which frames: ${line}`);
       // The counts against this board's 95 % ranges: marked exactly where outside.
+      await waitFor("balls counted", async () => (await state(page)).captured >= 5, 30000);
       await page.evaluate(() => Module._pegdropTestFreezeClock());
       await sleep(600);
       const held = await tableRows(page);
