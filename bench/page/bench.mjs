@@ -6,6 +6,9 @@
 // program's own time a frame; and the page's load to its box and to its
 // first frame.
 //   node bench/page/bench.mjs WEB-DIR NATIVE-FRAMEBENCH [REPEATS] [--throttle RATE] [--balls N,...]
+//     [--hide-instancing]
+// --hide-instancing: the browser's ANGLE_instanced_arrays hidden from the
+// page, so the GL layer draws staged (the floor then replays staged calls).
 // --throttle slows the page's CPU RATE times (a slow tablet with a real GPU:
 // CDP's Emulation.setCPUThrottlingRate); NATIVE-FRAMEBENCH may be "-" (none).
 import { execFileSync } from "node:child_process";
@@ -14,10 +17,11 @@ import path from "node:path";
 import { answerBox, launch, newPage, serve, setPageHidden, sleep, state, waitFor } from "../../tests/web/lib.mjs";
 
 const positional = [];
-const options = { throttle: 1, balls: "0,70,500" };
+const options = { throttle: 1, balls: "0,70,500", hideInstancing: false };
 for (let i = 2; i < process.argv.length; ++i) {
   const a = process.argv[i];
-  if (a === "--throttle" || a === "--balls") options[a.slice(2)] = process.argv[++i];
+  if (a === "--hide-instancing") options.hideInstancing = true;
+  else if (a === "--throttle" || a === "--balls") options[a.slice(2)] = process.argv[++i];
   else positional.push(a);
 }
 const [webDir, framebench, repeatsArg] = positional;
@@ -32,8 +36,19 @@ const server = await serve(path.resolve(webDir));
 // the times to the box and from the answer to the first frame.
 async function answeredPage(browser, frames) {
   const page = await newPage(browser);
+  if (options.hideInstancing) {
+    await page.evaluateOnNewDocument(() => {
+      const Hidden = "ANGLE_instanced_arrays";
+      const get = WebGLRenderingContext.prototype.getExtension;
+      const list = WebGLRenderingContext.prototype.getSupportedExtensions;
+      WebGLRenderingContext.prototype.getExtension = function (name) { return name === Hidden ? null : get.call(this, name); };
+      WebGLRenderingContext.prototype.getSupportedExtensions = function () { return (list.call(this) || []).filter((n) => n !== Hidden); };
+    });
+  }
   await page.goto(`${server.url}/pegdrop-test.html`);
   await answerBox(page, "No");
+  // The program's own 800 x 600 pixels, as the native build draws them.
+  await page.evaluate(() => pegdropPage.setWidest("asked"));
   await waitFor("frames", async () => (await state(page)).frames > frames);
   const times = await page.evaluate(() => ({
     box: pegdropPage.boxShownAt, first: pegdropPage.firstFrameAt - pegdropPage.answeredAt,
@@ -54,7 +69,7 @@ async function fullBrowserLoad() {
 }
 
 async function pageRun(balls) {
-  const { browser, close } = await launch(Uncapped);
+  const { browser, close } = await launch(Uncapped, { width: 1280, height: 860 });
   try {
     const { page, times } = await answeredPage(browser, 10);
     if (throttle !== 1) {

@@ -7,19 +7,21 @@
 import { BoxAnswer, PageEvent } from "./protocol.mjs";
 import { showBox } from "./box.mjs";
 import { fitted } from "./fit.mjs";
-import { numbersHtml, summary } from "./numbers.mjs";
+import { frozeBetween, hasWebGL } from "./frames.mjs";
+import { numbersHtml } from "./numbers.mjs";
 import { quickHtml, quickStatus, samplesHtml } from "./quick.mjs";
 import { samplesCsv } from "./samples.mjs";
+import { endedSentence, runningSentence, speaker } from "./speech.mjs";
 import { QuickSets, createThisBoard } from "./thisboard.mjs";
 import { sampleChart } from "../charts/charts.mjs";
 
 const app = document.getElementById("app");
-const screen = document.getElementById("screen");
 const canvas = document.getElementById("pegdrop");
 const controls = document.getElementById("controls");
 const events = [];
 let wake = null;
-let boxOpen = false;
+let boxOpen = false; // the program's box: its keys are its own
+let asking = false; // the page's question before an end
 let running = true;
 let paused = false;
 let shownToProgram = true; // what the layer last heard: shown or hidden
@@ -27,10 +29,16 @@ let switched = false; // fullscreen because the program asked
 let modeSize = [800, 600];
 let asked = [800, 600]; // the client size the program asked for, in CSS pixels
 let clientSize = [800, 600]; // what the page gives it, in CSS pixels
+let widest = Infinity; // the widest drawing area windowed, in CSS pixels
 let fullscreenGranted = null; // asked for in a click of Yes, not yet used
 let lostTimer = 0;
 const failures = [];
-const page = { frames: 0, firstFrameAt: 0, boxShownAt: 0, answeredAt: 0, exitCode: null, windowsOpened: 0 };
+const page = {
+  frames: 0, firstFrameAt: 0, boxShownAt: 0, answeredAt: 0, exitCode: null, windowsOpened: 0,
+  freezes: 0, // frozen gaps told to the program as hidden-and-shown
+};
+let lastFrameAt = 0;
+const spoken = speaker((text) => { document.getElementById("spoken").textContent = text; });
 
 function push(kind, repeat, code) {
   events.push({ kind, repeat: repeat ? 1 : 0, code: code || "" });
@@ -57,8 +65,20 @@ page.nextFrame = () => {
   page.frames++;
   // The frame just drawn: its frame time, as the simulation had it (counts.cpp).
   if (window.Module && window.Module._pegdropFrameMillis) thisBoard.frameDone(window.Module._pegdropFrameMillis());
-  if (!page.firstFrameAt) page.firstFrameAt = performance.now();
-  return new Promise((resolve) => { requestAnimationFrame(() => resolve()); });
+  const askedAt = performance.now();
+  if (!page.firstFrameAt) page.firstFrameAt = askedAt;
+  return new Promise((resolve) => {
+    requestAnimationFrame(() => {
+      const at = performance.now();
+      if (frozeBetween(lastFrameAt, askedAt, at) && shownToProgram) {
+        page.freezes++;
+        push(PageEvent.PageHidden);
+        push(PageEvent.PageShown);
+      }
+      lastFrameAt = at;
+      resolve();
+    });
+  });
 };
 page.showCanvas = (width, height, title) => {
   page.windowsOpened++;
@@ -69,15 +89,18 @@ page.showCanvas = (width, height, title) => {
   page.canvasSize();
 };
 // The client area in device pixels: the backing store follows the drawing
-// area. Fullscreen, the program keeps its mode's size while the backing
-// store has the screen's pixels (the layer scales the viewport to it).
+// area. Fullscreen, the program keeps its mode's size; windowed, the client
+// size it asked for once the drawing area is larger: the backing store has
+// the pixels shown either way (the layer scales the viewport to it).
 page.canvasSize = () => {
   const ratio = window.devicePixelRatio || 1;
   const width = Math.max(1, Math.round(clientSize[0] * ratio));
   const height = Math.max(1, Math.round(clientSize[1] * ratio));
   if (canvas.width !== width) canvas.width = width;
   if (canvas.height !== height) canvas.height = height;
-  return switched ? modeSize : [width, height];
+  if (switched) return modeSize;
+  const most = [Math.round(asked[0] * ratio), Math.round(asked[1] * ratio)];
+  return width > most[0] ? most : [width, height];
 };
 page.enterFullscreen = async (width, height) => {
   let granted;
@@ -87,7 +110,7 @@ page.enterFullscreen = async (width, height) => {
   } else {
     granted = await requestFullscreen();
   }
-  if (!granted || document.fullscreenElement !== screen) return 0;
+  if (!granted || document.fullscreenElement !== app) return 0;
   switched = true;
   modeSize = [width, height];
   layout();
@@ -117,10 +140,11 @@ page.programEnded = (exitCode) => programEnded(exitCode);
 
 // ---- Fullscreen ----
 function requestFullscreen() {
-  if (!screen.requestFullscreen) return Promise.resolve(false);
+  // The page's own container: the picture, the controls and the panel.
+  if (!app.requestFullscreen) return Promise.resolve(false);
   let request;
   try {
-    request = screen.requestFullscreen({ navigationUI: "hide" });
+    request = app.requestFullscreen({ navigationUI: "hide" });
   } catch (e) {
     return Promise.resolve(false);
   }
@@ -140,64 +164,89 @@ function setDrawingArea(size) {
   const room = document.documentElement.clientWidth - 16;
   document.getElementById("caption").style.maxWidth = `${Math.max(size[0], Math.min(room, 360))}px`;
 }
+// The panel's least height under the drawing area while the best size is
+// sought; it then takes all the height left.
+const PanelLeast = 96;
 function layout() {
   const width = document.documentElement.clientWidth;
   const height = document.documentElement.clientHeight;
-  if (document.fullscreenElement === screen) {
-    const size = fitted(asked, Infinity, Infinity); // the mode's aspect, as large as the screen allows
-    const scale = Math.min(screen.clientWidth / size[0], screen.clientHeight / size[1]);
+  const panel = document.getElementById("numbers");
+  if (document.fullscreenElement === app) {
+    // The mode's aspect, as large as the screen allows beside the open
+    // panel; the bar over it.
+    app.className = "side";
+    app.style.paddingLeft = app.style.paddingTop = "";
+    panel.style.maxHeight = "";
+    // (Over the picture where beside it would leave less than half the width.)
+    const beside = app.clientWidth - panel.offsetWidth - 24;
+    const room = panel.hidden || beside < app.clientWidth / 2 ? app.clientWidth : beside;
+    const size = fitted(asked, Infinity, Infinity);
+    const scale = Math.min(room / size[0], app.clientHeight / size[1]);
     setDrawingArea([Math.floor(size[0] * scale), Math.floor(size[1] * scale)]);
-    canvas.style.left = `${Math.floor((screen.clientWidth - clientSize[0]) / 2)}px`;
-    canvas.style.top = `${Math.floor((screen.clientHeight - clientSize[1]) / 2)}px`;
+    canvas.style.left = `${Math.floor((room - clientSize[0]) / 2)}px`;
+    canvas.style.top = `${Math.floor((app.clientHeight - clientSize[1]) / 2)}px`;
     return;
   }
   canvas.style.left = canvas.style.top = "";
   app.style.paddingLeft = app.style.paddingTop = "";
+  // The panel's room is kept whether it is open or not, so that nothing
+  // moves under the finger when it opens. Without the caption when even
+  // that leaves the drawing area less than half the width (a phone zoomed in).
   let best = null;
-  const panel = document.getElementById("numbers");
-  const panelHeight = (arrangement) =>
-    `${arrangement === "side" ? height - 16 : Math.max(120, Math.floor(height * 0.35))}px`;
-  for (const arrangement of ["side", "under"]) {
-    app.className = arrangement;
-    // The panel scrolls within itself rather than push the page past the screen.
-    panel.style.maxHeight = panelHeight(arrangement);
-    // The largest size at which all of it fits (what surrounds the drawing
-    // area changes little with its size, but the caption's lines do).
-    const fits = (w) => {
-      setDrawingArea(fitted(asked, w, Infinity));
-      const around = app.getBoundingClientRect();
-      return around.width <= width && around.height <= height;
-    };
-    let low = 4;
-    let high = fitted(asked, width, height)[0];
-    if (fits(high)) low = high;
-    while (high - low > 4) {
-      const middle = Math.floor((low + high) / 8) * 4;
-      if (fits(middle)) low = middle; else high = middle;
+  for (const tight of [false, true]) {
+    for (const arrangement of ["side", "under"]) {
+      app.className = arrangement + (tight ? " tight" : "");
+      panel.style.maxHeight = `${arrangement === "side" ? height - 16 : PanelLeast}px`;
+      // The largest size at which all of it fits (what surrounds the drawing
+      // area changes little with its size, but the caption's lines do).
+      const fits = (w) => {
+        setDrawingArea(fitted(asked, w, Infinity, widest));
+        const around = app.getBoundingClientRect();
+        return around.width <= width && around.height <= height;
+      };
+      let low = 4;
+      let high = fitted(asked, width, height, widest)[0];
+      if (fits(high)) low = high;
+      while (high - low > 4) {
+        const middle = Math.floor((low + high) / 8) * 4;
+        if (fits(middle)) low = middle; else high = middle;
+      }
+      const size = fitted(asked, low, Infinity, widest);
+      if (!best || size[0] > best.size[0]) best = { arrangement, tight, size };
     }
-    const size = fitted(asked, low, Infinity);
-    if (!best || size[0] > best.size[0]) best = { arrangement, size };
+    if (best.size[0] >= width / 2) break;
   }
-  app.className = best.arrangement;
-  panel.style.maxHeight = panelHeight(best.arrangement);
+  app.className = best.arrangement + (best.tight ? " tight" : "");
   setDrawingArea(best.size);
+  if (best.arrangement === "side") {
+    panel.style.maxHeight = `${height - 16}px`;
+  } else {
+    // Under the drawing area the panel takes all the height left.
+    panel.style.maxHeight = `${PanelLeast}px`;
+    const left = height - app.getBoundingClientRect().height;
+    panel.style.maxHeight = `${PanelLeast + Math.max(0, Math.floor(left))}px`;
+  }
   // Centred where the page has room: what is beside or under the drawing
   // area is balanced by as much space on the other side as fits.
   const around = app.getBoundingClientRect();
   const area = canvas.getBoundingClientRect();
   const right = around.right - area.right;
-  const left = area.left - around.left;
+  const leftSide = area.left - around.left;
   const bottom = around.bottom - area.bottom;
   const top = area.top - around.top;
   const pad = (more, room) => Math.max(0, Math.min(more, room));
-  app.style.paddingLeft = `${8 + pad(right - left, width - around.width)}px`;
+  app.style.paddingLeft = `${8 + pad(right - leftSide, width - around.width)}px`;
   app.style.paddingTop = `${8 + pad(bottom - top, height - around.height)}px`;
 }
 
 // ---- Keys ----
+// Space and Enter on a focused button press it, as everywhere else.
+const pressesButton = (e) => (e.code === "Space" || e.code === "Enter" || e.code === "NumpadEnter") &&
+  e.target instanceof Element && e.target.closest("button, a") !== null;
 window.addEventListener("keydown", (e) => {
   if (e.code === "F1") e.preventDefault(); // never the browser's help, at any stage
-  if (boxOpen || !running) return;
+  document.body.classList.add("keys"); // the key hints, once a key was used
+  if (boxOpen || asking || !running || pressesButton(e)) return;
   if (e.code === "Space") {
     // The page's own key: it pauses, and does not press the focused button.
     e.preventDefault();
@@ -216,7 +265,7 @@ window.addEventListener("keydown", (e) => {
 });
 window.addEventListener("keyup", (e) => {
   if (e.code === "F1") e.preventDefault();
-  if (boxOpen || !running) return;
+  if (boxOpen || asking || !running || pressesButton(e)) return;
   if (e.code === "Space") {
     e.preventDefault();
     return;
@@ -232,14 +281,22 @@ function tellShown() {
   shownToProgram = shown;
   push(shown ? PageEvent.PageShown : PageEvent.PageHidden);
 }
+// The state is in the button's name ("Pause" or "Go on"), not in aria-pressed too.
 function setPaused(on) {
+  if (paused === on) return;
   paused = on;
-  const button = document.getElementById("pause");
-  button.firstChild.textContent = on ? "Go on" : "Pause";
-  button.setAttribute("aria-pressed", on ? "true" : "false");
+  document.getElementById("pause").firstChild.textContent = on ? "Go on" : "Pause";
+  spoken.now(on ? "Paused" : "Going on", performance.now());
   tellShown();
 }
 page.isPaused = () => paused;
+// The widest the drawing area may be windowed (the asked width with "asked"):
+// for a picture of exactly the program's pixels.
+page.setWidest = (w) => {
+  widest = w === "asked" ? asked[0] : w;
+  layout();
+  push(PageEvent.Resized);
+};
 document.addEventListener("visibilitychange", tellShown);
 document.addEventListener("fullscreenchange", () => {
   if (!document.fullscreenElement && switched) {
@@ -270,27 +327,60 @@ function control(id, work) {
   });
 }
 control("toggle-mode", () => { if (paused) setPaused(false); pressKey("F1"); });
-control("end", () => { if (paused) setPaused(false); pressKey("Escape"); });
+control("end", () => askToEnd());
 control("pause", () => setPaused(!paused));
 control("show-numbers", () => {
   const panel = document.getElementById("numbers");
   panel.hidden = !panel.hidden;
   document.getElementById("show-numbers").setAttribute("aria-pressed", panel.hidden ? "false" : "true");
   showNumbers();
+  // Windowed its room is kept; fullscreen the picture makes room for it.
+  if (document.fullscreenElement === app) {
+    layout();
+    push(PageEvent.Resized);
+  }
+});
+// Large numbers: the panel's counts and shares at 4 % of the screen's height or more.
+document.getElementById("large-numbers").addEventListener("click", (e) => {
+  const panel = document.getElementById("numbers");
+  const on = !panel.classList.contains("large");
+  panel.classList.toggle("large", on);
+  e.currentTarget.setAttribute("aria-pressed", on ? "true" : "false");
   layout();
   push(PageEvent.Resized);
 });
+// ---- End asks once; Escape, the program's key, ends at once ----
+const confirm = document.getElementById("confirm");
+function askToEnd() {
+  asking = true;
+  confirm.showModal();
+  document.getElementById("confirm-go-on").focus();
+}
+function answerEnd(end) {
+  if (!asking) return;
+  asking = false;
+  if (confirm.open) confirm.close();
+  if (!end || !running) return;
+  if (paused) setPaused(false);
+  pressKey("Escape");
+}
+document.getElementById("confirm-end").addEventListener("click", () => answerEnd(true));
+document.getElementById("confirm-go-on").addEventListener("click", () => answerEnd(false));
+confirm.addEventListener("cancel", (e) => { e.preventDefault(); answerEnd(false); });
+confirm.addEventListener("keydown", (e) => e.stopPropagation());
+confirm.addEventListener("keyup", (e) => e.stopPropagation());
+
 // Fullscreen, the bar is hidden; a tap on the picture shows it for a few seconds.
 let controlsTimer = 0;
 function showControlsAWhile() {
-  if (document.fullscreenElement !== screen) return;
+  if (document.fullscreenElement !== app) return;
   controls.classList.add("shown");
   clearTimeout(controlsTimer);
   controlsTimer = setTimeout(() => {
     if (!controls.contains(document.activeElement)) controls.classList.remove("shown");
   }, 4000);
 }
-screen.addEventListener("pointerdown", () => showControlsAWhile());
+app.addEventListener("pointerdown", () => showControlsAWhile());
 controls.addEventListener("focusin", () => showControlsAWhile());
 
 // ---- The numbers: the program's own counters (counts.cpp), beside this board and the ideal ----
@@ -344,30 +434,26 @@ page.thisBoard = () => {
 };
 page.frameTimes = () => Array.from(thisBoard.frameTimes());
 page.samplesCsv = () => samplesCsv(allSamples());
-let spokenAt = 0;
 let shownKey = "";
+// The panel is filled while closed too: its room is kept (layout), and
+// opening it changes nothing around it.
+const noCounts = { total: 0, bins: [0, 0, 0, 0, 0, 0, 0] };
 function showNumbers() {
   const panel = document.getElementById("numbers");
   const c = readCounts();
-  if (panel.hidden || !c) return;
   const showIdeal = document.getElementById("show-ideal").checked;
   // Written again only when something it shows changed.
-  const key = `${c.total} ${c.bins} ${thisBoard.state.changed} ${showIdeal} ${thisBoard.state.computing}`;
+  const shown = c || noCounts;
+  const key = `${shown.total} ${shown.bins} ${thisBoard.state.changed} ${showIdeal} ${thisBoard.state.computing}`;
   if (key !== shownKey) {
     shownKey = key;
     const view = boardView();
-    panel.querySelector(".numbers-body").innerHTML = numbersHtml(c, view);
+    panel.querySelector(".numbers-body").innerHTML = numbersHtml(shown, view);
     const board = view.board && view.board.available ? view.board : null;
-    panel.querySelector(".numbers-chart").innerHTML = sampleChart({ counts: c.bins, board, showIdeal });
+    panel.querySelector(".numbers-chart").innerHTML = sampleChart({ counts: shown.bins, board, showIdeal });
   }
-  // Spoken at most every few seconds, not at each update.
-  const now = performance.now();
-  if (now - spokenAt >= 5000) {
-    spokenAt = now;
-    const s = summary(c);
-    document.getElementById("numbers-spoken").textContent = `${c.total} balls counted` +
-      (s.binned ? `, mean bin ${s.mean.toFixed(2)}, standard deviation ${s.sd.toFixed(2)}` : "") + ".";
-  }
+  if (panel.hidden || !c) return;
+  if (!paused) spoken.running(runningSentence(c), performance.now());
 }
 const numbersTimer = setInterval(timed(() => {
   if (!running) return;
@@ -445,6 +531,7 @@ function failureReason() {
 function programEnded(exitCode) {
   running = false;
   page.exitCode = exitCode;
+  answerEnd(false);
   clearInterval(numbersTimer);
   const c = readCounts() || { total: 0, bins: [0, 0, 0, 0, 0, 0, 0] };
   switched = false;
@@ -474,17 +561,46 @@ function programEnded(exitCode) {
   };
   showEnded();
   thisBoard.onChange(showEnded);
-  document.getElementById("ended").hidden = false;
-  document.getElementById("again").focus();
+  const ended = document.getElementById("ended");
+  ended.hidden = false;
+  // Opened at its top: the focus on the last button must not scroll it there.
+  document.getElementById("again").focus({ preventScroll: true });
+  ended.scrollTop = 0;
+  if (exitCode === 0) spoken.now(endedSentence(c), performance.now());
 }
 document.getElementById("again").addEventListener("click", () => location.reload());
 
-app.hidden = false;
-layout();
+// Without WebGL nothing can be drawn: the page says so at once, before any
+// question, and the program is not started.
+function cannotRun() {
+  running = false;
+  clearInterval(numbersTimer);
+  document.title = "Pegdrop (cannot run here)";
+  document.getElementById("ended-text").textContent = "Pegdrop cannot run in this browser";
+  const reason = document.getElementById("ended-reason");
+  reason.textContent = "This browser gives the page no WebGL, which Pegdrop draws with. Open the page in " +
+    "another browser, or turn on hardware acceleration (graphics acceleration) in this browser's settings, " +
+    "then load the page again.";
+  reason.hidden = false;
+  document.getElementById("again").hidden = true;
+  document.getElementById("ended").hidden = false;
+  document.getElementById("ended-text").focus({ preventScroll: true });
+}
+page.webgl = hasWebGL(document);
+// Where the browser has no Fullscreen API, or refuses it here, the button is not offered.
+document.getElementById("toggle-mode").hidden = !document.fullscreenEnabled;
+if (page.webgl) {
+  app.hidden = false;
+  showNumbers();
+  layout();
+} else {
+  cannotRun();
+}
 window.pegdropPage = page;
 // What the program's runtime reads as it starts (its script follows this one).
 window.Module = {
   canvas,
+  noInitialRun: !page.webgl,
   print: (text) => console.log(text),
   printErr: (text) => { page.noteFailure(text); console.error(text); },
   onAbort: (what) => {

@@ -54,3 +54,32 @@ test("fitted: the largest size of the asked aspect that fits, never above the as
   ];
   for (const [asked, w, h, expected] of cases) assert.deepEqual(fitted(asked, w, h), expected, `${w} x ${h}`);
 });
+
+test("the live region's sentences: where most balls are, the result, the counts at most every 15 s", async () => {
+  const { endedSentence, runningSentence, speaker, whereMost } = await import("../src/speech.mjs");
+  const cases = [
+    [[0, 0, 1, 9, 1, 0, 0], "the middle bin"], [[5, 1, 0, 0, 0, 0, 0], "the leftmost bin"],
+    [[0, 0, 0, 0, 0, 0, 2], "the rightmost bin"], [[0, 4, 0, 0, 0, 0, 0], "bin 2 from the left"],
+    [[0, 0, 0, 0, 3, 0, 0], "bin 3 from the right"],
+  ];
+  for (const [bins, words] of cases) assert.equal(whereMost(bins), words, bins.join(" "));
+  assert.equal(endedSentence({ total: 1234, bins: [1, 100, 300, 500, 300, 32, 1] }), "Ended: 1,234 balls, most in the middle bin.");
+  assert.equal(endedSentence({ total: 0, bins: [0, 0, 0, 0, 0, 0, 0] }), "Ended: no ball counted.");
+  assert.equal(runningSentence({ total: 2, bins: [0, 0, 1, 1, 0, 0, 0] }), "2 balls counted, mean bin 2.50, standard deviation 0.50.");
+  const said = [];
+  const s = speaker((t) => said.push(t));
+  s.now("Paused", 0);
+  assert.equal(s.running("1 ball", 14999), false, "within 15 s of the last sentence");
+  assert.equal(s.running("1 ball", 15000), true);
+  assert.equal(s.running("1 ball", 40000), false, "the same sentence again");
+  s.now("Going on", 40001);
+  assert.deepEqual(said, ["Paused", "1 ball", "Going on"]);
+});
+
+test("a frame that comes late although the program asked at once is a freeze; a frame after a wait is not", async () => {
+  const { frozeBetween } = await import("../src/frames.mjs");
+  assert.equal(frozeBetween(1000, 1005, 5000), true, "4 s blocked");
+  assert.equal(frozeBetween(1000, 1005, 1200), false, "a slow frame under 0.25 s");
+  assert.equal(frozeBetween(1000, 4000, 4016), false, "the program waited (hidden, a box)");
+  assert.equal(frozeBetween(0, 5, 5000), false, "the first frame");
+});

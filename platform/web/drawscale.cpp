@@ -1,9 +1,11 @@
-// Fullscreen at the screen's resolution. The program keeps its switched mode:
-// its WM_SIZE and its glViewport speak of the mode's 800 x 600. The canvas's
-// backing store is the screen's letterboxed 4:3 area in device pixels, so the
-// viewport the layer sets is scaled from the program's pixels to the backing
-// store's: the same picture, drawn with the screen's pixels, not upscaled.
-// Windowed, the two sizes are the same and nothing is scaled.
+// Drawn at the backing store's resolution. Fullscreen the program keeps its
+// switched mode: its WM_SIZE and its glViewport speak of the mode's 800 x 600.
+// Windowed it keeps the client size it asked for once the page's drawing area
+// is larger. The canvas's backing store has the pixels shown (the screen's
+// letterboxed 4:3 area, or the larger drawing area), so the viewport the layer
+// sets is scaled from the program's pixels to the backing store's: the same
+// picture, drawn with the screen's pixels, not upscaled. Where the two sizes
+// are the same nothing is scaled.
 #include "state.h"
 
 #include "gl11/gpu.h"

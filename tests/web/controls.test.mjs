@@ -143,6 +143,8 @@ const cases = [
       await tap(page, "#pause");
       await framesGrow(page, "going on");
       await tap(page, "#end");
+      await waitFor("the question", () => page.$eval("#confirm", (d) => d.open), 2000);
+      await tap(page, "#confirm-end");
       const ended = await waitFor("the end page", async () => {
         const s = await state(page);
         return s.endText ? s : null;
@@ -151,7 +153,7 @@ const cases = [
       checkEqual(failureLines(page), [], "failure lines");
     })],
 
-  ["the bar's buttons send the keys they name and are reached by Tab; Space pauses there", () =>
+  ["the bar's buttons send the keys they name and are reached by Tab; Space presses the focused one", () =>
     withViewport(desk, async (page) => {
       await answer(page, "No");
       await framesGrow(page, "windowed");
@@ -173,13 +175,23 @@ const cases = [
         labels.push(await page.evaluate(() => document.activeElement.id));
       }
       for (const id of ["toggle-mode", "pause", "end", "show-numbers"]) check(labels.includes(id), `Tab reaches ${id}: ${labels}`);
-      // Space with the focus on End pauses; it does not press End.
-      await page.focus("#end");
+      // Space and Enter press the focused button: on End they ask; on the
+      // question Go on is focused, so a second press goes on.
+      for (const key of ["Space", "Enter"]) {
+        await page.focus("#end");
+        await page.keyboard.press(key);
+        await waitFor(`${key}: the question`, () => page.$eval("#confirm", (d) => d.open), 2000);
+        checkEqual(await page.evaluate(() => document.activeElement.id), "confirm-go-on", `${key}: the focus on the question`);
+        await page.keyboard.press(key);
+        await waitFor(`${key}: the question answered`, () => page.$eval("#confirm", (d) => !d.open), 2000);
+        checkEqual(await page.evaluate(() => pegdropPage.isPaused()), false, `${key}: not paused`);
+        checkEqual((await state(page)).exitCode, null, `${key}: still running`);
+      }
+      await page.focus("#pause");
       await page.keyboard.press("Space");
       await sleep(200);
-      checkEqual(await page.evaluate(() => pegdropPage.isPaused()), true, "Space paused");
-      checkEqual((await state(page)).exitCode, null, "Space did not end");
-      await page.keyboard.press("Space");
+      checkEqual(await page.evaluate(() => pegdropPage.isPaused()), true, "Space on Pause pauses");
+      await page.keyboard.press("Enter");
       await framesGrow(page, "going on");
       await page.click("#toggle-mode");
       await waitFor("fullscreen", async () => (await state(page)).fullscreen);
@@ -190,6 +202,9 @@ const cases = [
       const beforeEnd = await page.evaluate(() => window.seenKeys.slice());
       checkEqual(beforeEnd.slice(0, 2), ["1:F1", "2:F1"], "Fullscreen / Window sends F1 down and up");
       await page.click("#end");
+      await waitFor("the question", () => page.$eval("#confirm", (d) => d.open), 2000);
+      checkEqual(await page.evaluate(() => window.seenKeys.slice()), beforeEnd, "End asks first and sends nothing");
+      await page.click("#confirm-end");
       await waitFor("the end page", async () => (await state(page)).endText);
       checkEqual((await page.evaluate(() => window.seenKeys.slice())).slice(-2), ["1:Escape", "2:Escape"], "End sends Escape down and up");
     })],
@@ -249,9 +264,9 @@ const cases = [
       const sd = Math.sqrt(counts.bins.reduce((a, n, k) => a + (k - mean) ** 2 * n, 0) / counts.total);
       check(new RegExp(`^Mean bin ${mean.toFixed(2)} \\((this board \\d\\.\\d\\d, )?ideal 3\\.00\\), standard deviation ` +
         `${sd.toFixed(2)} \\((this board \\d\\.\\d\\d, )?ideal 1\\.22\\)\\.$`).test(shown.stats), `mean and s.d.: ${shown.stats}`);
-      const live = await page.$eval("#numbers-spoken", (e) => [e.getAttribute("aria-live"), e.textContent]);
+      const live = await page.$eval("#spoken", (e) => [e.getAttribute("aria-live"), e.textContent]);
       checkEqual(live[0], "polite", "spoken politely");
-      // Spoken at most every 5 s, so it may trail the table.
+      // Spoken at most every 15 s, so it may trail the table.
       check(/^\d+ balls counted, mean bin \d\.\d\d, standard deviation \d\.\d\d\.$/.test(live[1]), `spoken: ${live[1]}`);
       await shoot(page, "numbers-panel");
     })],
@@ -296,17 +311,21 @@ const cases = [
       await shoot(page, "ended");
     })],
 
-  ["no WebGL: the end page says why and what to do", () =>
+  ["no WebGL: said at once, before any question, with what to try; nothing offered that cannot work", () =>
     withViewport(desk, async (page) => {
-      await answer(page, "No");
-      await waitFor("the error box", () => boxShown(page));
-      await page.keyboard.press("Enter");
-      await waitFor("the end page", async () => (await state(page)).endText);
+      await waitFor("the page's notice", async () => (await state(page)).endText);
+      checkEqual(await boxShown(page), null, "a question asked");
+      checkEqual((await state(page)).endText, "Pegdrop cannot run in this browser", "the heading");
       checkEqual(await page.$eval("#ended-reason", (e) => e.textContent),
-        "This browser cannot draw with WebGL (it may be turned off): try another browser or turn on hardware acceleration.",
+        "This browser gives the page no WebGL, which Pegdrop draws with. Open the page in another browser, or " +
+        "turn on hardware acceleration (graphics acceleration) in this browser's settings, then load the page again.",
         "the reason");
-      check(failureLines(page).includes("pegdrop: wglCreateContext: the browser gives this page no WebGL"), "the console line");
-      checkEqual(await page.$eval("#download", (a) => a.offsetParent === null), true, "no download of a result never had");
+      await sleep(500);
+      const s = await state(page);
+      checkEqual([s.frames, s.windows, s.exitCode, await boxShown(page)], [0, 0, null, null], "the program never started");
+      checkEqual(await page.$$eval("#ended button, #ended a", (all) => all.filter((e) => e.offsetParent !== null).length),
+        0, "buttons or links offered");
+      checkEqual(failureLines(page), [], "failure lines");
       await shoot(page, "no-webgl");
     }, { args: ["--disable-webgl"] })],
 
@@ -315,6 +334,26 @@ const cases = [
     const bytes = fs.readFileSync(file);
     const gzipped = zlib.gzipSync(bytes, { level: 9 }).length;
     console.log(`    pegdrop.html ${bytes.length} bytes, ${gzipped} gzipped`);
+    // What each part costs: the program (its wasm, base64), its runtime's
+    // glue, the workers' wasm (gzipped, base64), the page's script, its
+    // style, the icon and the markup.
+    const text = bytes.toString("utf8");
+    const wasm = text.match(/data:application\/octet-stream;base64,[A-Za-z0-9+/=]+/)[0];
+    const scripts = [...text.matchAll(/<script>([\s\S]*?)<\/script>/g)].map((m) => m[1]);
+    const style = text.match(/<style>([\s\S]*?)<\/style>/)[1];
+    const icon = text.match(/href="(data:image\/svg\+xml,[^"]*)"/)[1];
+    const glue = scripts.slice(1).join("").replace(wasm, "");
+    const workers = (scripts[0].match(/const packed = "([A-Za-z0-9+/=]*)";/) || ["", ""])[1];
+    const parts = {
+      "program (wasm, base64)": wasm, "runtime glue": glue, "workers (wasm, gzip+b64)": workers,
+      "page script": scripts[0].replace(workers, ""), style, icon,
+    };
+    const rest = bytes.length - Object.values(parts).reduce((a, p) => a + Buffer.byteLength(p), 0);
+    for (const [name, part] of [...Object.entries(parts), ["markup and the rest", null]]) {
+      const size = part === null ? rest : Buffer.byteLength(part);
+      const packed = part === null ? "" : `, ${zlib.gzipSync(part, { level: 9 }).length} gzipped alone`;
+      console.log(`      ${name.padEnd(24)} ${String(size).padStart(7)} bytes${packed}`);
+    }
     check(bytes.length < 300 * 1024 && gzipped < 100 * 1024, `too big: ${bytes.length} / ${gzipped}`);
     await withViewport(desk, async (page) => {
       const asked = [];

@@ -61,32 +61,37 @@ const cases = viewports.map(([name, width, height, ratio, touch]) => [
     let p = await placement(page);
     checkFits(p, "windowed");
     const c = p.canvas;
-    // 800 x 600 where that fits, centred where the page has room around it.
-    const fits = width >= 800 + 2 * 100 && height >= 600 + 2 * 60;
-    if (fits) {
-      checkEqual([c.width, c.height], [800, 600], "the drawing area where it fits");
-      check(Math.abs(c.left + c.width / 2 - width / 2) <= 1 && Math.abs(c.top + c.height / 2 - height / 2) <= 1,
-        `not centred: ${JSON.stringify(c)}`);
-    } else {
-      check(c.width >= Math.min(800, 0.6 * width, 0.6 * height * 4 / 3), `a small drawing area: ${c.width} x ${c.height}`);
-    }
+    // The largest 4:3 area beside (or under) the controls and the panel's
+    // room: it meets the viewport's edge one way, but for the margins, the
+    // bar, the panel and the caption.
+    const bar = Math.max(...p.buttons.map((b) => b.width));
+    check(c.height >= height - 130 || c.width >= width - bar - 2 * 17 * 24 - 40,
+      `a small drawing area: ${c.width} x ${c.height} in ${width} x ${height}`);
+    // The program keeps its 800 x 600 client (times the device's pixels) where the area is larger.
     const size = await page.evaluate(() => Module._pegdropTestLastSize());
-    checkEqual([size & 0xffff, size >>> 16], p.backing, "the program's client size (the last WM_SIZE)");
+    const most = [Math.round(800 * ratio), Math.round(600 * ratio)];
+    checkEqual([size & 0xffff, size >>> 16], p.backing[0] > most[0] ? most : p.backing, "the program's client size (the last WM_SIZE)");
     await pegsFound(page, "windowed");
     await shoot(page, `${name}-windowed`);
 
+    const closed = p;
     if (touch) await tap(page, "#show-numbers");
     else await page.click("#show-numbers");
     await waitFor("the panel", () => page.evaluate(() => !document.getElementById("numbers").hidden));
     await framesGrow(page, "with the numbers");
     p = await placement(page);
     checkFits(p, "with the numbers");
+    // Nothing moves under the finger: the drawing area and the buttons stay where they were.
+    checkEqual([p.canvas, p.buttons], [closed.canvas, closed.buttons], "the layout after the panel opened");
     const panel = await page.$eval("#numbers", (e) => {
       const r = e.getBoundingClientRect();
       return [r.left, r.top, r.right, r.bottom];
     });
     check(panel[0] >= 0 && panel[1] >= 0 && panel[2] <= width && panel[3] <= height, `the panel off screen: ${panel}`);
     await shoot(page, `${name}-numbers`);
+    // Fullscreen with the panel closed: the picture letterboxed, centred.
+    if (touch) await tap(page, "#show-numbers");
+    else await page.click("#show-numbers");
 
     if (touch) await tap(page, "#toggle-mode");
     else await page.keyboard.press("F1");
@@ -105,7 +110,7 @@ const cases = viewports.map(([name, width, height, ratio, touch]) => [
     if (touch) {
       // A tap on the picture shows the bar for a while, over the picture.
       await page.touchscreen.tap(width / 2, height / 2);
-      await waitFor("the bar", async () => (await placement(page)).buttons.filter((b) => b.shown && b.width >= 44).length === 3, 2000);
+      await waitFor("the bar", async () => (await placement(page)).buttons.filter((b) => b.shown && b.width >= 44).length === 4, 2000);
       await shoot(page, `${name}-fullscreen-controls`);
     }
     checkEqual(failureLines(page), [], "failure lines");
@@ -182,6 +187,85 @@ cases.push(["fullscreen at 1920 x 1080: drawn at the screen's pixels, sharp peg 
     // An 800 x 600 picture scaled up 1.8 times has soft edges (1.14 px measured).
     check(edge.mean <= 0.5, `soft peg edges: ${edge.mean.toFixed(2)} px`);
     checkEqual((await placement(page)).backing, [1440, 1080], "the backing store: the screen's 4:3 area");
+  })]);
+
+// The panel's room on a phone, and the page zoomed to 200 %: a 360 x 800
+// phone at 200 % is a 180 x 400 viewport of twice the device pixels.
+const panelPlace = (page) => page.$eval("#numbers", (e) => {
+  const r = e.getBoundingClientRect();
+  return { top: r.top, bottom: r.bottom, cut: e.scrollHeight > e.clientHeight + 1 };
+});
+cases.push(...[
+  ["360x800@3", { width: 360, height: 800, deviceScaleFactor: 3 }],
+  ["200 % zoom on a 360x800 phone", { width: 180, height: 400, deviceScaleFactor: 6 }],
+].map(([name, viewport]) => [`${name} with touch, the numbers open: the board keeps half the width, the panel takes the room left`, () =>
+  withViewport({ ...viewport, hasTouch: true, isMobile: true }, async (page) => {
+    await answer(page, "No", true);
+    await framesGrow(page, "windowed");
+    await tap(page, "#show-numbers");
+    await waitFor("the panel", () => page.evaluate(() => !document.getElementById("numbers").hidden));
+    await framesGrow(page, "with the numbers");
+    const p = await placement(page);
+    checkFits(p, "with the numbers");
+    check(p.canvas.width >= viewport.width / 2, `the board ${p.canvas.width} px wide in ${viewport.width}`);
+    const panel = await panelPlace(page);
+    check(panel.bottom <= viewport.height, `the panel ends at ${panel.bottom}`);
+    // A panel cut short has all the height there is: nothing empty above the
+    // board or under the panel.
+    if (panel.cut) {
+      check(p.canvas.top <= 16 && viewport.height - panel.bottom <= 16,
+        `the panel cut while ${p.canvas.top} px stay empty above the board and ${viewport.height - panel.bottom} px under it`);
+    }
+    await shoot(page, `${name.replace(/ /g, "-")}-numbers`);
+  })]));
+
+cases.push(["windowed at 1920 x 1080: the board uses the room and is drawn at its own pixels, sharp", () =>
+  withViewport({ width: 1920, height: 1080, deviceScaleFactor: 1 }, async (page) => {
+    await answer(page, "No");
+    await page.evaluate(() => Module._pegdropTestFixScene(0));
+    await framesGrow(page, "fixed scene");
+    const p = await placement(page);
+    check(p.canvas.width >= 1300, `the board ${p.canvas.width} px wide at 1920`);
+    const shot = await canvasPixels(page);
+    checkEqual([shot.width, shot.height], p.backing, "the picture's pixels");
+    const edge = edgeWidth(shot);
+    console.log(`    ${p.canvas.width} x ${p.canvas.height}: ${edge.pegs} pegs, mean soft edge ${edge.mean.toFixed(2)} px`);
+    checkEqual(edge.pegs, 36, "pegs found");
+    check(edge.mean <= 0.5, `soft peg edges: ${edge.mean.toFixed(2)} px`);
+    const size = await page.evaluate(() => Module._pegdropTestLastSize());
+    checkEqual([size & 0xffff, size >>> 16], [800, 600], "the program's client");
+  })]);
+
+// Fullscreen for the projector: the bar carries Numbers, the panel opens
+// inside the fullscreen element, and its large view's numbers are at least
+// 4 % of the screen's height.
+cases.push(["fullscreen at 1920 x 1080: Numbers opens there, large numbers at 4 % of the height or more", () =>
+  withViewport({ width: 1920, height: 1080, deviceScaleFactor: 1 }, async (page) => {
+    await answer(page, "Yes");
+    await waitFor("fullscreen", async () => (await state(page)).fullscreen);
+    await waitFor("balls counted", async () => (await state(page)).captured >= 3, 30000);
+    await page.mouse.click(960, 540); // the bar, shown for a while
+    await waitFor("the bar", () => page.$eval("#show-numbers", (b) => b.getBoundingClientRect().width > 0), 2000);
+    await page.click("#show-numbers");
+    await page.click("#large-numbers");
+    await framesGrow(page, "with the numbers");
+    const seen = await page.evaluate(() => {
+      const panel = document.getElementById("numbers");
+      const cell = panel.querySelector("tbody td:nth-child(2)");
+      return {
+        inside: document.fullscreenElement.contains(panel) && panel.getBoundingClientRect().width > 0,
+        size: parseFloat(getComputedStyle(cell).fontSize),
+        bottom: panel.getBoundingClientRect().bottom,
+        left: panel.getBoundingClientRect().left,
+      };
+    });
+    check(seen.inside, "the panel shown inside the fullscreen element");
+    const picture = (await placement(page)).canvas;
+    check(picture.right <= seen.left, `the picture (to ${picture.right}) under the panel (from ${seen.left})`);
+    check(seen.size >= 0.04 * 1080, `the numbers at ${seen.size} px`);
+    check(seen.bottom <= 1080, `the panel ends at ${seen.bottom}`);
+    checkEqual((await state(page)).fullscreen, true, "still fullscreen");
+    await shoot(page, "1080p-fullscreen-large-numbers");
   })]);
 
 try {

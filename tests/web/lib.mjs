@@ -134,7 +134,13 @@ export function state(frame) {
   return frame.evaluate(() => {
     const canvas = document.getElementById("pegdrop");
     const ended = document.getElementById("ended");
-    const t = typeof Module !== "undefined" && Module._pegdropTestCaptured ? Module : null;
+    // The test controls answer once the program's runtime is up (never, where it is not started).
+    let t = typeof Module !== "undefined" && Module._pegdropTestCaptured ? Module : null;
+    try {
+      t?._pegdropTestCaptured();
+    } catch {
+      t = null;
+    }
     return {
       frames: pegdropPage.frames,
       windows: pegdropPage.windowsOpened,

@@ -16,8 +16,8 @@ const server = await serve(webDir, import.meta.dirname);
 const testPage = `${server.url}/pegdrop-test.html`;
 
 // One browser per case, closed whatever happens.
-async function withPage(body, { args = [], url = testPage } = {}) {
-  const { browser, close } = await launch(args);
+async function withPage(body, { args = [], url = testPage, viewport } = {}) {
+  const { browser, close } = await launch(args, viewport);
   try {
     const page = await newPage(browser);
     await page.goto(url);
@@ -30,6 +30,12 @@ async function withPage(body, { args = [], url = testPage } = {}) {
 async function startWindowed(page) {
   await answerBox(page, "No");
   await waitFor("frames", async () => (await state(page)).frames > 5);
+}
+
+// The drawing area at 4:3, the backing store its device pixels.
+function checkDrawingArea(s, ratio) {
+  check(Math.abs(s.cssWidth * 3 - s.cssHeight * 4) <= 4 && s.cssWidth >= 400, `drawing area ${s.cssWidth} x ${s.cssHeight}`);
+  checkEqual([s.width, s.height], [Math.round(s.cssWidth * ratio), Math.round(s.cssHeight * ratio)], "backing store");
 }
 
 async function framesGrow(page, what) {
@@ -47,10 +53,18 @@ async function ended(page, withinMs) {
 // The native build's picture of the fixed scene (tests/web/nativeframe.cpp).
 const nativeFrameDir = process.env.PEGDROP_NATIVE_FRAME_DIR || path.join(webDir, "native-frames");
 
+// Also the drawing area at exactly the program's 800 x 600 pixels, for
+// pictures compared pixel for pixel.
+const roomFor800x600 = { width: 1280, height: 860 };
 async function drawing(page) {
   if (!(await page.evaluate(() => Module._pegdropTestDraws()))) {
     throw new Skip("this page was built without the GL layer and draws nothing");
   }
+  await page.evaluate(() => pegdropPage.setWidest("asked"));
+  await waitFor("an 800 x 600 drawing area", async () => {
+    const s = await state(page);
+    return s.width === 800 && s.height === 600 && (await page.evaluate(() => Module._pegdropTestLastSize())) === (600 << 16 | 800);
+  }, 5000);
 }
 
 const cases = [
@@ -73,10 +87,12 @@ const cases = [
     checkEqual(box.lines, ["Mode Switch Failed.", "Running In Windowed Mode."], "lines");
   })],
 
-  ["No: an 800 x 600 canvas, frames run, window title", () => withPage(async (page) => {
+  ["No: the program's 800 x 600 client on the page's 4:3 drawing area, frames run, window title", () => withPage(async (page) => {
     await startWindowed(page);
     const s = await state(page);
-    checkEqual([s.cssWidth, s.cssHeight, s.width, s.height], [800, 600, 800, 600], "canvas size");
+    checkDrawingArea(s, 1);
+    const size = await page.evaluate(() => Module._pegdropTestLastSize());
+    checkEqual([size & 0xffff, size >>> 16], s.cssWidth >= 800 ? [800, 600] : [s.width, s.height], "the program's client");
     check(!s.fullscreen, "not fullscreen");
     checkEqual(s.title, Title, "title");
     checkEqual(failureLines(page), [], "failure lines");
@@ -90,9 +106,10 @@ const cases = [
       await page.goto(testPage);
       await startWindowed(page);
       const s = await state(page);
-      checkEqual([s.cssWidth, s.cssHeight, s.width, s.height], [800, 600, 1600, 1200], "canvas size");
+      checkDrawingArea(s, 2);
       const size = await page.evaluate(() => Module._pegdropTestLastSize());
-      checkEqual([size & 0xffff, size >>> 16], [1600, 1200], "the last WM_SIZE's client size");
+      checkEqual([size & 0xffff, size >>> 16], s.cssWidth >= 800 ? [1600, 1200] : [s.width, s.height],
+        "the last WM_SIZE's client size");
     } finally {
       await close();
     }
@@ -154,8 +171,9 @@ const cases = [
       await waitFor("frames", async () => (await state(frame)).frames > 3);
       const s = await state(frame);
       check(!s.fullscreen, "windowed");
-      checkEqual([s.cssWidth, s.cssHeight], [800, 600], "canvas size");
+      checkDrawingArea(s, 1);
       checkEqual(s.cursor === "none", false, "cursor shown");
+      checkEqual(await frame.$eval("#toggle-mode", (b) => b.hidden), true, "a Fullscreen button where it is refused");
       check(failureLines(page).includes("pegdrop: ChangeDisplaySettingsA: the browser refused fullscreen"),
         `failure lines ${JSON.stringify(page.consoleLines)}`);
     } finally {
@@ -193,7 +211,7 @@ const cases = [
     s = await state(page);
     checkEqual(s.windows, before.windows + 2, "windows opened");
     check(s.captured >= before.captured, "counts kept");
-    checkEqual([s.cssWidth, s.cssHeight], [800, 600], "canvas size");
+    checkDrawingArea(s, 1);
     checkEqual(s.cursor === "none", false, "cursor shown again");
   })],
 
@@ -209,7 +227,7 @@ const cases = [
     check(!s.fullscreen, "windowed");
     check(s.captured >= before.captured, "counts kept");
     checkEqual(s.exitCode, null, "still running");
-    checkEqual([s.cssWidth, s.cssHeight], [800, 600], "canvas size");
+    checkDrawingArea(s, 1);
   })],
 
   ["Escape in fullscreen goes to the window, Escape there ends", () => withPage(async (page) => {
@@ -234,7 +252,7 @@ const cases = [
       console.log(`    ${balls} balls: mean channel difference ${mean.toFixed(5)}, ${off} pixels off by more than 16`);
       check(mean <= 0.02 && off <= 60, `${balls} balls: mean ${mean}, ${off} pixels off`);
     }
-  })],
+  }, { viewport: roomFor800x600 })],
 
   // The benchmark's floor means something only if its replay draws what the
   // page draws: the same calls with the same data (uniforms included).
@@ -263,7 +281,7 @@ const cases = [
     const { mean, off } = difference(replayed, live);
     console.log(`    replay against the page: mean channel difference ${mean.toFixed(5)}, ${off} pixels off by more than 16`);
     check(mean <= 0.001 && off <= 5, `the replay draws another picture: mean ${mean}, ${off} pixels off`);
-  })],
+  }, { viewport: roomFor800x600 })],
 
   ["the bars grow from nothing as balls are counted, and show the counts' shares", () => withPage(async (page) => {
     await answerBox(page, "No");
@@ -289,7 +307,7 @@ const cases = [
       bins.forEach((count, i) => check(Math.abs(shares[i] - count / total) <= 0.02,
         `bin ${i}: bar share ${shares[i]}, counted ${count}/${total}`));
     }
-  })],
+  }, { viewport: roomFor800x600 })],
 
   ["keys reach the key table by their place; held keys repeat, releases clear", () => withPage(async (page) => {
     await startWindowed(page);
@@ -372,14 +390,23 @@ const cases = [
     check(failureLines(page).some((l) => l.startsWith("pegdrop: wglCreateContext: ")), "the failure reported");
   })],
 
-  ["no WebGL at all: the error box, then the end with exit code 1", () => withPage(async (page) => {
-    await answerBox(page, "No");
-    const box = await waitFor("the error box", () => boxShown(page));
-    checkEqual([box.caption, box.text, box.buttons], ["Error", "Error Creating OpenGL Window", ["OK"]], "box");
-    await answerBox(page, "OK");
-    checkEqual((await ended(page, 2000)).exitCode, 1, "exit code of a failed opening");
-    check(failureLines(page).includes("pegdrop: wglCreateContext: the browser gives this page no WebGL"),
-      `failure line in ${JSON.stringify(page.consoleLines)}`);
+  ["no Fullscreen API: no Fullscreen button, so no tap rebuilds the window for nothing", () => withPage(async (page) => {
+    await page.evaluateOnNewDocument(() => {
+      Object.defineProperty(Document.prototype, "fullscreenEnabled", { get: () => false });
+      delete Element.prototype.requestFullscreen;
+    });
+    await page.reload();
+    await startWindowed(page);
+    checkEqual(await page.$eval("#toggle-mode", (b) => b.hidden && b.offsetParent === null), true, "the button hidden");
+    checkEqual((await state(page)).windows, 1, "windows opened");
+  })],
+
+  // Planted: the page without its WebGL check, so the program asks first.
+  ["no WebGL at all: the page says so before the start-up question, and the program never asks", () => withPage(async (page) => {
+    await waitFor("the notice", async () => (await state(page)).endText, 5000);
+    await sleep(1000);
+    checkEqual(await boxShown(page), null, "the start-up question");
+    checkEqual((await state(page)).frames, 0, "frames");
   }, { args: ["--disable-webgl"] })],
 ];
 
