@@ -8,6 +8,7 @@ import { BoxAnswer, PageEvent } from "./protocol.mjs";
 import { showBox } from "./box.mjs";
 import { fitted } from "./fit.mjs";
 import { frozeBetween, hasWebGL } from "./frames.mjs";
+import { unpack } from "./unpack.mjs";
 import { numbersHtml } from "./numbers.mjs";
 import { quickHtml, quickStatus, samplesHtml } from "./quick.mjs";
 import { samplesCsv } from "./samples.mjs";
@@ -601,6 +602,19 @@ window.pegdropPage = page;
 window.Module = {
   canvas,
   noInitialRun: !page.webgl,
+  // The program's wasm, carried gzipped (page/build/packwasm.mjs): unpacked
+  // and compiled here, the same bytes the runtime would have taken.
+  instantiateWasm: (imports, receive) => {
+    if (page.webgl) {
+      unpack(window.Module.packedWasm).then((bytes) => WebAssembly.instantiate(bytes, imports)).then(
+        ({ instance, module }) => receive(instance, module),
+        (e) => {
+          fail("program", `cannot start: ${e && e.message ? e.message : e}`);
+          page.programEnded(-1);
+        });
+    }
+    return {};
+  },
   print: (text) => console.log(text),
   printErr: (text) => { page.noteFailure(text); console.error(text); },
   onAbort: (what) => {

@@ -338,14 +338,14 @@ const cases = [
     // glue, the workers' wasm (gzipped, base64), the page's script, its
     // style, the icon and the markup.
     const text = bytes.toString("utf8");
-    const wasm = text.match(/data:application\/octet-stream;base64,[A-Za-z0-9+/=]+/)[0];
+    const wasm = text.match(/Module\["packedWasm"\]="[A-Za-z0-9+/=]+"/)[0];
     const scripts = [...text.matchAll(/<script>([\s\S]*?)<\/script>/g)].map((m) => m[1]);
     const style = text.match(/<style>([\s\S]*?)<\/style>/)[1];
     const icon = text.match(/href="(data:image\/svg\+xml,[^"]*)"/)[1];
     const glue = scripts.slice(1).join("").replace(wasm, "");
     const workers = (scripts[0].match(/const packed = "([A-Za-z0-9+/=]*)";/) || ["", ""])[1];
     const parts = {
-      "program (wasm, base64)": wasm, "runtime glue": glue, "workers (wasm, gzip+b64)": workers,
+      "program (wasm, gzip+b64)": wasm, "runtime glue": glue, "workers (wasm, gzip+b64)": workers,
       "page script": scripts[0].replace(workers, ""), style, icon,
     };
     const rest = bytes.length - Object.values(parts).reduce((a, p) => a + Buffer.byteLength(p), 0);
