@@ -62,11 +62,11 @@ export function numbersHtml(counts, view = null) {
       }
     }
     rows += `<tr><td>${k}</td><td>${count}</td><td>${counts.total > 0 ? percent(c / counts.total) : "–"}</td>` +
-      (view ? `<td>${board ? boardPercent(board.shares[k]) : "–"}</td><td class="range">${range}</td>` : "") +
+      (view ? `<td class="board">${board ? boardPercent(board.shares[k]) : "–"}</td><td class="range">${range}</td>` : "") +
       `<td>${percent(Ideal[k])}</td></tr>`;
   });
   const head = "<th scope=\"col\">Bin</th><th scope=\"col\">Count</th><th scope=\"col\">Share</th>" +
-    (view ? "<th scope=\"col\">This board</th><th scope=\"col\" class=\"range\">95% range</th>" : "") +
+    (view ? "<th scope=\"col\" class=\"board\">This board</th><th scope=\"col\" class=\"range\">95% range</th>" : "") +
     "<th scope=\"col\">Ideal share</th>";
   const boardStats = board ? `this board ${board.mean.toFixed(2)}, ` : "";
   const boardSd = board ? `this board ${board.sd.toFixed(2)}, ` : "";

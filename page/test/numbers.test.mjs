@@ -29,7 +29,7 @@ test("beside this board: its share as the runner prints it, the 95 % range, coun
   const counts = { total: 100, bins: [3, 4, 24, 60, 5, 4, 0] };
   const fit = { known: true, chi2: 41.2, g: 30.1, dof: 6, p: 2.6e-7, gP: 3.7e-5, rough: true, counts: counts.bins };
   const html = numbersHtml(counts, { available: true, board, computing: false, fit, fps: 59.9 });
-  const rows = [...html.matchAll(/<tr><td>(\d)<\/td><td>(.*?)<\/td><td>(.*?)<\/td><td>(.*?)<\/td><td(?: class="range")?>(.*?)<\/td><td>(.*?)<\/td><\/tr>/g)];
+  const rows = [...html.matchAll(/<tr><td>(\d)<\/td><td>(.*?)<\/td><td>(.*?)<\/td><td(?: class="board")?>(.*?)<\/td><td(?: class="range")?>(.*?)<\/td><td>(.*?)<\/td><\/tr>/g)];
   assert.equal(rows.length, 7);
   assert.deepEqual(rows.map((r) => r[4]), ["0.17%", "4.36%", "23.91%", "42.45%", "24.66%", "4.27%", "0.18%"]);
   assert.deepEqual(rows.map((r) => r[5]), ["0–1", "1–9", "16–32", "33–52", "16–33", "1–9", "0–1"]);
