@@ -493,7 +493,11 @@ function showQuick() {
   document.getElementById("quick-result").innerHTML = quickHtml(quick);
   document.getElementById("samples-list").innerHTML = samplesHtml(state.samples, running ? "This run, going on" : null);
 }
-thisBoard.onChange(timed(showQuick));
+// Written again at most every quarter second, however fast the boards come.
+let quickTimer = 0;
+thisBoard.onChange(() => {
+  if (!quickTimer) quickTimer = setTimeout(timed(() => { quickTimer = 0; showQuick(); }), 250);
+});
 document.getElementById("quick-run").addEventListener("click", () => {
   const text = seedInput.value.trim();
   if (!/^[0-9]{1,10}$/.test(text) || Number(text) > 4294967295) {
