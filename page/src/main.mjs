@@ -490,7 +490,8 @@ function showQuick() {
   if (quick) progress.value = quick.boards.length / quick.set.runs;
   document.getElementById("quick-status").textContent = state.available ? quickStatus(quick)
     : "Quick boards need Web Workers and DecompressionStream, which this browser does not have.";
-  document.getElementById("quick-result").innerHTML = quickHtml(quick);
+  // The charts once a set is done (a few hundred shapes): while it runs, its progress only.
+  if (!going) document.getElementById("quick-result").innerHTML = quickHtml(quick);
   document.getElementById("samples-list").innerHTML = samplesHtml(state.samples, running ? "This run, going on" : null);
 }
 // Written again at most every quarter second, however fast the boards come.
