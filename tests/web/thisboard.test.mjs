@@ -126,9 +126,11 @@ await runCases([
       checkEqual(quickRows.filter((r) => r.bin === "3").map((r) => Number(r.count)), lines.map((l) => l.bins[3].count), "the counts");
       check(quickRows.every((r) => r.share.replace(/^0\.0*|\./g, "").length <= 6 && r.date && r.frames_per_second && r.seed),
         "six significant digits, a date, the frame rate, the seed");
-      // Scrolled to the results: the picture a person looks at.
-      await page.$eval("#quick", (e) => e.scrollIntoView());
+      // The results as a person looks at them: the page, and the section whole.
       await shoot(page, "quick-30x100");
+      if (process.env.PEGDROP_SHOTS) {
+        await (await page.$("#quick")).screenshot({ path: path.join(process.env.PEGDROP_SHOTS, "page-quick-30x100-section.png") });
+      }
     })],
 
   ["the drawn program never waits for the workers", () =>
