@@ -112,9 +112,12 @@ await runCases([
         .trim().split("\n").map((l) => JSON.parse(l)).filter((l) => l.run !== undefined);
       checkEqual(quick.boards.map((b) => [b.run, b.seed, b.counts]), lines.map((l) => [l.run, l.seed, l.bins.map((x) => x.count)]),
         `the boards at ${times.length} frame times`);
+      await waitFor("the status", () => page.$eval("#quick-status", (e) => /done/.test(e.textContent)), 2000);
       checkEqual(await page.$eval("#quick-seed", (e) => e.value), "4272", "the next first seed");
       const status = await page.$eval("#quick-status", (e) => e.textContent);
       check(status.includes("seeds 4242 to 4271"), `the seeds shown: ${status}`);
+      // The panel is written at most every quarter second: the charts follow the end.
+      await waitFor("the charts", () => page.$$eval("#quick-result circle.dot", (d) => d.length > 0), 2000);
       checkEqual(await page.$$eval("#quick-result circle.dot", (d) => d.length), 30 * 7, "a dot per board and bin");
       checkEqual(await page.$$eval("#quick-result path.walk", (d) => d.length), 30, "a line per board in the funnel");
       checkEqual(samples.map((s) => [s.kind, s.seed, s.boards.length]), [["quick", 4242, 30]], "kept");
