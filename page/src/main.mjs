@@ -8,8 +8,13 @@ import { BoxAnswer, PageEvent } from "./protocol.mjs";
 import { showBox } from "./box.mjs";
 import { fitted } from "./fit.mjs";
 import { frozeBetween, hasWebGL } from "./frames.mjs";
-import { csvOf, numbersHtml } from "./numbers.mjs";
+import { unpack } from "./unpack.mjs";
+import { numbersHtml } from "./numbers.mjs";
+import { quickHtml, quickStatus, samplesHtml } from "./quick.mjs";
+import { samplesCsv } from "./samples.mjs";
 import { endedSentence, runningSentence, speaker } from "./speech.mjs";
+import { QuickSets, createThisBoard } from "./thisboard.mjs";
+import { sampleChart } from "../charts/charts.mjs";
 
 const app = document.getElementById("app");
 const canvas = document.getElementById("pegdrop");
@@ -59,6 +64,8 @@ page.eventsWaiting = () => (events.length > 0 ? 1 : 0);
 page.waitForEvent = () => (events.length ? Promise.resolve() : new Promise((resolve) => { wake = resolve; }));
 page.nextFrame = () => {
   page.frames++;
+  // The frame just drawn: its frame time, as the simulation had it (counts.cpp).
+  if (window.Module && window.Module._pegdropFrameMillis) thisBoard.frameDone(window.Module._pegdropFrameMillis());
   const askedAt = performance.now();
   if (!page.firstFrameAt) page.firstFrameAt = askedAt;
   return new Promise((resolve) => {
@@ -377,7 +384,31 @@ function showControlsAWhile() {
 app.addEventListener("pointerdown", () => showControlsAWhile());
 controls.addEventListener("focusin", () => showControlsAWhile());
 
-// ---- The numbers: the program's own counters (counts.cpp), against the ideal board ----
+// ---- The numbers: the program's own counters (counts.cpp), beside this board and the ideal ----
+let storage = null;
+try {
+  storage = window.sessionStorage; // the samples kept across "Start again"
+} catch (e) {
+  storage = null;
+}
+const thisBoard = createThisBoard({ storage });
+// The page's own work in its timers and the workers' answers, for the
+// benchmark and the tests: the longest piece and the total.
+const ownWork = { longest: 0, total: 0, count: 0 };
+page.ownWork = () => ({ ...ownWork });
+function timed(work) {
+  return (...args) => {
+    const start = performance.now();
+    try {
+      return work(...args);
+    } finally {
+      const spent = performance.now() - start;
+      ownWork.longest = Math.max(ownWork.longest, spent);
+      ownWork.total += spent;
+      ownWork.count++;
+    }
+  };
+}
 let counts = null; // the last counters read: { total, bins }
 function readCounts() {
   const runtime = window.Module;
@@ -388,17 +419,112 @@ function readCounts() {
   return counts;
 }
 page.counts = () => counts;
+const boardView = () => {
+  const { state } = thisBoard;
+  const rate = thisBoard.rate();
+  return { available: state.available, board: state.board, computing: state.computing, fit: state.fit, fps: rate.fps };
+};
+// What the tests read: this board's column and the frame times it is for.
+page.thisBoard = () => {
+  const { state } = thisBoard;
+  return {
+    board: state.board, fit: state.fit, frames: thisBoard.frames(),
+    boardTimes: state.board ? Array.from(thisBoard.frameTimes().subarray(0, state.board.frames)) : [],
+    quick: state.quick && { ...state.quick, set: { ...state.quick.set } }, samples: state.samples,
+  };
+};
+page.frameTimes = () => Array.from(thisBoard.frameTimes());
+page.samplesCsv = () => samplesCsv(allSamples());
+let shownKey = "";
 // The panel is filled while closed too: its room is kept (layout), and
 // opening it changes nothing around it.
 const noCounts = { total: 0, bins: [0, 0, 0, 0, 0, 0, 0] };
 function showNumbers() {
   const panel = document.getElementById("numbers");
   const c = readCounts();
-  panel.querySelector(".numbers-body").innerHTML = numbersHtml(c || noCounts);
+  const showIdeal = document.getElementById("show-ideal").checked;
+  // Written again only when something it shows changed.
+  const shown = c || noCounts;
+  const key = `${shown.total} ${shown.bins} ${thisBoard.state.changed} ${showIdeal} ${thisBoard.state.computing}`;
+  if (key !== shownKey) {
+    shownKey = key;
+    const view = boardView();
+    panel.querySelector(".numbers-body").innerHTML = numbersHtml(shown, view);
+    const board = view.board && view.board.available ? view.board : null;
+    panel.querySelector(".numbers-chart").innerHTML = sampleChart({ counts: shown.bins, board, showIdeal });
+  }
   if (panel.hidden || !c) return;
   if (!paused) spoken.running(runningSentence(c), performance.now());
 }
-const numbersTimer = setInterval(() => { if (running) { readCounts(); showNumbers(); } }, 250);
+const numbersTimer = setInterval(timed(() => {
+  if (!running) return;
+  readCounts();
+  thisBoard.keepBoardUp();
+  if (counts && !document.getElementById("numbers").hidden) thisBoard.keepFitUp(counts);
+  showNumbers();
+}), 250);
+document.getElementById("show-ideal").addEventListener("change", () => showNumbers());
+
+// ---- Quick boards and the samples kept ----
+const quickSet = document.getElementById("quick-set");
+QuickSets.forEach((set, i) => quickSet.add(new Option(set.label, String(i))));
+const seedInput = document.getElementById("quick-seed");
+seedInput.value = String(1 + Math.floor(Math.random() * 99999));
+// The samples of the page so far, with the run going on as the last.
+function allSamples() {
+  const samples = [...thisBoard.state.samples];
+  if (running && counts && counts.total > 0) samples.push(thisBoard.runSample(counts, "This run so far"));
+  return samples;
+}
+let quickShown = -1;
+function showQuick() {
+  const { state } = thisBoard;
+  if (state.changed === quickShown) return;
+  quickShown = state.changed;
+  const quick = state.quick;
+  const going = !!quick && !quick.done;
+  document.getElementById("quick-run").disabled = going || !state.available;
+  document.getElementById("quick-stop").disabled = !going;
+  const progress = document.getElementById("quick-progress");
+  progress.hidden = !quick;
+  if (quick) progress.value = quick.boards.length / quick.set.runs;
+  document.getElementById("quick-status").textContent = state.available ? quickStatus(quick)
+    : "Quick boards need Web Workers and DecompressionStream, which this browser does not have.";
+  // The charts once a set is done (a few hundred shapes): while it runs, its progress only.
+  if (!going) document.getElementById("quick-result").innerHTML = quickHtml(quick);
+  document.getElementById("samples-list").innerHTML = samplesHtml(state.samples, running ? "This run, going on" : null);
+}
+// Written again at most every quarter second, however fast the boards come.
+let quickTimer = 0;
+thisBoard.onChange(() => {
+  if (!quickTimer) quickTimer = setTimeout(timed(() => { quickTimer = 0; showQuick(); }), 250);
+});
+document.getElementById("quick-run").addEventListener("click", () => {
+  const text = seedInput.value.trim();
+  if (!/^[0-9]{1,10}$/.test(text) || Number(text) > 4294967295) {
+    document.getElementById("quick-status").textContent = "The first seed is a whole number from 0 to 4294967295.";
+    seedInput.focus();
+    return;
+  }
+  const set = QuickSets[Number(quickSet.value)];
+  const seed = Number(text);
+  thisBoard.runQuick(set, seed).then(() => {
+    // The next set starts where this one ended; typing the seed again gives these boards again.
+    if (seedInput.value.trim() === text) seedInput.value = String((seed + set.runs) % 4294967296);
+  });
+});
+document.getElementById("quick-stop").addEventListener("click", () => thisBoard.stopQuick());
+document.getElementById("samples-download").addEventListener("click", () => {
+  const url = URL.createObjectURL(new Blob([samplesCsv(allSamples())], { type: "text/csv" }));
+  const link = document.createElement("a");
+  link.href = url;
+  link.download = "pegdrop-samples.csv";
+  document.body.appendChild(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(url), 1000);
+});
+showQuick();
 
 // ---- The end: the result kept, or why it failed ----
 function failureReason() {
@@ -429,10 +555,18 @@ function programEnded(exitCode) {
     reason.hidden = false;
   }
   const result = exitCode === 0 || c.total > 0;
-  document.getElementById("ended-numbers").innerHTML = result ? numbersHtml(c) : "";
-  const download = document.getElementById("download");
-  download.href = `data:text/csv;charset=utf-8,${encodeURIComponent(csvOf(c))}`;
-  download.hidden = !result;
+  // The run is kept with the samples; this board's shares for all its frame
+  // times follow from the worker and are put in when they come.
+  if (c.total > 0) thisBoard.keepRun(c, `Run ${thisBoard.state.samples.filter((s) => s.kind === "run").length + 1}`);
+  thisBoard.runOver();
+  const showEnded = () => {
+    document.getElementById("ended-numbers").innerHTML = result ? numbersHtml(c, boardView()) : "";
+    const download = document.getElementById("download");
+    download.href = `data:text/csv;charset=utf-8,${encodeURIComponent(samplesCsv(thisBoard.state.samples))}`;
+    download.hidden = thisBoard.state.samples.length === 0;
+  };
+  showEnded();
+  thisBoard.onChange(showEnded);
   const ended = document.getElementById("ended");
   ended.hidden = false;
   // Opened at its top: the focus on the last button must not scroll it there.
@@ -473,6 +607,19 @@ window.pegdropPage = page;
 window.Module = {
   canvas,
   noInitialRun: !page.webgl,
+  // The program's wasm, carried gzipped (page/build/packwasm.mjs): unpacked
+  // and compiled here, the same bytes the runtime would have taken.
+  instantiateWasm: (imports, receive) => {
+    if (page.webgl) {
+      unpack(window.Module.packedWasm).then((bytes) => WebAssembly.instantiate(bytes, imports)).then(
+        ({ instance, module }) => receive(instance, module),
+        (e) => {
+          fail("program", `cannot start: ${e && e.message ? e.message : e}`);
+          page.programEnded(-1);
+        });
+    }
+    return {};
+  },
   print: (text) => console.log(text),
   printErr: (text) => { page.noteFailure(text); console.error(text); },
   onAbort: (what) => {

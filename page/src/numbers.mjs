@@ -1,6 +1,10 @@
 // The numbers of a run: the program's counters (balls counted, each bin's
-// count) beside the ideal board, as the panel, the end page and the CSV show
-// them. No DOM here.
+// count) beside this board's own shares for the run's frame times (the
+// workers compute them with the runner's code) and the ideal board, as the
+// panel and the end page show them. No DOM here.
+import { binomialRange } from "./stats.mjs";
+import { frameRateText, idealSentence, rowsSentence, testSentence } from "./words.mjs";
+
 export const Ideal = [1, 6, 15, 20, 15, 6, 1].map((n) => n / 64); // Binomial(6, 1/2)
 export const IdealMean = 3;
 export const IdealSd = Math.sqrt(1.5);
@@ -18,29 +22,68 @@ export function summary(counts) {
 }
 
 export const percent = (x) => `${(100 * x).toFixed(1)}%`;
+// This board's shares as the runner prints them (%6.2f%%), to the last digit.
+const boardPercent = (x) => `${(100 * x).toFixed(2)}%`;
+const whole = (n) => String(n).replace(/\B(?=(\d{3})+(?!\d))/g, ",");
 
-export function numbersHtml(counts) {
-  const s = summary(counts);
-  let rows = "";
-  counts.bins.forEach((n, k) => {
-    rows += `<tr><td>${k}</td><td>${n}</td><td>${counts.total > 0 ? percent(n / counts.total) : "–"}</td>` +
-      `<td>${percent(Ideal[k])}</td></tr>`;
-  });
-  return `<p class="numbers-count">Balls counted: <b>${counts.total}</b></p>` +
-    "<table><caption class=\"unseen\">Balls in each bin, left to right, beside the ideal board's shares</caption>" +
-    "<thead><tr><th scope=\"col\">Bin</th><th scope=\"col\">Count</th><th scope=\"col\">Share</th>" +
-    `<th scope="col">Ideal share</th></tr></thead><tbody>${rows}</tbody></table>` +
-    `<p class="numbers-stats">Mean bin ${s.binned ? s.mean.toFixed(2) : "–"} (ideal ${IdealMean.toFixed(2)}), ` +
-    `standard deviation ${s.binned ? s.sd.toFixed(2) : "–"} (ideal ${IdealSd.toFixed(2)}).</p>` +
-    "<p class=\"numbers-why\">The ideal board is a fair coin at each of six rows (Binomial(6, ½)); this board's balls " +
-    "bounce and roll from peg to peg instead, so they stray less from the middle and the spread is narrower.</p>";
+// Where this board's shares come from, in a line under the table.
+function boardLine(view, rate) {
+  const board = view.board;
+  if (!view.available) return "This board's shares cannot be computed in this browser (it has no Web Workers or no DecompressionStream).";
+  if (!board) return `This board's shares for this run's frame times: ${view.computing ? "computing…" : "after the first frames."}`;
+  if (!board.available) return `This board's shares: not available (${board.unavailable}).`;
+  const how = board.sampled
+    ? `sampled: each share within ±${(100 * 1.96 * Math.max(...board.binError)).toFixed(2)} points`
+    : "exact";
+  return `This board's shares are for the first ${whole(board.frames)} frame times of this run ` +
+    `(${frameRateText(board.fps)}; ${how})${view.computing ? "; the latest frames are being followed" : ""}. ` +
+    `The run: ${rate}.`;
 }
 
-// The runner's names for the same columns (pegdrop-sim --format csv).
-export function csvOf(counts) {
-  let csv = "bin,count,share,ideal_share\n";
-  counts.bins.forEach((n, k) => {
-    csv += `${k},${n},${counts.total > 0 ? String(n / counts.total) : ""},${String(Ideal[k])}\n`;
+// `view`: { available, board, computing, fit, fps } from thisboard.mjs; without
+// it the table has only the counts and the ideal board.
+export function numbersHtml(counts, view = null) {
+  const s = summary(counts);
+  const board = view && view.board && view.board.available ? view.board : null;
+  const n = s.binned;
+  // The latest test, of the counts it was given (at most a panel update behind).
+  const fit = view && view.fit && board ? view.fit : null;
+  let rows = "";
+  counts.bins.forEach((c, k) => {
+    let count = `${c}`;
+    let range = "–";
+    if (board && n > 0) {
+      const [low, high] = binomialRange(n, board.shares[k]);
+      range = `${low}–${high}`;
+      if (c < low || c > high) {
+        const above = c > high;
+        count = `<span class="outside">${c}<span aria-hidden="true"> ${above ? "▲" : "▼"}</span>` +
+          `<span class="unseen"> (${above ? "above" : "below"} its range)</span></span>`;
+      }
+    }
+    rows += `<tr><td>${k}</td><td>${count}</td><td>${counts.total > 0 ? percent(c / counts.total) : "–"}</td>` +
+      (view ? `<td class="board">${board ? boardPercent(board.shares[k]) : "–"}</td><td class="range">${range}</td>` : "") +
+      `<td>${percent(Ideal[k])}</td></tr>`;
   });
-  return csv;
+  const head = "<th scope=\"col\">Bin</th><th scope=\"col\">Count</th><th scope=\"col\">Share</th>" +
+    (view ? "<th scope=\"col\" class=\"board\">This board</th><th scope=\"col\" class=\"range\">95% range</th>" : "") +
+    "<th scope=\"col\">Ideal share</th>";
+  const boardStats = board ? `this board ${board.mean.toFixed(2)}, ` : "";
+  const boardSd = board ? `this board ${board.sd.toFixed(2)}, ` : "";
+  let out = `<p class="numbers-count">Balls counted: <b>${counts.total}</b></p>` +
+    "<table><caption class=\"unseen\">Balls in each bin, left to right, beside this board's own shares, the range " +
+    "95 in 100 samples of this size from this board fall in, and the ideal board's shares</caption>" +
+    `<thead><tr>${head}</tr></thead><tbody>${rows}</tbody></table>` +
+    `<p class="numbers-stats">Mean bin ${n ? s.mean.toFixed(2) : "–"} (${boardStats}ideal ${IdealMean.toFixed(2)}), ` +
+    `standard deviation ${n ? s.sd.toFixed(2) : "–"} (${boardSd}ideal ${IdealSd.toFixed(2)}).</p>`;
+  if (view) {
+    out += (board && n > 0 ? "<p class=\"numbers-legend\">▲ ▼ a count above or below the range 95 in 100 samples " +
+      "of this many balls from this board fall in.</p>" : "") +
+      `<p class="numbers-test">${board ? (fit ? testSentence(fit, fit.counts.reduce((a, b) => a + b, 0))
+        : n > 0 ? "Testing our sample against this board…" : testSentence(null, 0)) : ""}</p>` +
+      `<p class="numbers-ideal">${idealSentence(view.board)}</p>`;
+  }
+  out += `<p class="numbers-why">${rowsSentence}</p>`;
+  if (view) out += `<p class="numbers-rate">${boardLine(view, frameRateText(view.fps))}</p>`;
+  return out;
 }

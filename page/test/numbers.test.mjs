@@ -1,7 +1,7 @@
 // The numbers of a run, as the panel, the end page and the CSV give them.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { csvOf, Ideal, numbersHtml, summary } from "../src/numbers.mjs";
+import { Ideal, numbersHtml, summary } from "../src/numbers.mjs";
 import { fitted } from "../src/fit.mjs";
 
 test("the ideal board's shares add up to one and are Binomial(6, 1/2)", () => {
@@ -14,15 +14,34 @@ test("summary: mean bin and standard deviation of the counts; nothing counted is
   assert.deepEqual(summary({ total: 0, bins: [0, 0, 0, 0, 0, 0, 0] }), { binned: 0, mean: 0, sd: 0 });
 });
 
-test("the table and the CSV show each bin's count and share", () => {
+test("the table shows each bin's count and share", () => {
   const counts = { total: 8, bins: [1, 0, 0, 6, 0, 0, 1] };
   const html = numbersHtml(counts);
   assert.match(html, /<td>3<\/td><td>6<\/td><td>75\.0%<\/td><td>31\.3%<\/td>/);
   assert.match(html, /Mean bin 3\.00/);
-  const lines = csvOf(counts).trim().split("\n");
-  assert.equal(lines[0], "bin,count,share,ideal_share");
-  assert.equal(lines[4], "3,6,0.75,0.3125");
-  assert.equal(csvOf({ total: 0, bins: [0, 0, 0, 0, 0, 0, 0] }).split("\n")[1], "0,0,,0.015625");
+});
+
+test("beside this board: its share as the runner prints it, the 95 % range, counts outside marked", () => {
+  const board = { available: true, frames: 3000, fps: 60, sampled: true, mean: 3.006, sd: 0.929,
+    binError: [1e-4, 4e-4, 9e-4, 1.2e-3, 9e-4, 4e-4, 1e-4],
+    shares: [0.0016516261113093784, 0.04363676718152126, 0.23905632107395122, 0.424510459557656,
+      0.2466145162360138, 0.0427090230302739, 0.001821286809274471] };
+  const counts = { total: 100, bins: [3, 4, 24, 60, 5, 4, 0] };
+  const fit = { known: true, chi2: 41.2, g: 30.1, dof: 6, p: 2.6e-7, gP: 3.7e-5, rough: true, counts: counts.bins };
+  const html = numbersHtml(counts, { available: true, board, computing: false, fit, fps: 59.9 });
+  const rows = [...html.matchAll(/<tr><td>(\d)<\/td><td>(.*?)<\/td><td>(.*?)<\/td><td(?: class="board")?>(.*?)<\/td><td(?: class="range")?>(.*?)<\/td><td>(.*?)<\/td><\/tr>/g)];
+  assert.equal(rows.length, 7);
+  assert.deepEqual(rows.map((r) => r[4]), ["0.17%", "4.36%", "23.91%", "42.45%", "24.66%", "4.27%", "0.18%"]);
+  assert.deepEqual(rows.map((r) => r[5]), ["0–1", "1–9", "16–32", "33–52", "16–33", "1–9", "0–1"]);
+  assert.deepEqual(rows.map((r) => r[2].includes('class="outside"')), [true, false, false, true, true, false, false]);
+  assert.match(rows[3][2], /60<span aria-hidden="true"> ▲<\/span><span class="unseen"> \(above its range\)<\/span>/);
+  assert.match(html, /Is our sample what this board gives\? Probably not/);
+  assert.match(html, /puts 42% there/);
+  assert.match(html, /first 3,000 frame times of this run \(about 60 frames a second; sampled: each share within ±0\.24 points\)/);
+  // Before the first computation: the column waits, and says so.
+  const waiting = numbersHtml(counts, { available: true, board: null, computing: true, fit: null, fps: 60 });
+  assert.match(waiting, /computing…/);
+  assert.doesNotMatch(waiting, /class="outside"/);
 });
 
 test("fitted: the largest size of the asked aspect that fits, never above the asked size", () => {

@@ -38,6 +38,12 @@ const states = [
     await page.click("#show-numbers");
     await waitFor("the numbers", () => page.$eval("#numbers .numbers-count", () => true).catch(() => false));
   }],
+  ["quick boards, 30 boards of 100 done", async (page) => {
+    await answer(page, "No");
+    await page.click("#show-numbers");
+    await page.click("#quick-run");
+    await waitFor("the boards", () => page.evaluate(() => pegdropPage.thisBoard().quick?.done), 30000);
+  }],
   ["paused, keys used", async (page) => {
     await answer(page, "No");
     await framesGrow(page, "windowed");

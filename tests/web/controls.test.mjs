@@ -247,7 +247,7 @@ const cases = [
         `the outer bars moved: ${outer(barsBefore)} -> ${outer(barsAfter)} pixels`);
     })],
 
-  ["the numbers panel shows the program's counters, their mean and s.d., beside the ideal board", () =>
+  ["the numbers panel shows the program's counters, their mean and s.d., beside this board and the ideal board", () =>
     withViewport(desk, async (page) => {
       await answer(page, "No");
       checkEqual(await page.$eval("#numbers", (e) => e.hidden), true, "off at the start");
@@ -259,12 +259,13 @@ const cases = [
       await waitFor("the panel's update", async () => (await shownNumbers(page, "#numbers")).total === counts.total);
       const shown = await shownNumbers(page, "#numbers");
       checkEqual(shown.total, counts.total, "balls counted");
-      checkEqual(shown.rows.map((r) => Number(r[1])), counts.bins, "each bin's count");
+      checkEqual(shown.rows.map((r) => Number(r[1].replace(/[^\d]/g, ""))), counts.bins, "each bin's count");
       checkEqual(shown.rows.map((r) => r[2]), counts.bins.map((n) => `${(100 * n / counts.total).toFixed(1)}%`), "shares");
-      checkEqual(shown.rows.map((r) => r[3]), ["1.6%", "9.4%", "23.4%", "31.3%", "23.4%", "9.4%", "1.6%"], "ideal shares");
+      checkEqual(shown.rows.map((r) => r[5]), ["1.6%", "9.4%", "23.4%", "31.3%", "23.4%", "9.4%", "1.6%"], "ideal shares");
       const mean = counts.bins.reduce((a, n, k) => a + k * n, 0) / counts.total;
       const sd = Math.sqrt(counts.bins.reduce((a, n, k) => a + (k - mean) ** 2 * n, 0) / counts.total);
-      checkEqual(shown.stats, `Mean bin ${mean.toFixed(2)} (ideal 3.00), standard deviation ${sd.toFixed(2)} (ideal 1.22).`, "mean and s.d.");
+      check(new RegExp(`^Mean bin ${mean.toFixed(2)} \\((this board \\d\\.\\d\\d, )?ideal 3\\.00\\), standard deviation ` +
+        `${sd.toFixed(2)} \\((this board \\d\\.\\d\\d, )?ideal 1\\.22\\)\\.$`).test(shown.stats), `mean and s.d.: ${shown.stats}`);
       const live = await page.$eval("#spoken", (e) => [e.getAttribute("aria-live"), e.textContent]);
       checkEqual(live[0], "polite", "spoken politely");
       // Spoken at most every 15 s, so it may trail the table.
@@ -272,7 +273,7 @@ const cases = [
       await shoot(page, "numbers-panel");
     })],
 
-  ["the end page keeps the result: the same table, a CSV of the last counters, Start again focused", () =>
+  ["the end page keeps the result: the same table, a CSV of the samples kept, Start again focused", () =>
     withViewport({ width: 900, height: 760, deviceScaleFactor: 1 }, async (page) => {
       await answer(page, "No");
       await waitFor("balls counted", async () => (await state(page)).captured >= 5);
@@ -288,20 +289,27 @@ const cases = [
       check(!(await page.$eval("#ended", (e) => e.textContent)).includes("exit code"), "no exit code for a normal end");
       checkEqual(await page.evaluate(() => document.activeElement.id), "again", "the focus");
       const shown = await shownNumbers(page, "#ended-numbers");
-      checkEqual([shown.total, shown.rows.map((r) => Number(r[1]))], [counts.total, counts.bins], "the table");
+      checkEqual([shown.total, shown.rows.map((r) => Number(r[1].replace(/[^\d]/g, "")))], [counts.total, counts.bins], "the table");
       const link = await page.$eval("#download", (a) => [a.textContent, a.getAttribute("download"), a.href, a.hidden]);
-      checkEqual([link[0], link[1], link[3]], ["Download CSV", "pegdrop-counts.csv", false], "the download");
+      checkEqual([link[0], link[1], link[3]], ["Download CSV", "pegdrop-samples.csv", false], "the download");
       const csv = decodeURIComponent(link[2].replace(/^data:text\/csv;charset=utf-8,/, ""));
-      console.log(`    ${csv.trim().split("\n").join("\n    ")}`);
+      console.log(`    ${csv.trim().split("\n").slice(0, 3).join("\n    ")}`);
       const [header, ...rows] = csv.trim().split("\n");
-      checkEqual(header, "bin,count,share,ideal_share", "the columns");
+      const columns = header.split(",");
+      // The runner's names for the columns it has; the page's own for the sample's date, length and frame rate.
       const runner = path.join(webDir, "pegdrop-sim.js");
       if (fs.existsSync(runner)) {
         const names = execFileSync("node", [runner, "--balls", "5", "--format", "csv"], { encoding: "utf8" }).split("\n")[0].split(",");
-        for (const name of header.split(",")) check(names.includes(name), `${name} is not one of the runner's columns ${names}`);
+        for (const name of ["run", "seed", "generator", "bin", "count", "share", "board_share", "ideal_share", "balls_counted"]) {
+          check(columns.includes(name) && names.includes(name), `${name}: the runner's ${names}, the page's ${columns}`);
+        }
       }
-      const ideal = [1, 6, 15, 20, 15, 6, 1];
-      checkEqual(rows, counts.bins.map((n, k) => `${k},${n},${n / counts.total},${ideal[k] / 64}`), "the rows");
+      for (const name of ["date", "duration_s", "frames_per_second", "seed"]) check(columns.includes(name), `a column ${name}`);
+      const cell = (row, name) => row.split(",")[columns.indexOf(name)];
+      checkEqual(rows.map((r) => [cell(r, "kind"), Number(cell(r, "bin")), Number(cell(r, "count"))]),
+        counts.bins.map((n, k) => ["run", k, n]), "the rows");
+      checkEqual(rows.map((r) => cell(r, "ideal_share")), ["0.015625", "0.09375", "0.234375", "0.3125", "0.234375", "0.09375", "0.015625"],
+        "the ideal board's shares");
       await shoot(page, "ended");
     })],
 
@@ -329,14 +337,19 @@ const cases = [
     const gzipped = zlib.gzipSync(bytes, { level: 9 }).length;
     console.log(`    pegdrop.html ${bytes.length} bytes, ${gzipped} gzipped`);
     // What each part costs: the program (its wasm, base64), its runtime's
-    // glue, the page's script, its style, the icon and the markup.
+    // glue, the workers' wasm (gzipped, base64), the page's script, its
+    // style, the icon and the markup.
     const text = bytes.toString("utf8");
-    const wasm = text.match(/data:application\/octet-stream;base64,[A-Za-z0-9+/=]+/)[0];
+    const wasm = text.match(/Module\["packedWasm"\]="[A-Za-z0-9+/=]+"/)[0];
     const scripts = [...text.matchAll(/<script>([\s\S]*?)<\/script>/g)].map((m) => m[1]);
     const style = text.match(/<style>([\s\S]*?)<\/style>/)[1];
     const icon = text.match(/href="(data:image\/svg\+xml,[^"]*)"/)[1];
     const glue = scripts.slice(1).join("").replace(wasm, "");
-    const parts = { "program (wasm, base64)": wasm, "runtime glue": glue, "page script": scripts[0], style, icon };
+    const workers = (scripts[0].match(/const packed = "([A-Za-z0-9+/=]*)";/) || ["", ""])[1];
+    const parts = {
+      "program (wasm, gzip+b64)": wasm, "runtime glue": glue, "workers (wasm, gzip+b64)": workers,
+      "page script": scripts[0].replace(workers, ""), style, icon,
+    };
     const rest = bytes.length - Object.values(parts).reduce((a, p) => a + Buffer.byteLength(p), 0);
     for (const [name, part] of [...Object.entries(parts), ["markup and the rest", null]]) {
       const size = part === null ? rest : Buffer.byteLength(part);

@@ -29,7 +29,10 @@ export function browserPath() {
 // Serves the directories (the first that has a file gives it); every file as
 // it is, the type from its ending.
 export function serve(...directories) {
-  const types = { ".html": "text/html", ".js": "text/javascript", ".png": "image/png" };
+  const types = {
+    ".html": "text/html", ".js": "text/javascript", ".mjs": "text/javascript", ".png": "image/png",
+    ".wasm": "application/wasm",
+  };
   const server = http.createServer((request, response) => {
     const name = path.normalize(decodeURIComponent(new URL(request.url, "http://x").pathname));
     const file = directories.map((d) => path.join(d, name.replace(/^([/\\])+/, "")))

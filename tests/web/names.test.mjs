@@ -6,6 +6,7 @@
 // them.
 //   PEGDROP_WEB_DIR=WEB-DIR node tests/web/names.test.mjs
 import fs from "node:fs";
+import { programWasm } from "../../page/build/packwasm.mjs";
 import path from "node:path";
 import { check, runCases } from "./lib.mjs";
 
@@ -21,9 +22,9 @@ const Forbidden = [
 // The page's wasm module and the glue's names for its imports and exports.
 function readPage(file) {
   const text = fs.readFileSync(file, "utf8");
-  const data = text.match(/data:application\/octet-stream;base64,([A-Za-z0-9+/=]+)/);
-  check(data, `${file} holds no wasm`);
-  const module = new WebAssembly.Module(Buffer.from(data[1], "base64"));
+  const wasm = programWasm(text); // carried gzipped (page/build/packwasm.mjs)
+  check(wasm.length > 0, `${file} holds no wasm`);
+  const module = new WebAssembly.Module(wasm);
   // The import object: "a":_emscripten_glClear,... (asmLibraryArg or wasmImports).
   const importObject = text.match(/(?:asmLibraryArg|wasmImports)\s*=\s*\{([^}]*)\}/);
   const importNames = new Map();

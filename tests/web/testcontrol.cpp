@@ -17,6 +17,11 @@ namespace {
 
 float longestFrameMillis;
 double lastFrameBytes = -1; // uploaded by the GL layer in the last frame
+// Every frame's time as the simulation had it, summed: what the page's own
+// record of the frame times is checked against.
+double framesSwapped = 0;
+double frameMillisSum = 0;
+double frameMillisSquares = 0;
 
 // After each buffer swap: the simulation's frame time, so a test can tell
 // that no frame took the time the page was hidden.
@@ -24,6 +29,9 @@ void afterSwap() {
     if (frameMillis > longestFrameMillis) {
         longestFrameMillis = frameMillis;
     }
+    framesSwapped += 1;
+    frameMillisSum += frameMillis;
+    frameMillisSquares += double(frameMillis) * frameMillis;
     endGlFrameCapture(); // the swap ends a frame being recorded for the benchmark's floor
     const gl11::GlLayerStats stats = gl11::takeGlLayerStats();
     lastFrameBytes = static_cast<double>(stats.vertexBytes + stats.indexBytes + stats.uniformBytes);
@@ -86,6 +94,16 @@ EMSCRIPTEN_KEEPALIVE int pegdropTestKeyDown(int virtualKey) {
 EMSCRIPTEN_KEEPALIVE int pegdropTestLastSize() {
     const pegdrop::platform::WindowEntry* window = pegdrop::platform::firstWindow();
     return window ? static_cast<int>(window->lastSizeParam) : 0;
+}
+// The frames swapped so far, the sum of their frame times and of their squares.
+EMSCRIPTEN_KEEPALIVE double pegdropTestFramesSwapped() {
+    return framesSwapped;
+}
+EMSCRIPTEN_KEEPALIVE double pegdropTestFrameMillisSum() {
+    return frameMillisSum;
+}
+EMSCRIPTEN_KEEPALIVE double pegdropTestFrameMillisSquares() {
+    return frameMillisSquares;
 }
 EMSCRIPTEN_KEEPALIVE double pegdropTestTakeLongestFrame() {
     const double longest = longestFrameMillis;

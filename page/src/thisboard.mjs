@@ -1,0 +1,189 @@
+// This board beside the sample, and many boards in seconds: the page records
+// the frame time of every frame the program draws, has the workers compute
+// this board's shares for them (the runner's code: --board-only), test the
+// sample against them, and run quick boards (--runs) at those frame times;
+// it keeps the samples for the page's life. No DOM here: the panel
+// (numbers.mjs, quick.mjs) shows what this holds.
+import { startWorkers } from "../workers/client.mjs";
+import boardScript from "../workers/board.js?raw";
+import packed from "../workers/wasm.txt?raw";
+import { frameRate } from "./stats.mjs";
+import { loadSamples, makeSample, saveSamples } from "./samples.mjs";
+
+// Frames before the first computation (a few releases' worth), and how much
+// the list must grow before the next: each takes seconds, and the shares
+// change little as a run's list grows.
+const FirstFrames = 30;
+const Growth = 1.5;
+
+// The quick boards a class chooses from: boards, balls each, counts kept
+// every so many balls for the funnel.
+export const QuickSets = [
+  { runs: 30, balls: 100, every: 5, label: "30 boards of 100 balls" },
+  { runs: 10, balls: 1000, every: 25, label: "10 boards of 1,000 balls" },
+  { runs: 1, balls: 10000, every: 100, label: "1 board of 10,000 balls" },
+];
+
+export function createThisBoard({ storage, now = () => performance.now(), date = () => new Date() } = {}) {
+  const available = !!packed && typeof Worker === "function" && typeof DecompressionStream === "function";
+  const workers = available ? startWorkers(boardScript, packed) : null;
+  let times = new Uint32Array(4096);
+  let frames = 0;
+  let millis = 0; // their sum
+  let endedSample = null; // the run, once kept
+  let startedAt = null; // the run's first frame: { date, at }
+  const state = {
+    available,
+    board: null, // { ...shares, frames: how many of the run's frame times it is for }
+    computing: false,
+    fit: null, // { ...fit, counts } of the latest counts tested
+    quick: null, // the set running or last run: { set, seed, boards, done, stopped, startedAt, seconds }
+    samples: storage ? loadSamples(storage) : [],
+    changed: 0, // counts every change the panel shows
+  };
+  let fitting = false;
+  let runEnded = false;
+  const listeners = [];
+  const changed = () => {
+    state.changed++;
+    for (const l of listeners) l();
+  };
+
+  // A frame drawn with `millis` of frame time (from every buffer swap).
+  function frameDone(frameMillis) {
+    if (startedAt === null) startedAt = { date: date(), at: now() };
+    if (frames === times.length) {
+      const more = new Uint32Array(times.length * 2);
+      more.set(times);
+      times = more;
+    }
+    const ms = Math.min(frameMillis, 4294967295) >>> 0;
+    times[frames++] = ms;
+    millis += ms;
+  }
+  const rate = () => ({ frames, seconds: millis / 1000, fps: millis > 0 ? (1000 * frames) / millis : 0 });
+  const frameTimes = () => times.subarray(0, frames);
+
+  // Asks for this board's shares when the list has grown enough (or whenever
+  // it differs, once the run has ended), one computation at a time.
+  function keepBoardUp() {
+    if (!workers || state.computing || frames < (runEnded ? 1 : FirstFrames)) return;
+    const covered = state.board ? state.board.frames : 0;
+    if (covered === frames || (!runEnded && covered > 0 && frames < covered * Growth)) return;
+    state.computing = true;
+    const asked = frames;
+    workers.board(frameTimes().slice()).then((board) => {
+      state.computing = false;
+      state.board = { ...board, frames: asked, ...frameRate(times.subarray(0, asked)) };
+      if (endedSample && board.available) {
+        endedSample.board = { shares: board.shares };
+        if (storage) saveSamples(storage, state.samples);
+      }
+      changed();
+      if (runEnded) keepBoardUp();
+    }, (error) => {
+      state.computing = false;
+      state.board = { available: false, unavailable: `the worker failed: ${error.message}`, frames: asked };
+      changed();
+    });
+  }
+
+  // Tests the counts against this board (one test at a time; the latest counts win).
+  function keepFitUp(counts) {
+    if (!workers || fitting || !state.board || !state.board.available) return;
+    const bins = counts.bins;
+    const last = state.fit;
+    if (last && last.shares === state.board.shares && last.counts.every((c, k) => c === bins[k])) return;
+    fitting = true;
+    const shares = state.board.shares;
+    workers.fit(bins, shares).then((fit) => {
+      fitting = false;
+      state.fit = { ...fit, counts: [...bins], shares };
+      changed();
+    }, () => { fitting = false; });
+  }
+
+  // The run so far as a sample.
+  function runSample(counts, label) {
+    const rate = frameRate(frameTimes());
+    return makeSample({
+      kind: "run", label, date: startedAt ? startedAt.date.toISOString() : date().toISOString(),
+      durationSeconds: startedAt ? (now() - startedAt.at) / 1000 : 0, fps: rate.fps, generator: "crt",
+      board: state.board && state.board.available ? { shares: state.board.shares } : null,
+      boards: [{ run: 1, seed: null, counts: counts.bins, frames, frameSeconds: rate.seconds,
+        released: null, inFlight: null }],
+    });
+  }
+  function keep(sample) {
+    state.samples.push(sample);
+    if (storage) saveSamples(storage, state.samples);
+    changed();
+  }
+  // The run that ended, kept; its board follows when computed for all its frame times.
+  function keepRun(counts, label) {
+    endedSample = runSample(counts, label);
+    keep(endedSample);
+  }
+
+  // Runs a set of quick boards from `seed` at this run's frame times (16 ms
+  // frames before the run has any).
+  async function runQuick(set, seed) {
+    if (!workers) return false;
+    stopQuick();
+    const list = frames > 0 ? frameTimes().slice() : Uint32Array.of(16);
+    const run = {
+      set, seed: seed >>> 0, boards: [], done: false, stopped: false, startedAt: now(), date: date(), frames: list.length,
+      rate: frameRate(list), board: state.board && state.board.available ? state.board : null, seconds: 0,
+    };
+    state.quick = run;
+    changed();
+    const complete = await workers.quick({ seed: run.seed, runs: set.runs, balls: set.balls, every: set.every, times: list },
+      (b) => {
+        if (state.quick !== run) return;
+        run.boards.push({ run: b.number, seed: b.seed, counts: b.counts, frames: b.frames, frameSeconds: b.frameSeconds,
+          released: b.released, inFlight: b.inFlight, series: b.series });
+        changed();
+      });
+    if (state.quick !== run) return false;
+    run.done = true;
+    run.stopped = !complete;
+    run.seconds = (now() - run.startedAt) / 1000;
+    if (run.boards.length > 0) {
+      keep(makeSample({
+        kind: "quick", label: `${set.label}${complete ? "" : ` (stopped after ${run.boards.length})`}`,
+        date: run.date.toISOString(), durationSeconds: run.seconds, fps: run.rate.fps, seed: run.seed,
+        generator: "common", board: run.board ? { shares: run.board.shares } : null,
+        boards: run.boards.map(({ series, ...b }) => b),
+      }));
+    } else {
+      changed();
+    }
+    return complete;
+  }
+  function stopQuick() {
+    if (!state.quick || state.quick.done) return;
+    workers.stopQuick();
+  }
+
+  // The run has ended: this board's shares for all its frame times follow.
+  function runOver() {
+    runEnded = true;
+    keepBoardUp();
+  }
+
+  return {
+    state,
+    frameDone,
+    runOver,
+    frameTimes,
+    keepBoardUp,
+    keepFitUp,
+    runSample,
+    keepRun,
+    rate,
+    runQuick,
+    stopQuick,
+    onChange: (listener) => listeners.push(listener),
+    frames: () => frames,
+  };
+}
