@@ -28,13 +28,22 @@ export const packedWasm = (bytes) => zlib.gzipSync(bytes, { level: 9 }).toString
 
 // `workerWasm`: the workers' wasm; without it the page has no workers (its
 // numbers say so).
+// The script as it ships: without its comment lines, indentation and empty
+// lines (a fifth of its size). Line ends stay, so nothing else changes; the
+// one template text over two lines holds code there, not text.
+export function shipped(script) {
+  return script.split("\n").filter((line) => !/^\s*\/\//.test(line))
+    .map((line) => line.trimStart()).filter((line) => line !== "").join("\n");
+}
+
 export function buildPage({ header, svg, workerWasm = null }) {
   const generated = {
     [path.join(room, "src/protocol.mjs")]: protocolModule(header),
     [path.join(room, "workers/wasm.txt")]: workerWasm ? packedWasm(workerWasm) : "",
   };
   // Inside <script>, a closing tag in a string would end the script early.
-  const script = bundle(path.join(room, "src/main.mjs"), { generated }).replace(/<\/(script)/gi, "<\\/$1");
+  const script = shipped(bundle(path.join(room, "src/main.mjs"), { generated }))
+    .replace(/<\/(script)/gi, "<\\/$1");
   return fillShell(fs.readFileSync(path.join(room, "shell.html"), "utf8"), {
     STYLE: fs.readFileSync(path.join(room, "style.css"), "utf8").trimEnd(),
     SCRIPT: script.trimEnd(),

@@ -69,7 +69,8 @@ EMSCRIPTEN_KEEPALIVE uint32_t* pegdropFrameTimes(int count) {
 // pegdropBoardUnavailable.
 EMSCRIPTEN_KEEPALIVE const double* pegdropBoard() {
     options.boardOnly = true;
-    board = boardRows(options).front().shares;
+    ProgressLine quiet(options, false); // no terminal here: the page shows its own
+    board = boardRows(options, quiet).front().shares;
     boardOut[Available] = board.available ? 1.0 : 0.0;
     for (int k = 0; k < BinCount; ++k) {
         boardOut[FirstShare + k] = board.share[k];

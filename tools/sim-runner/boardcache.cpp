@@ -249,6 +249,11 @@ std::string boardCachePath(const std::string& folder, const std::vector<uint32_t
 
 bool readBoardCache(const std::string& folder, const std::vector<uint32_t>& frameTimes,
                     Generator generator, BoardShares& board, std::string& why) {
+#if defined(__EMSCRIPTEN__)
+    (void)folder, (void)frameTimes, (void)generator, (void)board;
+    why = "no cache in the web build";
+    return false;
+#endif
     std::string text;
     if (!readSealedFile(folder, sealedFileName("board", keyOf(frameTimes, generator)), text, why)) {
         return false;
