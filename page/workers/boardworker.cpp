@@ -104,8 +104,14 @@ EMSCRIPTEN_KEEPALIVE const double* pegdropFit(const int32_t* counts, const doubl
         wide[k] = counts[k];
     }
     const Fit fit = fitCounts(wide, shares);
-    const double out[FitFieldCount] = {fit.known ? 1.0 : 0.0, fit.chi2, fit.g, double(fit.dof),
-                                       fit.p, fit.log10P, fit.gP, fit.gLog10P,
+    const double out[FitFieldCount] = {fit.known ? 1.0 : 0.0,
+                                       fit.chi2,
+                                       fit.g,
+                                       double(fit.dof),
+                                       fit.p,
+                                       fit.log10P,
+                                       fit.gP,
+                                       fit.gLog10P,
                                        fit.rough ? 1.0 : 0.0};
     for (int i = 0; i < FitFieldCount; ++i) {
         fitOut[i] = out[i];
