@@ -10,7 +10,7 @@ import os from "node:os";
 import path from "node:path";
 import { promisify } from "node:util";
 import { check, checkEqual, runCases, sleep, state, waitFor } from "./lib.mjs";
-import { answer, shoot, withViewport } from "./pageui.mjs";
+import { answer, server, shoot, withViewport } from "./pageui.mjs";
 
 const runner = process.env.PEGDROP_SIM;
 if (!runner) throw new Error("no runner: PEGDROP_SIM names the native pegdrop-sim");
@@ -33,7 +33,8 @@ const thisBoard = (page) => page.evaluate(() => pegdropPage.thisBoard());
 // The panel's table: [bin, count, share, this board, range, ideal] rows.
 const tableRows = (page) => page.$$eval("#numbers tbody tr", (rows) => rows.map((tr) => [...tr.children].map((td) => td.textContent)));
 
-await runCases([
+try {
+  await runCases([
   ["the frame times the page records are the ones the simulation had, frame for frame", () =>
     withViewport(desk, async (page) => {
       await answer(page, "No");
@@ -184,3 +185,6 @@ await runCases([
       checkEqual(Number(csv[1].split(",")[13]), ended.samples[0].boards[0].counts.reduce((a, b) => a + b, 0), "its balls");
     })],
 ]);
+} finally {
+  server.close(); // else its open socket keeps the process from ending
+}
