@@ -144,9 +144,12 @@ def a_fifo_is_written_into_for_its_reader():
         done = run(RUN + [option, "fifo"] + extra(option), ids, cwd=folder)
         if done.returncode != 0:  # the reader waits for a writer that never came
             os.close(os.open(fifo, os.O_WRONLY | os.O_NONBLOCK))
-        reader.join(5)
+        reader.join(60)
         check(not reader.is_alive(), f"{name}: the reader still waits")
-        check(done.returncode == 0 and done.stderr == b"", f"{name}: {done}")
+        # The reader's thread may open the FIFO after the runner looks for
+        # one: the runner then waits for it, and says so.
+        waited = b"pegdrop-sim: waiting for a reader of fifo (a FIFO) before the run\n"
+        check(done.returncode == 0 and done.stderr in (b"", waited), f"{name}: {done}")
         check(got.get("data") == EXPECTED[option], f"{name}: the reader got {got!r:.200}")
         check(stat.S_ISFIFO(os.lstat(fifo).st_mode), f"{name}: the FIFO was replaced")
         check(listing(folder) == sorted(["fifo"] + (["report.txt"] if extra(option) else [])),
