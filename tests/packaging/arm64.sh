@@ -11,30 +11,10 @@
 set -uo pipefail
 cd "$(dirname "$0")/../.." || exit 1
 root=$PWD
-passed=0
-failed=0
+source tests/packaging/lib.sh
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/pegdrop-arm64.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-
-# PEGDROP_CHECK_ONLY=REGEX runs only the checks whose names match (to try one).
-check() {
-  local name=$1 start=$EPOCHREALTIME
-  shift
-  [[ -z ${PEGDROP_CHECK_ONLY:-} || $name =~ $PEGDROP_CHECK_ONLY ]] || return 0
-  echo "--- $name"
-  if "$@"; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-    echo "FAILED: $name" >&2
-  fi
-  awk -v s="$start" -v e="$EPOCHREALTIME" 'BEGIN { printf "   (%.1f s)\n", e - s }'
-}
-fail() {
-  echo "   $*" >&2
-  return 1
-}
 
 version=$(sed -n 's/^project(pegdrop VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 packages=$root/out/packages
@@ -174,6 +154,5 @@ EOF
 }
 check "arm64 pegdrop under qemu on a virtual screen: the board, then Escape" program_on_screen
 
-echo
-echo "$((passed + failed > 0 ? 100 * passed / (passed + failed) : 0))% tests passed, $failed tests failed out of $((passed + failed))"
+closing_line
 ((failed == 0))

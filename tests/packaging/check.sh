@@ -15,35 +15,13 @@ set -uo pipefail
 cd "$(dirname "$0")/../.." || exit 1
 root=$PWD
 jobs=$(nproc)
-passed=0
-failed=0
+source tests/packaging/lib.sh
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/pegdrop-packaging.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-# PEGDROP_CHECK_ONLY=REGEX runs only the checks whose names match (the
-# packages are built in any case; the second build only for its check).
-check() {
-  local name=$1
-  shift
-  [[ -z ${PEGDROP_CHECK_ONLY:-} || $name =~ $PEGDROP_CHECK_ONLY ]] || return 0
-  echo "--- $name"
-  if "$@"; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-    echo "FAILED: $name" >&2
-  fi
-}
-closing_line() {
-  local total=$((passed + failed))
-  echo
-  echo "$((total > 0 ? 100 * passed / total : 0))% tests passed, $failed tests failed out of $total"
-}
-fail() {
-  echo "   $*" >&2
-  return 1
-}
+# (PEGDROP_CHECK_ONLY: the packages are built in any case; the second build
+# only for its check.)
 
 version=$(sed -n 's/^project(pegdrop VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 packages=$root/out/packages
