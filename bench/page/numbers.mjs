@@ -3,7 +3,10 @@
 // with the numbers panel and its chart open and quick boards running one set
 // after another: the program's time a frame (the browser's frame to the next
 // swap), the page's own work (its timers and the workers' answers) a frame,
-// and the longest single piece of it.
+// and the longest single piece of it. The page's own work is also given per
+// second and per frame at 60 frames a second: in the headless browser the
+// frame rate is software WebGL's, a tenth of a tablet's with a GPU, and the
+// page's work a frame grows as frames slow down, whoever slows them.
 //   node bench/page/numbers.mjs WEB-DIR [RATE] [SECONDS] [SET]   (SET: 0 = 30 x 100, 1 = 10 x 1,000, 2 = 1 x 10,000)
 import path from "node:path";
 import { answerBox, launch, newPage, serve, sleep, waitFor } from "../../tests/web/lib.mjs";
@@ -42,16 +45,20 @@ try {
     benchWork.timer = setInterval(again, 100);
   });
   await sleep(1000);
-  const before = await page.evaluate(() => ({ own: pegdropPage.ownWork(), frames: pegdropPage.frames, n: benchWork.program.length }));
+  const before = await page.evaluate(() => ({ own: pegdropPage.ownWork(), frames: pegdropPage.frames, n: benchWork.program.length, at: performance.now() }));
   await sleep(seconds * 1000);
-  const after = await page.evaluate(() => ({ own: pegdropPage.ownWork(), frames: pegdropPage.frames, program: benchWork.program, sets: benchWork.sets }));
+  const after = await page.evaluate(() => ({ own: pegdropPage.ownWork(), frames: pegdropPage.frames, program: benchWork.program, sets: benchWork.sets,
+    at: performance.now() }));
   const program = after.program.slice(before.n).sort((a, b) => a - b);
   const frames = after.frames - before.frames;
   const median = program[Math.floor(program.length / 2)];
   const p95 = program[Math.floor(program.length * 0.95)];
   console.log(`CPU ${rate}x slower, 500 balls, panel and chart open, quick boards running (${after.sets} sets so far):`);
   console.log(`  ${frames} frames in ${seconds} s; the program's time a frame: median ${median.toFixed(2)} ms, 95th percentile ${p95.toFixed(2)} ms`);
-  console.log(`  the page's own work: ${((after.own.total - before.own.total) / frames).toFixed(3)} ms a frame, ` +
+  const own = after.own.total - before.own.total;
+  const perSecond = own / ((after.at - before.at) / 1000);
+  console.log(`  the page's own work: ${(own / frames).toFixed(3)} ms a frame at these ${(frames / seconds).toFixed(1)} fps; ` +
+    `${perSecond.toFixed(1)} ms a second, ${(perSecond / 60).toFixed(3)} ms a frame at 60 fps; ` +
     `longest piece ${after.own.longest.toFixed(2)} ms (${after.own.count - before.own.count} pieces)`);
 } finally {
   await close();

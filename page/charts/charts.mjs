@@ -92,16 +92,20 @@ export function spreadChart({ boards, board, id = "spread-chart" }) {
   const largest = Math.max(...pooled, ...boardShares.flat(), ...(board ? board.shares : []));
   const { y, grid } = shareAxis(largest);
   let body = grid;
+  // Every dot in one path (a circle of radius 2 as two arcs): hundreds of
+  // elements would cost the page more to lay out than the rest of the panel.
+  let dots = "";
   for (let k = 0; k < BinCount; k++) {
     const x = Left + slot * k;
     body += `<rect class="pooled" x="${f(x + slot * 0.15)}" y="${f(y(pooled[k]))}" width="${f(slot * 0.7)}" ` +
       `height="${f(y(0) - y(pooled[k]))}"/>`;
     boardShares.forEach((s, i) => {
       const spread = boards.length > 1 ? (((i * 0.618034) % 1) - 0.5) * slot * 0.5 : 0;
-      body += `<circle class="dot" cx="${f(x + slot / 2 + spread)}" cy="${f(y(s[k]))}" r="2"/>`;
+      dots += `M${f(x + slot / 2 + spread - 2)} ${f(y(s[k]))}a2 2 0 1 0 4 0a2 2 0 1 0-4 0`;
     });
     if (board) body += `<path class="board" d="M${f(x + slot * 0.08)} ${f(y(board.shares[k]))}h${f(slot * 0.84)}"/>`;
   }
+  if (dots) body += `<path class="dots" d="${dots}"/>`;
   body += binNumbers();
   return frame(id, "How much boards differ", `Dots: each of ${boards.length} boards' share of each bin. ` +
     `Bars: all of them pooled.${board ? " Lines: this board's own share." : ""}`, body);
@@ -128,10 +132,10 @@ export function funnelChart({ series, centre, id = "funnel-chart" }) {
       `L${[...band].reverse().map((b) => `${f(x(b.n))} ${f(y(b.low))}`).join("L")}z"/>` +
       `<path class="board" d="M${Left} ${f(y(centre))}H${Width - Right}"/>`;
   }
-  for (const s of shown) {
-    if (s.length === 0) continue;
-    body += `<path class="walk" d="M${s.map((p) => `${f(x(p.balls))} ${f(y(p.counts[3] / p.balls))}`).join("L")}"/>`;
-  }
+  // Every board's line in one path, as the dots above.
+  const walks = shown.filter((s) => s.length > 0)
+    .map((s) => `M${s.map((p) => `${f(x(p.balls))} ${f(y(p.counts[3] / p.balls))}`).join("L")}`).join("");
+  if (walks) body += `<path class="walks" d="${walks}"/>`;
   for (const n of [10, 100, 1000, 10000]) {
     if (n < first || n > last) continue;
     const anchor = x(n) > Width - Right - 12 ? "end" : x(n) < Left + 12 ? "start" : "middle";

@@ -9,9 +9,10 @@ import { showBox } from "./box.mjs";
 import { fitted } from "./fit.mjs";
 import { frozeBetween, hasWebGL } from "./frames.mjs";
 import { unpack } from "./unpack.mjs";
-import { numbersHtml } from "./numbers.mjs";
+import { numbersHtml, numbersPieces, piecesHtml } from "./numbers.mjs";
 import { quickHtml, quickStatus, samplesHtml } from "./quick.mjs";
 import { samplesCsv } from "./samples.mjs";
+import { frameRateText } from "./words.mjs";
 import { endedSentence, runningSentence, speaker } from "./speech.mjs";
 import { QuickSets, createThisBoard } from "./thisboard.mjs";
 import { sampleChart } from "../charts/charts.mjs";
@@ -391,9 +392,8 @@ try {
 } catch (e) {
   storage = null;
 }
-const thisBoard = createThisBoard({ storage });
-// The page's own work in its timers and the workers' answers, for the
-// benchmark and the tests: the longest piece and the total.
+// The page's own work in its timers, its panel's controls and the workers'
+// answers, for the benchmark and the tests: the longest piece and the total.
 const ownWork = { longest: 0, total: 0, count: 0 };
 page.ownWork = () => ({ ...ownWork });
 function timed(work) {
@@ -409,6 +409,9 @@ function timed(work) {
     }
   };
 }
+const thisBoard = createThisBoard({ storage, around: timed });
+window.addEventListener("pagehide", () => thisBoard.save());
+document.addEventListener("visibilitychange", () => { if (document.hidden) thisBoard.save(); });
 let counts = null; // the last counters read: { total, bins }
 function readCounts() {
   const runtime = window.Module;
@@ -435,21 +438,42 @@ page.thisBoard = () => {
 };
 page.frameTimes = () => Array.from(thisBoard.frameTimes());
 page.samplesCsv = () => samplesCsv(allSamples());
-let shownKey = "";
 // The panel is filled while closed too: its room is kept (layout), and
 // opening it changes nothing around it.
 const noCounts = { total: 0, bins: [0, 0, 0, 0, 0, 0, 0] };
+// Each piece is written again only when what it shows changed, and then
+// only the pieces that differ (a count moves one row, not the table).
+let tableKey = "";
+let chartKey = "";
+let written = null; // the pieces the panel holds
+function writeNumbers(body, next) {
+  if (!written || written.head !== next.head || written.after.length !== next.after.length) {
+    body.innerHTML = piecesHtml(next);
+    written = next;
+    return;
+  }
+  if (next.count !== written.count) body.querySelector(".numbers-count").outerHTML = next.count;
+  const rows = body.querySelector("tbody").rows;
+  next.rows.forEach((html, k) => { if (html !== written.rows[k]) rows[k].outerHTML = html; });
+  const after = body.querySelectorAll(":scope > table ~ *");
+  next.after.forEach((html, i) => { if (html !== written.after[i]) after[i].outerHTML = html; });
+  written = next;
+}
 function showNumbers() {
   const panel = document.getElementById("numbers");
   const c = readCounts();
   const showIdeal = document.getElementById("show-ideal").checked;
-  // Written again only when something it shows changed.
   const shown = c || noCounts;
-  const key = `${shown.total} ${shown.bins} ${thisBoard.state.changed} ${showIdeal} ${thisBoard.state.computing}`;
-  if (key !== shownKey) {
-    shownKey = key;
-    const view = boardView();
-    panel.querySelector(".numbers-body").innerHTML = numbersHtml(shown, view);
+  const { state } = thisBoard;
+  const view = boardView();
+  const table = `${shown.total} ${shown.bins} ${state.numbers} ${state.computing} ${frameRateText(view.fps)}`;
+  if (table !== tableKey) {
+    tableKey = table;
+    writeNumbers(panel.querySelector(".numbers-body"), numbersPieces(shown, view));
+  }
+  const chart = `${shown.bins} ${state.numbers} ${showIdeal}`;
+  if (chart !== chartKey) {
+    chartKey = chart;
     const board = view.board && view.board.available ? view.board : null;
     panel.querySelector(".numbers-chart").innerHTML = sampleChart({ counts: shown.bins, board, showIdeal });
   }
@@ -463,7 +487,7 @@ const numbersTimer = setInterval(timed(() => {
   if (counts && !document.getElementById("numbers").hidden) thisBoard.keepFitUp(counts);
   showNumbers();
 }), 250);
-document.getElementById("show-ideal").addEventListener("change", () => showNumbers());
+document.getElementById("show-ideal").addEventListener("change", timed(() => showNumbers()));
 
 // ---- Quick boards and the samples kept ----
 const quickSet = document.getElementById("quick-set");
@@ -477,6 +501,8 @@ function allSamples() {
   return samples;
 }
 let quickShown = -1;
+let resultKey = "";
+let samplesKey = "";
 function showQuick() {
   const { state } = thisBoard;
   if (state.changed === quickShown) return;
@@ -490,16 +516,28 @@ function showQuick() {
   if (quick) progress.value = quick.boards.length / quick.set.runs;
   document.getElementById("quick-status").textContent = state.available ? quickStatus(quick)
     : "Quick boards need Web Workers and DecompressionStream, which this browser does not have.";
-  // The charts once a set is done (a few hundred shapes): while it runs, its progress only.
-  if (!going) document.getElementById("quick-result").innerHTML = quickHtml(quick);
-  document.getElementById("samples-list").innerHTML = samplesHtml(state.samples, running ? "This run, going on" : null);
+  // The charts once a set is done (a few hundred shapes), written once: while
+  // it runs, its progress only.
+  if (!going) {
+    const key = quick ? `${quick.seed} ${quick.startedAt} ${quick.boards.length} ${!!quick.board}` : "";
+    if (key !== resultKey) {
+      resultKey = key;
+      document.getElementById("quick-result").innerHTML = quickHtml(quick);
+    }
+  }
+  const current = running ? "This run, going on" : null;
+  const listed = `${state.samples.length} ${current}`;
+  if (listed !== samplesKey) {
+    samplesKey = listed;
+    document.getElementById("samples-list").innerHTML = samplesHtml(state.samples, current);
+  }
 }
 // Written again at most every quarter second, however fast the boards come.
 let quickTimer = 0;
 thisBoard.onChange(() => {
   if (!quickTimer) quickTimer = setTimeout(timed(() => { quickTimer = 0; showQuick(); }), 250);
 });
-document.getElementById("quick-run").addEventListener("click", () => {
+document.getElementById("quick-run").addEventListener("click", timed(() => {
   const text = seedInput.value.trim();
   if (!/^[0-9]{1,10}$/.test(text) || Number(text) > 4294967295) {
     document.getElementById("quick-status").textContent = "The first seed is a whole number from 0 to 4294967295.";
@@ -512,7 +550,7 @@ document.getElementById("quick-run").addEventListener("click", () => {
     // The next set starts where this one ended; typing the seed again gives these boards again.
     if (seedInput.value.trim() === text) seedInput.value = String((seed + set.runs) % 4294967296);
   });
-});
+}));
 document.getElementById("quick-stop").addEventListener("click", () => thisBoard.stopQuick());
 document.getElementById("samples-download").addEventListener("click", () => {
   const url = URL.createObjectURL(new Blob([samplesCsv(allSamples())], { type: "text/csv" }));

@@ -41,15 +41,16 @@ function boardLine(view, rate) {
 }
 
 // `view`: { available, board, computing, fit, fps } from thisboard.mjs; without
-// it the table has only the counts and the ideal board.
-export function numbersHtml(counts, view = null) {
+// it the table has only the counts and the ideal board. The panel's pieces:
+// the count, the table's head and its rows, and the sentences after it, so
+// that the panel can write again only the pieces that changed.
+export function numbersPieces(counts, view = null) {
   const s = summary(counts);
   const board = view && view.board && view.board.available ? view.board : null;
   const n = s.binned;
   // The latest test, of the counts it was given (at most a panel update behind).
   const fit = view && view.fit && board ? view.fit : null;
-  let rows = "";
-  counts.bins.forEach((c, k) => {
+  const rows = counts.bins.map((c, k) => {
     let count = `${c}`;
     let range = "–";
     if (board && n > 0) {
@@ -61,7 +62,7 @@ export function numbersHtml(counts, view = null) {
           `<span class="unseen"> (${above ? "above" : "below"} its range)</span></span>`;
       }
     }
-    rows += `<tr><td>${k}</td><td>${count}</td><td>${counts.total > 0 ? percent(c / counts.total) : "–"}</td>` +
+    return `<tr><td>${k}</td><td>${count}</td><td>${counts.total > 0 ? percent(c / counts.total) : "–"}</td>` +
       (view ? `<td class="board">${board ? boardPercent(board.shares[k]) : "–"}</td><td class="range">${range}</td>` : "") +
       `<td>${percent(Ideal[k])}</td></tr>`;
   });
@@ -70,20 +71,28 @@ export function numbersHtml(counts, view = null) {
     "<th scope=\"col\">Ideal share</th>";
   const boardStats = board ? `this board ${board.mean.toFixed(2)}, ` : "";
   const boardSd = board ? `this board ${board.sd.toFixed(2)}, ` : "";
-  let out = `<p class="numbers-count">Balls counted: <b>${counts.total}</b></p>` +
+  const after = [`<p class="numbers-stats">Mean bin ${n ? s.mean.toFixed(2) : "–"} (${boardStats}ideal ${IdealMean.toFixed(2)}), ` +
+    `standard deviation ${n ? s.sd.toFixed(2) : "–"} (${boardSd}ideal ${IdealSd.toFixed(2)}).</p>`];
+  if (view) {
+    if (board && n > 0) {
+      after.push("<p class=\"numbers-legend\">▲ ▼ a count above or below the range 95 in 100 samples " +
+        "of this many balls from this board fall in.</p>");
+    }
+    after.push(`<p class="numbers-test">${board ? (fit ? testSentence(fit, fit.counts.reduce((a, b) => a + b, 0))
+      : n > 0 ? "Testing our sample against this board…" : testSentence(null, 0)) : ""}</p>`,
+    `<p class="numbers-ideal">${idealSentence(view.board)}</p>`);
+  }
+  after.push(`<p class="numbers-why">${rowsSentence}</p>`);
+  if (view) after.push(`<p class="numbers-rate">${boardLine(view, frameRateText(view.fps))}</p>`);
+  return { count: `<p class="numbers-count">Balls counted: <b>${counts.total}</b></p>`, head, rows, after };
+}
+
+// The pieces as one text.
+export function piecesHtml({ count, head, rows, after }) {
+  return count +
     "<table><caption class=\"unseen\">Balls in each bin, left to right, beside this board's own shares, the range " +
     "95 in 100 samples of this size from this board fall in, and the ideal board's shares</caption>" +
-    `<thead><tr>${head}</tr></thead><tbody>${rows}</tbody></table>` +
-    `<p class="numbers-stats">Mean bin ${n ? s.mean.toFixed(2) : "–"} (${boardStats}ideal ${IdealMean.toFixed(2)}), ` +
-    `standard deviation ${n ? s.sd.toFixed(2) : "–"} (${boardSd}ideal ${IdealSd.toFixed(2)}).</p>`;
-  if (view) {
-    out += (board && n > 0 ? "<p class=\"numbers-legend\">▲ ▼ a count above or below the range 95 in 100 samples " +
-      "of this many balls from this board fall in.</p>" : "") +
-      `<p class="numbers-test">${board ? (fit ? testSentence(fit, fit.counts.reduce((a, b) => a + b, 0))
-        : n > 0 ? "Testing our sample against this board…" : testSentence(null, 0)) : ""}</p>` +
-      `<p class="numbers-ideal">${idealSentence(view.board)}</p>`;
-  }
-  out += `<p class="numbers-why">${rowsSentence}</p>`;
-  if (view) out += `<p class="numbers-rate">${boardLine(view, frameRateText(view.fps))}</p>`;
-  return out;
+    `<thead><tr>${head}</tr></thead><tbody>${rows.join("")}</tbody></table>${after.join("")}`;
 }
+
+export const numbersHtml = (counts, view = null) => piecesHtml(numbersPieces(counts, view));

@@ -2,10 +2,12 @@
 // on", the result at the end), the counts while running at most once in a
 // while and never the same sentence twice in a row. No DOM here.
 import { summary } from "./numbers.mjs";
+import { whole } from "./stats.mjs";
 
 export const RunningGapMs = 15000;
 
-const count = (n) => n.toLocaleString("en");
+// Not toLocaleString: it builds a formatter at every call, many times the cost of the rest.
+const count = whole;
 
 // "the middle bin", "the leftmost bin", "bin 2 from the left", ...: where most balls are.
 export function whereMost(bins) {

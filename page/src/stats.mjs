@@ -21,7 +21,19 @@ export function logGamma(x) {
 // The central range of a Binomial(n, p) count that holds at least `level` of
 // samples: [low, high] with P(X < low) <= (1 - level) / 2 and
 // P(X > high) <= (1 - level) / 2, each as tight as that allows.
+// The panel asks for the same few ranges at every update: the latest are kept.
+const rangesKept = new Map();
 export function binomialRange(n, p, level = 0.95) {
+  const key = `${n} ${p} ${level}`;
+  let range = rangesKept.get(key);
+  if (!range) {
+    range = computeRange(n, p, level);
+    if (rangesKept.size >= 256) rangesKept.delete(rangesKept.keys().next().value);
+    rangesKept.set(key, range);
+  }
+  return [range[0], range[1]];
+}
+function computeRange(n, p, level) {
   if (!(n > 0) || !(p > 0)) return [0, 0];
   if (p >= 1) return [n, n];
   const tail = (1 - level) / 2;

@@ -24,9 +24,11 @@ export const QuickSets = [
   { runs: 1, balls: 10000, every: 100, label: "1 board of 10,000 balls" },
 ];
 
-export function createThisBoard({ storage, now = () => performance.now(), date = () => new Date() } = {}) {
+// `around` wraps what the workers' answers run (the page times its own work with it).
+export function createThisBoard({ storage, now = () => performance.now(), date = () => new Date(),
+  around = (f) => f } = {}) {
   const available = !!packed && typeof Worker === "function" && typeof DecompressionStream === "function";
-  const workers = available ? startWorkers(boardScript, packed) : null;
+  const workers = available ? startWorkers(boardScript, packed, around) : null;
   let times = new Uint32Array(4096);
   let frames = 0;
   let millis = 0; // their sum
@@ -39,7 +41,8 @@ export function createThisBoard({ storage, now = () => performance.now(), date =
     fit: null, // { ...fit, counts } of the latest counts tested
     quick: null, // the set running or last run: { set, seed, boards, done, stopped, startedAt, seconds }
     samples: storage ? loadSamples(storage) : [],
-    changed: 0, // counts every change the panel shows
+    changed: 0, // counts every change the page shows
+    numbers: 0, // counts the changes of this board's shares and of the test (what the numbers panel shows)
   };
   let fitting = false;
   let runEnded = false;
@@ -75,15 +78,16 @@ export function createThisBoard({ storage, now = () => performance.now(), date =
     workers.board(frameTimes().slice()).then((board) => {
       state.computing = false;
       state.board = { ...board, frames: asked, ...frameRate(times.subarray(0, asked)) };
+      state.numbers++;
       if (endedSample && board.available) {
         endedSample.board = { shares: board.shares };
-        if (storage) saveSamples(storage, state.samples);
       }
       changed();
       if (runEnded) keepBoardUp();
     }, (error) => {
       state.computing = false;
       state.board = { available: false, unavailable: `the worker failed: ${error.message}`, frames: asked };
+      state.numbers++;
       changed();
     });
   }
@@ -99,6 +103,7 @@ export function createThisBoard({ storage, now = () => performance.now(), date =
     workers.fit(bins, shares).then((fit) => {
       fitting = false;
       state.fit = { ...fit, counts: [...bins], shares };
+      state.numbers++;
       changed();
     }, () => { fitting = false; });
   }
@@ -116,13 +121,23 @@ export function createThisBoard({ storage, now = () => performance.now(), date =
   }
   function keep(sample) {
     state.samples.push(sample);
-    if (storage) saveSamples(storage, state.samples);
     changed();
+    return sample;
   }
   // The run that ended, kept; its board follows when computed for all its frame times.
   function keepRun(counts, label) {
     endedSample = runSample(counts, label);
     keep(endedSample);
+  }
+
+  // This board for the common generator at a list of frame times: a list is
+  // known by its length, since the run's frame times are only ever added to.
+  let commonAsked = null;
+  function commonBoard(list) {
+    if (!commonAsked || commonAsked.frames !== list.length) {
+      commonAsked = { frames: list.length, board: workers.board(list, { common: true }) };
+    }
+    return commonAsked.board;
   }
 
   // Runs a set of quick boards from `seed` at this run's frame times (16 ms
@@ -133,10 +148,19 @@ export function createThisBoard({ storage, now = () => performance.now(), date =
     const list = frames > 0 ? frameTimes().slice() : Uint32Array.of(16);
     const run = {
       set, seed: seed >>> 0, boards: [], done: false, stopped: false, startedAt: now(), date: date(), frames: list.length,
-      rate: frameRate(list), board: state.board && state.board.available ? state.board : null, seconds: 0,
+      rate: frameRate(list), board: null, seconds: 0, sample: null,
     };
     state.quick = run;
     changed();
+    // This board for the quick boards' generator (the common one), when it comes.
+    commonBoard(list).then((board) => {
+      if (!board || !board.available) return;
+      run.board = board;
+      if (run.sample) {
+        run.sample.board = { shares: board.shares };
+      }
+      changed();
+    }, () => {});
     const complete = await workers.quick({ seed: run.seed, runs: set.runs, balls: set.balls, every: set.every, times: list },
       (b) => {
         if (state.quick !== run) return;
@@ -149,7 +173,7 @@ export function createThisBoard({ storage, now = () => performance.now(), date =
     run.stopped = !complete;
     run.seconds = (now() - run.startedAt) / 1000;
     if (run.boards.length > 0) {
-      keep(makeSample({
+      run.sample = keep(makeSample({
         kind: "quick", label: `${set.label}${complete ? "" : ` (stopped after ${run.boards.length})`}`,
         date: run.date.toISOString(), durationSeconds: run.seconds, fps: run.rate.fps, seed: run.seed,
         generator: "common", board: run.board ? { shares: run.board.shares } : null,
@@ -184,6 +208,9 @@ export function createThisBoard({ storage, now = () => performance.now(), date =
     runQuick,
     stopQuick,
     onChange: (listener) => listeners.push(listener),
+    // Keeps the samples for the next page of this tab ("Start again"): when
+    // the page is hidden or left, not at every change (the list only grows).
+    save: () => storage && saveSamples(storage, state.samples),
     frames: () => frames,
   };
 }

@@ -43,7 +43,9 @@ test("the ideal's marks can be hidden; no board yet leaves only the bars", () =>
 test("the quick boards' spread: a dot per board and bin, the pooled bars", () => {
   const boards = Array.from({ length: 30 }, (_, i) => [0, 4 + (i % 3), 24, 42 - (i % 5), 25, 5, 0]);
   const svg = spreadChart({ boards, board });
-  assert.equal(all(svg, /<circle class="dot"/g).length, 30 * 7);
+  const dots = svg.match(/<path class="dots" d="([^"]+)"/)[1];
+  assert.equal(all(dots, /M/g).length, 30 * 7);
+  assert.equal(all(dots, /a2 2 0 1 0 4 0a2 2 0 1 0-4 0/g).length, 30 * 7, "each dot a whole circle");
   assert.equal(all(svg, /class="pooled"/g).length, 7);
   assert.match(svg, /each of 30 boards/);
 });
@@ -53,7 +55,7 @@ test("the funnel: one line per board, a band that narrows", () => {
     balls: 100 * (i + 1), counts: [0, 0, 0, Math.round(42.45 * (i + 1)) + b, 0, 0, 0],
   })));
   const svg = funnelChart({ series, centre: 0.4245 });
-  assert.equal(all(svg, /class="walk"/g).length, 3);
+  assert.equal(all(svg.match(/<path class="walks" d="([^"]+)"/)[1], /M/g).length, 3);
   const band = svg.match(/<path class="funnel" d="M([^"]+)z"/)[1].split("L").map((p) => p.split(" ").map(Number));
   const half = band.length / 2;
   const width = (i) => band[band.length - 1 - i][1] - band[i][1]; // lower edge's y less the upper's, at one n

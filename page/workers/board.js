@@ -4,7 +4,7 @@
 // the page sends the wasm first, gzipped in base64 as it carries it, and the
 // worker unpacks and compiles it.
 //   { kind: "start", packed }                     -> { kind: "started" }
-//   { id, kind: "board", times: Uint32Array }     -> { id, kind: "board", board, millis }
+//   { id, kind: "board", times: Uint32Array, crt } -> { id, kind: "board", board, millis }
 //   { id, kind: "fit", counts: [7], shares: [7] } -> { id, kind: "fit", fit }
 //   { id, kind: "quick", seed, runs, balls, every, times }
 //                                     -> { id, kind: "quickBoard", ... } for each board (its counts
@@ -80,9 +80,9 @@ function setTimes(times) {
 // boardworker.cpp's BoardField, after `available` and the shares.
 const BoardFields = ["mean", "sd", "lostShare", "branchedShare", "evenSlotShare", "shareError", "phases",
   "positions", "sampled", "passes", "sampleSeed"];
-function board(times) {
+function board(times, crt) {
   setTimes(times);
-  const at = wasm.pegdropBoard() >> 3;
+  const at = wasm.pegdropBoard(crt ? 1 : 0) >> 3;
   const v = f64().subarray(at, at + 1 + BinCount + BoardFields.length + BinCount);
   const out = { available: v[0] === 1, shares: Array.from(v.subarray(1, 1 + BinCount)) };
   BoardFields.forEach((name, i) => { out[name] = v[1 + BinCount + i]; });
@@ -123,7 +123,7 @@ self.onmessage = async (event) => {
       self.postMessage({ kind: "started" });
     } else if (m.kind === "board") {
       const started = performance.now();
-      const result = board(m.times);
+      const result = board(m.times, m.crt);
       self.postMessage({ id: m.id, kind: "board", board: result, millis: performance.now() - started });
     } else if (m.kind === "fit") {
       self.postMessage({ id: m.id, kind: "fit", fit: fit(m.counts, m.shares) });

@@ -27,7 +27,7 @@ void drawBall(const Ball&) {}
 
 namespace {
 
-RunOptions options; // the runner's defaults: the common generator, 16 ms frames
+RunOptions options; // the runner's defaults, 16 ms frames
 BoardShares board;
 
 // What pegdropBoard hands back, in the order pegdropBoardFields names.
@@ -65,10 +65,12 @@ EMSCRIPTEN_KEEPALIVE uint32_t* pegdropFrameTimes(int count) {
 }
 
 // This board's own distribution for those frame times, as --board-only gives
-// it: fields in BoardField's order; the reason, when not available, from
-// pegdropBoardUnavailable.
-EMSCRIPTEN_KEEPALIVE const double* pegdropBoard() {
+// it, for the C library's generator (crt, the drawn program's) or the common
+// one (quick boards'): fields in BoardField's order; the reason, when not
+// available, from pegdropBoardUnavailable.
+EMSCRIPTEN_KEEPALIVE const double* pegdropBoard(int crt) {
     options.boardOnly = true;
+    options.generator = crt ? Generator::Crt : Generator::Common;
     ProgressLine quiet(options, false); // no terminal here: the page shows its own
     board = boardRows(options, quiet).front().shares;
     boardOut[Available] = board.available ? 1.0 : 0.0;
@@ -126,6 +128,7 @@ EMSCRIPTEN_KEEPALIVE int pegdropQuickBoards(uint32_t seed, uint32_t runs, uint32
                                             uint32_t every) {
     static_assert(sizeof(SeriesPoint) == 8 * (1 + BinCount), "the worker's script reads points so");
     options.boardOnly = false;
+    options.generator = Generator::Common; // one seed, one set of boards, on every build
     options.seed = seed;
     options.seedGiven = true;
     options.runs = runs;

@@ -4,9 +4,9 @@
 // quick boards, which a stop ends at once (the worker is dropped, another
 // started when next asked). Nothing here computes: it posts and receives.
 
-// `script`: the workers' script (board.js); `packed`:
-// the wasm, gzipped, in base64. Each worker starts when first asked.
-export function startWorkers(script, packed) {
+// `script`: the workers' script (board.js); `packed`: the wasm, gzipped, in
+// base64; `around` wraps the answers' handler. Each worker starts when first asked.
+export function startWorkers(script, packed, around = (f) => f) {
   const url = URL.createObjectURL(new Blob([script], { type: "text/javascript" }));
   let nextId = 1;
 
@@ -14,7 +14,7 @@ export function startWorkers(script, packed) {
     const worker = new Worker(url);
     const waiting = new Map(); // id -> { resolve, reject, each }; the start's id is 0
     let failed = null;
-    worker.onmessage = (event) => {
+    worker.onmessage = around((event) => {
       const m = event.data;
       const id = m.id ?? 0;
       const w = waiting.get(id);
@@ -26,7 +26,7 @@ export function startWorkers(script, packed) {
       waiting.delete(id);
       if (m.kind === "failed") w.reject(new Error(m.why));
       else w.resolve(m);
-    };
+    });
     worker.onerror = (event) => {
       event.preventDefault();
       failed = new Error(event.message || "the worker failed");
@@ -55,9 +55,11 @@ export function startWorkers(script, packed) {
   const workers = {};
   const get = (name) => workers[name] || (workers[name] = spawn());
   return {
-    // This board's distribution for a list of frame times (milliseconds).
-    board: async (times) => {
-      const m = await get("board").ask({ kind: "board", times: Uint32Array.from(times) });
+    // This board's distribution for a list of frame times (milliseconds),
+    // for the drawn program's generator (the C library's) or, with `common`,
+    // the quick boards'.
+    board: async (times, { common = false } = {}) => {
+      const m = await get("board").ask({ kind: "board", times: Uint32Array.from(times), crt: !common });
       return { ...m.board, millis: m.millis };
     },
     // Counts of bins 0 to 6 tested against a board's shares.

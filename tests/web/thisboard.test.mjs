@@ -70,7 +70,8 @@ try {
       console.log(`    the column ${Date.now() - opened} ms after the panel opened`);
       const { board, boardTimes } = await thisBoard(page);
       checkEqual(boardTimes.length, board.frames, "the frame times it is for");
-      const text = await simWithTimes(boardTimes, ["--board-only"]);
+      // The drawn program places its balls with the C library's generator.
+      const text = await simWithTimes(boardTimes, ["--board-only", "--generator", "crt"]);
       const printed = text.split("\n").filter((l) => /^\s+\d\s+-?\d+\s+-?\d+\s+[\d.]+%/.test(l)).map((l) => l.trim().split(/\s+/)[3]);
       checkEqual(rows.map((r) => r[3]), printed, `this board for ${boardTimes.length} frame times (${board.sampled ? "sampled" : "exact"})`);
       const line = await page.$eval("#numbers .numbers-rate", (e) => e.textContent);
@@ -118,9 +119,10 @@ try {
       const status = await page.$eval("#quick-status", (e) => e.textContent);
       check(status.includes("seeds 4242 to 4271"), `the seeds shown: ${status}`);
       // The panel is written at most every quarter second: the charts follow the end.
-      await waitFor("the charts", () => page.$$eval("#quick-result circle.dot", (d) => d.length > 0), 2000);
-      checkEqual(await page.$$eval("#quick-result circle.dot", (d) => d.length), 30 * 7, "a dot per board and bin");
-      checkEqual(await page.$$eval("#quick-result path.walk", (d) => d.length), 30, "a line per board in the funnel");
+      await waitFor("the charts", () => page.$$eval("#quick-result path.dots", (d) => d.length > 0), 2000);
+      const moves = (selector) => page.$eval(selector, (e) => e.getAttribute("d").split("M").length - 1);
+      checkEqual(await moves("#quick-result path.dots"), 30 * 7, "a dot per board and bin");
+      checkEqual(await moves("#quick-result path.walks"), 30, "a line per board in the funnel");
       checkEqual(samples.map((s) => [s.kind, s.seed, s.boards.length]), [["quick", 4242, 30]], "kept");
       const csv = (await page.evaluate(() => pegdropPage.samplesCsv())).trim().split("\n");
       const header = csv[0].split(",");

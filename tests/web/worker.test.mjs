@@ -52,10 +52,11 @@ async function withWorkers(body) {
   }
 }
 
-const boardCase = (times) => async () => withWorkers(async (page) => {
-  const shown = await page.evaluate((t) => workers.board(t), times);
+// For the drawn program's generator (the C library's: crt) unless the quick boards' (common).
+const boardCase = (times, generator = "crt") => async () => withWorkers(async (page) => {
+  const shown = await page.evaluate((t, common) => workers.board(t, { common }), times, generator === "common");
   const native = await withTimes(times, async (args) =>
-    JSON.parse(await sim(["--board-only", "--format", "json", ...args])).boards[0]);
+    JSON.parse(await sim(["--board-only", "--generator", generator, "--format", "json", ...args])).boards[0]);
   checkEqual(shown.available, native.available, "available");
   if (!native.available) {
     checkEqual(shown.unavailable, native.unavailable, "why not");
@@ -126,7 +127,8 @@ await runCases([
   ["quick boards at a run's jittered frame times = --runs with the same list", quickCase(7, 3, 300,
     Array.from({ length: 600 }, (_, i) => (i % 37 === 5 ? 33 : i % 3 === 0 ? 16 : 17)))],
   ["a stop ends quick boards at once", stopCase],
-  ["this board at 16 ms = --board-only", boardCase([16])],
+  ["this board at 16 ms = --board-only --generator crt", boardCase([16])],
+  ["this board at 16 ms for the quick boards' generator = --board-only --generator common", boardCase([16], "common")],
   ["this board at 17, 17, 16 in turn = --board-only", boardCase([17, 17, 16])],
   ["this board at 33 ms = --board-only", boardCase([33])],
   ["jittered frame times, sampled = --board-only", boardCase([16, 17, 16, 17, 17, 33, 16, 17, 17, 16, 16, 17])],
