@@ -200,7 +200,7 @@ const cases = [
     checkEqual(s.exitCode, 0, "exit code");
     checkEqual(s.endText, "Pegdrop has ended. The result:", "end message");
     check(await page.$eval("#again", (b) => !b.hidden && b.offsetParent !== null), "a start-again button");
-    await page.click("#again");
+    await Promise.all([page.waitForNavigation({ waitUntil: "load" }), page.click("#again")]); // a new document
     checkEqual((await waitFor("the box again", () => boxShown(page))).caption, "Start FullScreen?", "started again");
   })],
 

@@ -177,7 +177,8 @@ try {
       await waitFor("the end page", async () => (await state(page)).endText);
       const ended = await thisBoard(page);
       checkEqual(ended.samples.map((s) => [s.kind, s.label]), [["run", "Run 1"]], "the run kept");
-      await page.click("#again");
+      // Start again loads the page anew: its new document is waited for, not the old one asked.
+      await Promise.all([page.waitForNavigation({ waitUntil: "load" }), page.click("#again")]);
       await answer(page, "No");
       await page.click("#show-numbers");
       const list = await page.$eval("#samples-list", (e) => e.textContent);
