@@ -169,6 +169,7 @@ function setDrawingArea(size) {
 // The panel's least height under the drawing area while the best size is
 // sought; it then takes all the height left.
 const PanelLeast = 96;
+const PreferSide = 1.2;
 function layout() {
   const width = document.documentElement.clientWidth;
   const height = document.documentElement.clientHeight;
@@ -214,7 +215,10 @@ function layout() {
         if (fits(middle)) low = middle; else high = middle;
       }
       const size = fitted(asked, low, Infinity, widest);
-      if (!best || size[0] > best.size[0]) best = { arrangement, tight, size };
+      // Beside unless under is clearly larger: under, the panel gets only the
+      // strip left below the caption, and a class sees a table it must scroll.
+      const larger = arrangement === "under" ? PreferSide : 1;
+      if (!best || size[0] > best.size[0] * larger) best = { arrangement, tight, size };
     }
     if (best.size[0] >= width / 2) break;
   }

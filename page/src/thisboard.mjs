@@ -37,6 +37,7 @@ export function createThisBoard({ storage, now = () => performance.now(), date =
   const state = {
     available,
     board: null, // { ...shares, frames: how many of the run's frame times it is for }
+    commonBoard: null, // the same for the common generator (the quick boards')
     computing: false,
     fit: null, // { ...fit, counts } of the latest counts tested
     quick: null, // the set running or last run: { set, seed, boards, done, stopped, startedAt, seconds }
@@ -75,7 +76,8 @@ export function createThisBoard({ storage, now = () => performance.now(), date =
     if (covered === frames || (!runEnded && covered > 0 && frames < covered * Growth)) return;
     state.computing = true;
     const asked = frames;
-    workers.board(frameTimes().slice()).then((board) => {
+    const list = frameTimes().slice();
+    workers.board(list).then((board) => {
       state.computing = false;
       state.board = { ...board, frames: asked, ...frameRate(times.subarray(0, asked)) };
       state.numbers++;
@@ -83,6 +85,13 @@ export function createThisBoard({ storage, now = () => performance.now(), date =
         endedSample.board = { shares: board.shares };
       }
       changed();
+      // The same list for the quick boards' generator, next in the same
+      // worker: the same trajectories, weighted as the common generator draws.
+      workers.board(list, { common: true }).then((common) => {
+        state.commonBoard = common.available ? { ...common, frames: asked } : null;
+        const quick = state.quick;
+        if (quick && !quick.board && state.commonBoard) setQuickBoard(quick, state.commonBoard);
+      }, () => {});
       if (runEnded) keepBoardUp();
     }, (error) => {
       state.computing = false;
@@ -130,14 +139,10 @@ export function createThisBoard({ storage, now = () => performance.now(), date =
     keep(endedSample);
   }
 
-  // This board for the common generator at a list of frame times: a list is
-  // known by its length, since the run's frame times are only ever added to.
-  let commonAsked = null;
-  function commonBoard(list) {
-    if (!commonAsked || commonAsked.frames !== list.length) {
-      commonAsked = { frames: list.length, board: workers.board(list, { common: true }) };
-    }
-    return commonAsked.board;
+  function setQuickBoard(run, board) {
+    run.board = board;
+    if (run.sample) run.sample.board = { shares: board.shares };
+    changed();
   }
 
   // Runs a set of quick boards from `seed` at this run's frame times (16 ms
@@ -152,15 +157,9 @@ export function createThisBoard({ storage, now = () => performance.now(), date =
     };
     state.quick = run;
     changed();
-    // This board for the quick boards' generator (the common one), when it comes.
-    commonBoard(list).then((board) => {
-      if (!board || !board.available) return;
-      run.board = board;
-      if (run.sample) {
-        run.sample.board = { shares: board.shares };
-      }
-      changed();
-    }, () => {});
+    // This board for the quick boards' generator (the common one), for the
+    // frame times it is known for, or when it comes.
+    if (state.commonBoard) run.board = state.commonBoard;
     const complete = await workers.quick({ seed: run.seed, runs: set.runs, balls: set.balls, every: set.every, times: list },
       (b) => {
         if (state.quick !== run) return;

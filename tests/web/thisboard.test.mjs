@@ -114,6 +114,11 @@ try {
         .trim().split("\n").map((l) => JSON.parse(l)).filter((l) => l.run !== undefined);
       checkEqual(quick.boards.map((b) => [b.run, b.seed, b.counts]), lines.map((l) => [l.run, l.seed, l.bins.map((x) => x.count)]),
         `the boards at ${times.length} frame times`);
+      // Beside them, this board for their generator (the common one) at the frame times it is known for.
+      const withBoard = await waitFor("this board for the quick boards", async () => (await thisBoard(page)).quick?.board, 30000);
+      const boardTimes = (await page.evaluate(() => pegdropPage.frameTimes())).slice(0, withBoard.frames);
+      const common = JSON.parse(await simWithTimes(boardTimes, ["--board-only", "--generator", "common", "--format", "json"])).boards[0];
+      checkEqual(withBoard.shares, common.shares, `this board for the common generator at ${boardTimes.length} frame times`);
       await waitFor("the status", () => page.$eval("#quick-status", (e) => /done/.test(e.textContent)), 2000);
       checkEqual(await page.$eval("#quick-seed", (e) => e.value), "4272", "the next first seed");
       const status = await page.$eval("#quick-status", (e) => e.textContent);
