@@ -61,13 +61,23 @@ try {
       await answer(page, "No");
       // Computed in the background from the first frames on: the panel shows it when opened.
       await waitFor("this board's shares", async () => (await thisBoard(page)).board, 30000);
+      // Known before the panel opens, the column is there once the click that
+      // opens it has been handled (this listener runs after the page's own):
+      // at once, however slow the machine.
+      await page.evaluate(() => {
+        document.getElementById("show-numbers").addEventListener("click", () => {
+          window.columnAtOpening = [...document.querySelectorAll("#numbers tbody tr")].map((tr) => tr.children[3].textContent);
+        }, { once: true });
+      });
       const opened = Date.now();
       await page.click("#show-numbers");
       const rows = await waitFor("the column", async () => {
         const r = await tableRows(page);
         return r.length === 7 && r.every((cells) => /%$/.test(cells[3])) ? r : null;
-      }, 2000); // the bound is the point: the column within 2 s of the panel opening
-      console.log(`    the column ${Date.now() - opened} ms after the panel opened`);
+      }, 20000);
+      console.log(`    the column ${Date.now() - opened} ms after the click was sent`);
+      const atOpening = await page.evaluate(() => window.columnAtOpening);
+      check(atOpening.length === 7 && atOpening.every((cell) => /%$/.test(cell)), `the column as the panel opened: ${atOpening}`);
       const { board, boardTimes } = await thisBoard(page);
       checkEqual(boardTimes.length, board.frames, "the frame times it is for");
       // The drawn program places its balls with the C library's generator.
@@ -88,10 +98,16 @@ try {
         const [low, high] = cells[4].split("–").map(Number);
         checkEqual(marked[k], count < low || count > high, `bin ${k}: ${count} in ${low}–${high}`);
       });
-      const sentences = await page.$eval("#numbers", (e) => [e.querySelector(".numbers-ideal").textContent,
-        e.querySelector(".numbers-why").textContent]);
-      check(/^The ideal board would put 31% in the middle; this board's balls roll from peg to peg, so it puts 4\d% there\.$/
-        .test(sentences[0]), sentences[0]);
+      // The middle share this board has at this run's frame times (about 42 % at 60 fps, more at fewer).
+      const sentences = await waitFor("the ideal board's sentence for this board", async () => {
+        const seen = await page.evaluate(() => ({ middle: pegdropPage.thisBoard().board.shares[3],
+          ideal: document.querySelector("#numbers .numbers-ideal").textContent,
+          why: document.querySelector("#numbers .numbers-why").textContent }));
+        const said = "The ideal board would put 31% in the middle; this board's balls roll from peg to peg, " +
+          `so it puts ${(100 * seen.middle).toFixed(0)}% there.`;
+        return seen.ideal === said ? [seen.ideal, seen.why] : null;
+      }, 20000);
+      check(Number(sentences[0].match(/puts (\d+)% there/)[1]) > 31, sentences[0]);
       check(/8 rows of pegs/.test(sentences[1]) && !/six rows/.test(sentences[1]), sentences[1]);
       await waitFor("the test sentence", async () => /^Is our sample what this board gives\?/
         .test(await page.$eval("#numbers .numbers-test", (e) => e.textContent)), 5000);
