@@ -17,22 +17,36 @@ const { browser, close } = await launch(["--disable-gpu-vsync", "--disable-frame
 // Installed before the page's script: every WebGL call is counted (with the
 // bytes of its data) and can be dropped unless the floor's replay makes it.
 function instrument() {
-  const P = WebGLRenderingContext.prototype;
   window.glStream = { counts: {}, dropLive: false, replaying: false };
-  for (const name of Object.getOwnPropertyNames(P)) {
-    const d = Object.getOwnPropertyDescriptor(P, name);
-    if (typeof d.value !== "function") continue;
-    const call = d.value;
-    P[name] = function (...args) {
-      const s = glStream;
-      if (s.dropLive && !s.replaying) return undefined;
-      const key = name.startsWith("buffer") ? `${name}(${args[0] === 0x8892 ? "ARRAY" : "ELEMENT"})` : name;
-      const c = s.counts[key] || (s.counts[key] = { calls: 0, bytes: 0 });
-      c.calls++;
-      for (const a of args) if (ArrayBuffer.isView(a)) c.bytes += a.byteLength;
-      return call.apply(this, args);
-    };
-  }
+  // The context's calls and ANGLE_instanced_arrays' (its draws and divisors).
+  const wrap = (P) => {
+    for (const name of Object.getOwnPropertyNames(P)) {
+      const d = Object.getOwnPropertyDescriptor(P, name);
+      if (typeof d.value !== "function" || name === "constructor") continue;
+      const call = d.value;
+      P[name] = function (...args) {
+        const s = glStream;
+        if (s.dropLive && !s.replaying) return undefined;
+        const key = name.startsWith("buffer") ? `${name}(${args[0] === 0x8892 ? "ARRAY" : "ELEMENT"})` : name;
+        const c = s.counts[key] || (s.counts[key] = { calls: 0, bytes: 0 });
+        c.calls++;
+        for (const a of args) if (ArrayBuffer.isView(a)) c.bytes += a.byteLength;
+        return call.apply(this, args);
+      };
+    }
+  };
+  wrap(WebGLRenderingContext.prototype);
+  const getExtension = WebGLRenderingContext.prototype.getExtension;
+  const wrapped = new Set();
+  WebGLRenderingContext.prototype.getExtension = function (name) {
+    const ext = getExtension.call(this, name);
+    const P = ext && Object.getPrototypeOf(ext);
+    if (name === "ANGLE_instanced_arrays" && P && !wrapped.has(P)) {
+      wrapped.add(P);
+      wrap(P);
+    }
+    return ext;
+  };
 }
 
 const page = await newPage(browser);
