@@ -8,8 +8,9 @@
 // when a frame has such runs, the layer draws blocks of frames one way and the
 // other in turn, takes the median time between swaps of each way (the first
 // frame of a block left out: it can still hold the other way's GPU work), and
-// stages only if that is faster by more than a thirty-second; a tie (frames
-// paced by the display) keeps instances. It tries again when the vertices in
+// stages only if that is faster by more than a sixteenth: the CPU time
+// instances spare is worth keeping unless staging clearly pays, and a tie
+// (frames paced by the display) keeps them. It tries again when the vertices in
 // such runs change by more than a quarter, and every HeldFrames frames.
 #include "internal.h"
 
@@ -106,7 +107,7 @@ void frameSwapped() {
     }
     const double instanced = median(times[0], timeCount[0]);
     const double staged = median(times[1], timeCount[1]);
-    staging = staged < instanced * (1.0 - 1.0 / 32);
+    staging = staged < instanced * (1.0 - 1.0 / 16);
     trying = false;
     held = 0;
 }

@@ -360,7 +360,7 @@ TEST_F(KeptShapeTest, TheLayerStagesRunsOnlyWhereItsFramesDrawFasterStaged) {
         {"staged twice as fast", 20.0, 10.0, true, false},
         {"instanced twice as fast", 10.0, 20.0, false, true},
         {"paced by the display: a tie", 16.7, 16.7, false, false},
-        {"staged faster by a hundredth", 20.0, 19.8, false, false},
+        {"staged faster by a twentieth", 20.0, 19.0, false, false},
         {"staged faster by a tenth", 20.0, 18.0, true, false},
     };
     for (const auto& c : cases) {
