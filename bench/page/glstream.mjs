@@ -4,11 +4,14 @@
 // whole frame with its own WebGL calls dropped and the floor's replay issued
 // in their place at its swap (so the program's CPU work and pacing stay, only
 // the calls change).
-//   node bench/page/glstream.mjs WEB-DIR [BALLS] [ROUNDS]
+//   node bench/page/glstream.mjs WEB-DIR [BALLS] [ROUNDS] [--hide-instancing]
 import path from "node:path";
 import { answerBox, launch, newPage, serve, setPageHidden, sleep, state, waitFor } from "../../tests/web/lib.mjs";
+import { hideInstancing } from "./hide.mjs";
 
-const [webDir, ballsArg, roundsArg] = process.argv.slice(2);
+const args = process.argv.slice(2);
+const hidden = args.includes("--hide-instancing");
+const [webDir, ballsArg, roundsArg] = args.filter((a) => a !== "--hide-instancing");
 const balls = Number(ballsArg || 70);
 const rounds = Number(roundsArg || 5);
 const server = await serve(path.resolve(webDir));
@@ -51,6 +54,7 @@ function instrument() {
 
 const page = await newPage(browser);
 await page.evaluateOnNewDocument(instrument);
+if (hidden) await hideInstancing(page);
 await page.goto(`${server.url}/pegdrop-test.html`);
 await answerBox(page, "No");
 await waitFor("frames", async () => (await state(page)).frames > 10);
