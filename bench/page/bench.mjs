@@ -21,6 +21,7 @@ import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import { answerBox, launch, newPage, serve, setPageHidden, sleep, state, waitFor } from "../../tests/web/lib.mjs";
+import { hideInstancing } from "./hide.mjs";
 
 const positional = [];
 const options = { throttle: 1, balls: "0,70,500", hideInstancing: false, instancedRun: "" };
@@ -43,15 +44,7 @@ const server = await serve(path.resolve(webDir));
 // the times to the box and from the answer to the first frame.
 async function answeredPage(browser, frames) {
   const page = await newPage(browser);
-  if (options.hideInstancing) {
-    await page.evaluateOnNewDocument(() => {
-      const Hidden = "ANGLE_instanced_arrays";
-      const get = WebGLRenderingContext.prototype.getExtension;
-      const list = WebGLRenderingContext.prototype.getSupportedExtensions;
-      WebGLRenderingContext.prototype.getExtension = function (name) { return name === Hidden ? null : get.call(this, name); };
-      WebGLRenderingContext.prototype.getSupportedExtensions = function () { return (list.call(this) || []).filter((n) => n !== Hidden); };
-    });
-  }
+  if (options.hideInstancing) await hideInstancing(page);
   await page.goto(`${server.url}/pegdrop-test.html`);
   await answerBox(page, "No");
   // The program's own 800 x 600 pixels, as the native build draws them.

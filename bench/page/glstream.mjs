@@ -4,11 +4,14 @@
 // whole frame with its own WebGL calls dropped and the floor's replay issued
 // in their place at its swap (so the program's CPU work and pacing stay, only
 // the calls change).
-//   node bench/page/glstream.mjs WEB-DIR [BALLS] [ROUNDS]
+//   node bench/page/glstream.mjs WEB-DIR [BALLS] [ROUNDS] [--hide-instancing]
 import path from "node:path";
 import { answerBox, launch, newPage, serve, setPageHidden, sleep, state, waitFor } from "../../tests/web/lib.mjs";
+import { hideInstancing } from "./hide.mjs";
 
-const [webDir, ballsArg, roundsArg] = process.argv.slice(2);
+const args = process.argv.slice(2);
+const hidden = args.includes("--hide-instancing");
+const [webDir, ballsArg, roundsArg] = args.filter((a) => a !== "--hide-instancing");
 const balls = Number(ballsArg || 70);
 const rounds = Number(roundsArg || 5);
 const server = await serve(path.resolve(webDir));
@@ -17,26 +20,41 @@ const { browser, close } = await launch(["--disable-gpu-vsync", "--disable-frame
 // Installed before the page's script: every WebGL call is counted (with the
 // bytes of its data) and can be dropped unless the floor's replay makes it.
 function instrument() {
-  const P = WebGLRenderingContext.prototype;
   window.glStream = { counts: {}, dropLive: false, replaying: false };
-  for (const name of Object.getOwnPropertyNames(P)) {
-    const d = Object.getOwnPropertyDescriptor(P, name);
-    if (typeof d.value !== "function") continue;
-    const call = d.value;
-    P[name] = function (...args) {
-      const s = glStream;
-      if (s.dropLive && !s.replaying) return undefined;
-      const key = name.startsWith("buffer") ? `${name}(${args[0] === 0x8892 ? "ARRAY" : "ELEMENT"})` : name;
-      const c = s.counts[key] || (s.counts[key] = { calls: 0, bytes: 0 });
-      c.calls++;
-      for (const a of args) if (ArrayBuffer.isView(a)) c.bytes += a.byteLength;
-      return call.apply(this, args);
-    };
-  }
+  // The context's calls and ANGLE_instanced_arrays' (its draws and divisors).
+  const wrap = (P) => {
+    for (const name of Object.getOwnPropertyNames(P)) {
+      const d = Object.getOwnPropertyDescriptor(P, name);
+      if (typeof d.value !== "function" || name === "constructor") continue;
+      const call = d.value;
+      P[name] = function (...args) {
+        const s = glStream;
+        if (s.dropLive && !s.replaying) return undefined;
+        const key = name.startsWith("buffer") ? `${name}(${args[0] === 0x8892 ? "ARRAY" : "ELEMENT"})` : name;
+        const c = s.counts[key] || (s.counts[key] = { calls: 0, bytes: 0 });
+        c.calls++;
+        for (const a of args) if (ArrayBuffer.isView(a)) c.bytes += a.byteLength;
+        return call.apply(this, args);
+      };
+    }
+  };
+  wrap(WebGLRenderingContext.prototype);
+  const getExtension = WebGLRenderingContext.prototype.getExtension;
+  const wrapped = new Set();
+  WebGLRenderingContext.prototype.getExtension = function (name) {
+    const ext = getExtension.call(this, name);
+    const P = ext && Object.getPrototypeOf(ext);
+    if (name === "ANGLE_instanced_arrays" && P && !wrapped.has(P)) {
+      wrapped.add(P);
+      wrap(P);
+    }
+    return ext;
+  };
 }
 
 const page = await newPage(browser);
 await page.evaluateOnNewDocument(instrument);
+if (hidden) await hideInstancing(page);
 await page.goto(`${server.url}/pegdrop-test.html`);
 await answerBox(page, "No");
 await waitFor("frames", async () => (await state(page)).frames > 10);

@@ -340,6 +340,47 @@ bool makeSingleBatch() {
     return true;
 }
 
+// A change of state as it was recorded (both replays issue them the same
+// way); false for an op that is not one.
+bool replayStateOp(const Op& op, const void* data, GlLayerStats& stats) {
+    switch (op.kind) {
+    case Clear:
+        gles.clear(op.a);
+        return true;
+    case ClearColor:
+        gles.clearColor(op.x[0], op.x[1], op.x[2], op.x[3]);
+        return true;
+    case ClearDepthf:
+        gles.clearDepthf(op.x[0]);
+        return true;
+    case DepthFunc:
+        gles.depthFunc(op.a);
+        return true;
+    case Enable:
+        gles.enable(op.a);
+        return true;
+    case Disable:
+        gles.disable(op.a);
+        return true;
+    case Viewport:
+        gles.viewport(op.a, op.b, op.c, op.d);
+        return true;
+    case UseProgram:
+        gles.useProgram(op.a);
+        return true;
+    case Uniform4fv:
+        gles.uniform4fv(op.a, op.b, static_cast<const float*>(data));
+        stats.uniformBytes += op.bytes;
+        return true;
+    case UniformMatrix4fv:
+        gles.uniformMatrix4fv(op.a, op.b, op.c, static_cast<const float*>(data));
+        stats.uniformBytes += op.bytes;
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 void captureGlFrame() {
@@ -435,44 +476,15 @@ GlLayerStats replayGlFrame() {
     for (int i = 0; i < store->opCount; ++i) {
         const Op& op = store->ops[i];
         const void* data = store->data + op.data;
+        if (replayStateOp(op, data, stats)) {
+            continue;
+        }
         switch (op.kind) {
-        case Clear:
-            gles.clear(op.a);
-            break;
-        case ClearColor:
-            gles.clearColor(op.x[0], op.x[1], op.x[2], op.x[3]);
-            break;
-        case ClearDepthf:
-            gles.clearDepthf(op.x[0]);
-            break;
-        case DepthFunc:
-            gles.depthFunc(op.a);
-            break;
-        case Enable:
-            gles.enable(op.a);
-            break;
-        case Disable:
-            gles.disable(op.a);
-            break;
         case EnableVertexAttribArray:
             gles.enableVertexAttribArray(op.a);
             break;
         case DisableVertexAttribArray:
             gles.disableVertexAttribArray(op.a);
-            break;
-        case Viewport:
-            gles.viewport(op.a, op.b, op.c, op.d);
-            break;
-        case UseProgram:
-            gles.useProgram(op.a);
-            break;
-        case Uniform4fv:
-            gles.uniform4fv(op.a, op.b, static_cast<const float*>(data));
-            stats.uniformBytes += op.bytes;
-            break;
-        case UniformMatrix4fv:
-            gles.uniformMatrix4fv(op.a, op.b, op.c, static_cast<const float*>(data));
-            stats.uniformBytes += op.bytes;
             break;
         case BufferSubData:
             gles.bufferSubData(op.a, op.b, op.bytes, data);
@@ -501,7 +513,7 @@ GlLayerStats replayGlFrame() {
         case Flush:
             gles.flush();
             break;
-        case DrawArrays: // only in the single batch
+        default: // DrawArrays: only in the single batch
             break;
         }
     }
@@ -537,39 +549,8 @@ GlLayerStats replaySingleBatchFrame() {
             ++stats.draws;
             break;
         }
-        case Clear:
-            gles.clear(op.a);
-            break;
-        case ClearColor:
-            gles.clearColor(op.x[0], op.x[1], op.x[2], op.x[3]);
-            break;
-        case ClearDepthf:
-            gles.clearDepthf(op.x[0]);
-            break;
-        case DepthFunc:
-            gles.depthFunc(op.a);
-            break;
-        case Enable:
-            gles.enable(op.a);
-            break;
-        case Disable:
-            gles.disable(op.a);
-            break;
-        case Viewport:
-            gles.viewport(op.a, op.b, op.c, op.d);
-            break;
-        case UseProgram:
-            gles.useProgram(op.a);
-            break;
-        case Uniform4fv:
-            gles.uniform4fv(op.a, op.b, static_cast<const float*>(data));
-            stats.uniformBytes += op.bytes;
-            break;
-        case UniformMatrix4fv:
-            gles.uniformMatrix4fv(op.a, op.b, op.c, static_cast<const float*>(data));
-            stats.uniformBytes += op.bytes;
-            break;
         default:
+            replayStateOp(op, data, stats);
             break;
         }
     }

@@ -13,8 +13,10 @@
 // run. A run of at least instancedRunVertices vertices (copies times the
 // mesh's) is one instanced draw; a shorter one is staged when it ends, copy by
 // copy, since an instanced draw's own calls cost more than a few staged
-// vertices. Either way a copy's position is the same sum (object space plus
-// the translation, one addition), so its pixels are the same.
+// vertices. Where instancing a run draws slower than staging it (a software
+// renderer), the context's frames say so, and runs are staged (choice.cpp). Either way a copy's
+// position is the same sum (object space plus the translation, one addition), so its pixels are the
+// same.
 #include "internal.h"
 
 #include <math.h>
@@ -49,7 +51,7 @@ Instance instances[FrameInstances];
 int runStart, instanceCursor;
 ShapeMesh runMesh;
 bool runLit;
-int instancedRunVertices = DefaultInstancedRunVertices;
+int instancedRunVertices = -1; // the layer's own: DefaultInstancedRunVertices, and its choice
 
 void drawBatchOnly();
 void stageRun(int first, int count);
@@ -60,9 +62,18 @@ void drawRun() {
     if (count == 0) {
         return;
     }
-    if (static_cast<int64_t>(count) * runMesh.vertexCount < instancedRunVertices) {
+    const int64_t vertices = static_cast<int64_t>(count) * runMesh.vertexCount;
+    const bool ownChoice = instancedRunVertices < 0;
+    if (vertices < (ownChoice ? DefaultInstancedRunVertices : instancedRunVertices)) {
         stageRun(first, count);
         return;
+    }
+    if (ownChoice) {
+        noteInstanceableRun(vertices);
+        if (runsStaged()) {
+            stageRun(first, count);
+            return;
+        }
     }
     drawBatchOnly(); // what was staged before the run
     const InstanceRun run = {runLit, &runMesh, first, count, instances + first};

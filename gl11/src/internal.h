@@ -29,13 +29,6 @@ constexpr int ShapeIndices = 6 * ShapeVertices;
 constexpr int MeshRegions = 2 * ShapeSlots;
 // Instances of kept shapes a frame (the ring of the instance buffer).
 constexpr int FrameInstances = 4096;
-// A run of copies of one kept mesh is drawn as instances from this many
-// vertices (copies times the mesh's), staged below it: an instanced draw
-// costs more of its own than staging a few vertices. Measured in the page
-// benchmark (bench/page/bench.mjs --instanced-run, headless Chromium's
-// software WebGL): runs of 648 (the 36 pegs) and 1,936 vertices drew faster
-// staged, runs of 2,904 and more as fast or faster instanced.
-constexpr int DefaultInstancedRunVertices = 2400;
 
 // The lit shader's uniform vec4 uLight[LightSlots], slot by slot; the shader
 // text reads the same names (programs.cpp defines them for it).
@@ -231,6 +224,14 @@ void addVertex(float x, float y, float z);
 // an instance of its static mesh where the context draws instances and the
 // modelview only translates, staged through the modelview otherwise.
 void addShape(const ShapeMesh& mesh);
+
+// The context's choice of instancing runs or staging them, from its frames'
+// times (choice.cpp): a run that could be instanced is noted, the choice read,
+// and each swap ends a frame.
+void resetChoice();
+void noteInstanceableRun(int64_t vertices);
+bool runsStaged();
+void frameSwapped();
 
 // Shaders and GPU buffers; instancing tells whether kept shapes are drawn as
 // instances (the context offers it and the host left the calls in the table).

@@ -22,6 +22,7 @@ bool startGlLayer() {
     ++generation;
     resetState();
     resetBatcher();
+    resetChoice();
     layerStats = GlLayerStats();
     if (!makeGpuObjects(failure, sizeof failure)) {
         return false;
@@ -45,6 +46,7 @@ uint32_t glLayerGeneration() {
 
 void flushGlLayer() {
     drawPending();
+    frameSwapped();
 }
 
 GlLayerStats takeGlLayerStats() {

@@ -130,7 +130,7 @@ GLuint instanceBuffer;                    // the frame's instances of kept meshe
 GLuint* const Buffers[] = {&vertexBuffer, &indexBuffer, &meshVertexBuffer, &meshIndexBuffer,
                            &instanceBuffer};
 const Program* inUse;
-bool meshBuffersBound; // else the frame's vertex and index buffers are bound
+GLuint boundVertices, boundIndices; // what GL_ARRAY_BUFFER and GL_ELEMENT_ARRAY_BUFFER hold
 bool drawsInstances;
 uint32_t regionSerial[MeshRegions]; // of the mesh uploaded there, 0 for none
 Vertex meshStaging[ShapeVertices];
@@ -270,11 +270,46 @@ void useProgram(Program& program, bool litProgram) {
     }
 }
 
-void bindBuffers(bool meshes) {
-    if (meshBuffersBound != meshes) {
-        gles.bindBuffer(GL_ARRAY_BUFFER, meshes ? meshVertexBuffer : vertexBuffer);
-        gles.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, meshes ? meshIndexBuffer : indexBuffer);
-        meshBuffersBound = meshes;
+void bindBuffers(GLuint vertices, GLuint indices) {
+    if (boundVertices != vertices) {
+        gles.bindBuffer(GL_ARRAY_BUFFER, vertices);
+        boundVertices = vertices;
+    }
+    if (boundIndices != indices) {
+        gles.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices);
+        boundIndices = indices;
+    }
+}
+
+// The instance attributes read the instance buffer from the instance at.
+void pointInstances(GLintptr at) {
+    gles.vertexAttribPointer(OffsetAttribute, 3, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                             reinterpret_cast<const void*>(at));
+    gles.vertexAttribPointer(ColourAttribute, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                             reinterpret_cast<const void*>(at + 12));
+}
+
+void bindFrameBuffers() {
+    gles.bindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    gles.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+    boundVertices = vertexBuffer;
+    boundIndices = indexBuffer;
+}
+
+// The attributes are enabled once, the instance attributes too, with their
+// divisor and in the instance buffer: a staged program reads none of them, so
+// an instanced run needs no enable, disable or divisor of its own.
+void enableAttributes() {
+    gles.enableVertexAttribArray(PositionAttribute);
+    gles.enableVertexAttribArray(NormalAttribute);
+    if (drawsInstances) {
+        gles.bindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        pointInstances(0);
+        gles.bindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+        gles.vertexAttribDivisor(OffsetAttribute, 1);
+        gles.vertexAttribDivisor(ColourAttribute, 1);
+        gles.enableVertexAttribArray(OffsetAttribute);
+        gles.enableVertexAttribArray(ColourAttribute);
     }
 }
 
@@ -347,15 +382,8 @@ bool makeGpuObjects(char* failure, int failureSize) {
         gles.bindBuffer(m.target, *m.buffer);
         gles.bufferData(m.target, m.bytes, NULL, m.usage);
     }
-    gles.bindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-    gles.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
-    meshBuffersBound = false;
-    gles.enableVertexAttribArray(PositionAttribute);
-    gles.enableVertexAttribArray(NormalAttribute);
-    if (drawsInstances) {
-        gles.vertexAttribDivisor(OffsetAttribute, 1); // enabled for instanced draws only
-        gles.vertexAttribDivisor(ColourAttribute, 1);
-    }
+    bindFrameBuffers();
+    enableAttributes();
     if (gles.getError() != 0) {
         appendText(failure, failureSize, 0, "the vertex and index buffers cannot be made");
         releaseGpuObjects();
@@ -392,9 +420,7 @@ void forgetGlLayerGpuState() {
         program->uniformSerial = 0;
         program->paletteSerial = 0;
     }
-    gles.bindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-    gles.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
-    meshBuffersBound = false;
+    bindFrameBuffers();
     gles.depthFunc(glState.depthFunc);
     if (glState.depthTest) {
         gles.enable(GL_DEPTH_TEST);
@@ -416,7 +442,7 @@ void drawBatch(const Batch& batch) {
         layerStats.uniformBytes += batch.paletteCount * 4 * sizeof(float);
         program.paletteSerial = batch.paletteSerial;
     }
-    bindBuffers(false);
+    bindBuffers(vertexBuffer, indexBuffer);
     const GLintptr base = static_cast<GLintptr>(batch.vertexBase) * sizeof(Vertex);
     const GLsizeiptr vertexBytes = static_cast<GLsizeiptr>(batch.vertexCount) * sizeof(Vertex);
     gles.bufferSubData(GL_ARRAY_BUFFER, base, vertexBytes, batch.vertices);
@@ -443,29 +469,21 @@ void drawBatch(const Batch& batch) {
 void drawInstances(const InstanceRun& run) {
     const ShapeMesh& mesh = *run.mesh;
     useProgram(run.lit ? litInstanced : unlitInstanced, run.lit);
-    bindBuffers(true);
-    if (regionSerial[mesh.region] != mesh.serial) {
-        uploadMesh(mesh);
-    }
     // The instances: each one's offset and colour, per instance.
     const GLintptr at = static_cast<GLintptr>(run.first) * sizeof(Instance);
     const GLsizeiptr bytes = static_cast<GLsizeiptr>(run.count) * sizeof(Instance);
-    gles.bindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    bindBuffers(instanceBuffer, meshIndexBuffer);
     gles.bufferSubData(GL_ARRAY_BUFFER, at, bytes, run.instances);
-    gles.vertexAttribPointer(OffsetAttribute, 3, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                             reinterpret_cast<const void*>(at));
-    gles.vertexAttribPointer(ColourAttribute, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                             reinterpret_cast<const void*>(at + 12));
-    gles.bindBuffer(GL_ARRAY_BUFFER, meshVertexBuffer);
+    pointInstances(at);
+    bindBuffers(meshVertexBuffer, meshIndexBuffer);
+    if (regionSerial[mesh.region] != mesh.serial) {
+        uploadMesh(mesh);
+    }
     pointVertices(static_cast<GLintptr>(mesh.region) * ShapeVertices * sizeof(Vertex));
-    gles.enableVertexAttribArray(OffsetAttribute);
-    gles.enableVertexAttribArray(ColourAttribute);
     gles.drawElementsInstanced(
         GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT,
         reinterpret_cast<const void*>(static_cast<GLintptr>(mesh.region) * ShapeIndices * 2),
         run.count);
-    gles.disableVertexAttribArray(OffsetAttribute);
-    gles.disableVertexAttribArray(ColourAttribute);
     layerStats.vertexBytes += bytes;
     layerStats.vertices += static_cast<uint32_t>(mesh.vertexCount) * run.count;
     ++layerStats.draws;

@@ -30,10 +30,16 @@ bool instancesExpected() {
 
 class FrameTest : public ::testing::Test {
   protected:
-    void SetUp() override { ASSERT_TRUE(openGlWindow(gl)); }
+    // The threshold fixed: frames drawn one way, not as the layer's timing
+    // of Mesa's frames would choose.
+    void SetUp() override {
+        setGlLayerInstancedRun(DefaultInstancedRunVertices);
+        ASSERT_TRUE(openGlWindow(gl));
+    }
     void TearDown() override {
         shutdownScene();
         closeGlWindow(gl);
+        setGlLayerInstancedRun(-1);
     }
     // One frame as the shell runs it: update, draw, the swap's flush.
     GlLayerStats frame(uint32_t millis) {

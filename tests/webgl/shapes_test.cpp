@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 using namespace gl11;
 
@@ -316,6 +317,85 @@ TEST_F(KeptShapeTest, ARunIsInstancedFromItsVertexCountOnAndStagedBelow) {
         }
     }
     setGlLayerInstancedRun(chosen);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// With its own threshold, the layer instances runs unless its own frames
+// draw faster staged: each case's clock makes a frame cost what its way of
+// drawing the frame before costs (as a GPU's work shows in the next frame).
+double fakeNow;
+double fakeClock() {
+    return fakeNow;
+}
+
+TEST_F(KeptShapeTest, TheLayerStagesRunsOnlyWhereItsFramesDrawFasterStaged) {
+    const char* instancing = std::getenv("PEGDROP_WEBGL_INSTANCING");
+    if (instancing && std::strcmp(instancing, "off") == 0) {
+        GTEST_SKIP() << "no instances to choose";
+    }
+    static int copies;
+    const auto draw = [](GLUquadric* q) {
+        for (int i = 0; i < copies; ++i) {
+            glLoadIdentity();
+            glColor3f(i % 20 / 20.0f, 0.5f, 1.0f - i % 20 / 40.0f);
+            glTranslatef(-2.5f + (i % 5) * 1.25f, -1.5f + (i / 5 % 4) * 1.0f, -8.0f - i * 0.01f);
+            gluSphere(q, 0.5, 16, 12);
+        }
+    };
+    glEnable(GL_LIGHTING);
+    setGlLayerInstancedRun(INT_MAX);
+    copies = 40;
+    drawOnce(draw); // kept
+    const Drawn staged40 = drawOnce(draw);
+    copies = 20;
+    const Drawn staged20 = drawOnce(draw);
+    ASSERT_GE(staged20.stats.vertices, 3u + DefaultInstancedRunVertices) << "a run to instance";
+    setGlLayerInstancedRun(-1);
+
+    const struct {
+        const char* name;
+        double instancedMs, stagedMs;
+        bool staged, stagedWhenSwapped; // the costs the other way round
+    } cases[] = {
+        {"staged twice as fast", 20.0, 10.0, true, false},
+        {"instanced twice as fast", 10.0, 20.0, false, true},
+        {"paced by the display: a tie", 16.7, 16.7, false, false},
+        {"staged faster by a twentieth", 20.0, 19.0, false, false},
+        {"staged faster by a tenth", 20.0, 18.0, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setGlLayerClock(fakeClock); // the choice starts over
+        double instancedMs = c.instancedMs, stagedMs = c.stagedMs;
+        bool lastStaged = false;
+        const auto frames = [&](int count, const Drawn& stagedFrame) {
+            for (int i = 0; i < count; ++i) {
+                fakeNow += lastStaged ? stagedMs : instancedMs;
+                const Drawn drawn = drawOnce(draw);
+                lastStaged = drawn.stats.vertexBytes == stagedFrame.stats.vertexBytes;
+                EXPECT_TRUE(drawn.frame.rgb == stagedFrame.frame.rgb) << "the same pixels";
+            }
+            return lastStaged;
+        };
+        copies = 20;
+        EXPECT_EQ(frames(40, staged20), c.staged);
+        EXPECT_EQ(frames(40, staged20), c.staged) << "the choice held";
+        // Twice the copies, costing the other way round: chosen again.
+        std::swap(instancedMs, stagedMs);
+        copies = 40;
+        EXPECT_EQ(frames(40, staged40), c.stagedWhenSwapped);
+        copies = 20; // and again, from frames as at first
+        std::swap(instancedMs, stagedMs);
+        EXPECT_EQ(frames(40, staged20), c.staged);
+    }
+    setGlLayerClock(nullptr);
+
+    // A threshold set by the host fixes the way, whatever the frames cost.
+    setGlLayerInstancedRun(0);
+    for (int i = 0; i < 40; ++i) {
+        EXPECT_LT(drawOnce(draw).stats.vertexBytes, staged40.stats.vertexBytes);
+    }
+    setGlLayerInstancedRun(-1);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

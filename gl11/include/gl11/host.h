@@ -42,12 +42,24 @@ GlLayerStats takeGlLayerStats();
 // make the layer set its program, uniforms, buffers and fixed state again at
 // its next draw (after the tool made calls of its own).
 GLuint glLayerIndexBuffer();
+// A run of copies of one kept shape is drawn as instances from this many
+// vertices (copies times the shape's), staged below it: an instanced draw
+// costs more of its own than staging a few vertices. Measured in the page
+// benchmark (bench/page/bench.mjs --instanced-run, headless Chromium's
+// software WebGL): runs of 648 (the 36 pegs) and 1,936 vertices drew faster
+// staged, runs of 2,904 and more as fast or faster instanced.
+constexpr int DefaultInstancedRunVertices = 2400;
 // Runs of copies of one kept shape (translated only) are drawn as instances
-// from this many vertices in the run (copies times the shape's), staged
-// below it; 0 instances every run, a huge number stages every run. Kept
-// across startGlLayer; for tests and benchmarks (the layer has its default).
+// from this many vertices in the run, staged below it; 0 instances every run,
+// a huge number stages every run. Kept across startGlLayer; for tests and
+// benchmarks. -1, the default: DefaultInstancedRunVertices, and the layer's
+// own choice, from the times of its frames (between flushGlLayer calls), of
+// whether such runs draw faster instanced or staged (a number fixes it).
 void setGlLayerInstancedRun(int vertices);
 int glLayerInstancedRun();
+// The clock (milliseconds) the layer times its frames by; NULL: its own
+// monotonic clock. The choice starts over. For tests.
+void setGlLayerClock(double (*now)());
 const uint16_t* glLayerIndexShadow();
 void forgetGlLayerGpuState();
 
