@@ -85,8 +85,8 @@ export function createThisBoard({ storage, now = () => performance.now(), date =
         endedSample.board = { shares: board.shares };
       }
       changed();
-      // The same list for the quick boards' generator, next in the same
-      // worker: the same trajectories, weighted as the common generator draws.
+      // The same list for the quick boards' generator (the same trajectories,
+      // weighted as the common generator draws), in a worker of its own.
       workers.board(list, { common: true }).then((common) => {
         state.commonBoard = common.available ? { ...common, frames: asked } : null;
         const quick = state.quick;

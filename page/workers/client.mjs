@@ -1,8 +1,9 @@
 // The page's side of its workers (board.js over the runner's wasm): one for
 // this board's distribution (seconds of work for a long list), one for the
-// sample's test (quick, so that it never waits behind the other), one for
-// quick boards, which a stop ends at once (the worker is dropped, another
-// started when next asked). Nothing here computes: it posts and receives.
+// same for the quick boards' generator, one for the sample's test (quick, so
+// that it never waits behind the others), one for quick boards, which a stop
+// ends at once (the worker is dropped, another started when next asked).
+// Nothing here computes: it posts and receives.
 
 // `script`: the workers' script (board.js); `packed`: the wasm, gzipped, in
 // base64; `around` wraps the answers' handler. Each worker starts when first asked.
@@ -59,7 +60,8 @@ export function startWorkers(script, packed, around = (f) => f) {
     // for the drawn program's generator (the C library's) or, with `common`,
     // the quick boards'.
     board: async (times, { common = false } = {}) => {
-      const m = await get("board").ask({ kind: "board", times: Uint32Array.from(times), crt: !common });
+      // The common generator's in a worker of its own, so that the column's never waits behind it.
+      const m = await get(common ? "common" : "board").ask({ kind: "board", times: Uint32Array.from(times), crt: !common });
       return { ...m.board, millis: m.millis };
     },
     // Counts of bins 0 to 6 tested against a board's shares.

@@ -1,7 +1,8 @@
 // Screenshots of the shipped page for the docs: the start-up box; a
 // projector's 1920 x 1080 window with the numbers, and fullscreen with the
 // large numbers; a 360 x 800 phone with the numbers; the end page on a phone
-// held sideways (800 x 360).
+// held sideways (800 x 360); a laptop's 1280 x 900 window with 30 quick
+// boards of 100 done.
 //   node screenshots.mjs WEB-DIR OUT-DIR [SECONDS]   (SECONDS of balls first, default 12)
 import path from "node:path";
 import { answerBox, boxShown, launch, newPage, serve, sleep, state, waitFor } from "./lib.mjs";
@@ -51,4 +52,17 @@ await shoot(async (page) => {
   await page.keyboard.press("Escape");
   await waitFor("end", async () => (await state(page)).exitCode !== null);
 }, "web-ended.png", { width: 800, height: 360, deviceScaleFactor: 2, hasTouch: true, isMobile: true });
+await shoot(async (page) => {
+  await answerBox(page, "No");
+  await page.click("#show-numbers");
+  await numbersOpen(page);
+  await sleep(running);
+  await page.click("#quick-run");
+  // Done, and beside this board's shares for the quick boards' generator.
+  await waitFor("quick boards", () => page.evaluate(() => {
+    const { quick } = pegdropPage.thisBoard();
+    return quick && quick.done && quick.board && document.querySelector("#quick-result .funnel");
+  }), 60000);
+  await page.evaluate(() => document.getElementById("quick").scrollIntoView());
+}, "web-quick.png", { width: 1280, height: 900 });
 server.close();
