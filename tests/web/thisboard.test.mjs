@@ -91,8 +91,12 @@ try {
       await waitFor("balls counted", async () => (await state(page)).captured >= 5, 30000);
       await page.evaluate(() => Module._pegdropTestFreezeClock());
       await sleep(600);
-      const held = await tableRows(page);
-      const marked = await page.$$eval("#numbers tbody tr", (trs) => trs.map((tr) => !!tr.querySelector(".outside")));
+      // The rows and their marks read at once: this board's shares (and so the
+      // ranges) may be followed further between two readings.
+      const { held, marked } = await page.$$eval("#numbers tbody tr", (trs) => ({
+        held: trs.map((tr) => [...tr.children].map((td) => td.textContent)),
+        marked: trs.map((tr) => !!tr.querySelector(".outside")),
+      }));
       held.forEach((cells, k) => {
         const count = Number(cells[1].replace(/[^\d]/g, ""));
         const [low, high] = cells[4].split("–").map(Number);
