@@ -39,9 +39,19 @@ expect_exit() {
   echo "exit code $status"
 }
 
-# A fresh prefix, as a new user's first run makes it.
+# A fresh prefix, as a new user's first run makes it. On a loaded machine
+# Wine's own start-up now and then fails before anything of ours runs (a
+# two-core run beside others: "wineboot failed" after 1 s): it is made once
+# more from nothing, and Wine's words are shown if that fails too.
 make_prefix() {
-  wineboot -i >/dev/null 2>&1 || fail "wineboot failed"
+  local said=$work/wineboot.log
+  if ! wineboot -i >"$said" 2>&1; then
+    echo "-- wineboot failed: the prefix made once more"
+    wineserver -k 2>/dev/null
+    wineserver -w
+    rm -rf "$WINEPREFIX" && mkdir -p "$WINEPREFIX"
+    wineboot -i >"$said" 2>&1 || { cat "$said"; fail "wineboot failed"; }
+  fi
   wineserver -w
 }
 
