@@ -520,8 +520,7 @@ function showQuick() {
   if (quick) progress.value = quick.boards.length / quick.set.runs;
   document.getElementById("quick-status").textContent = state.available ? quickStatus(quick)
     : "Quick boards need Web Workers and DecompressionStream, which this browser does not have.";
-  // The charts once a set is done (a few hundred shapes), written once: while
-  // it runs, its progress only.
+  // The charts once a set is done, written once: while it runs, its progress only.
   if (!going) {
     const key = quick ? `${quick.seed} ${quick.startedAt} ${quick.boards.length} ${!!quick.board}` : "";
     if (key !== resultKey) {
